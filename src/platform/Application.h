@@ -1,0 +1,33 @@
+#pragma once
+// The running application: data folder, version, language, platform, quitting, web pages.
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class SystemLanguage { English, Japanese, Other };
+enum class RuntimePlatform { LinuxPlayer, Android };
+
+class Application {
+public:
+    // Folder for the save file and other per-user files (SDL_GetPrefPath unless overridden); ends in '/'.
+    static std::string persistentDataPath();
+    static void SetPersistentDataPath(const std::string& dir);  // created if missing
+    static std::string version();                               // from the build
+    static SystemLanguage systemLanguage();                      // from the preferred locales
+    static void SetSystemLanguage(SystemLanguage lang);          // override (tests, --lang)
+    static RuntimePlatform platform() { return RuntimePlatform::LinuxPlayer; }
+    static bool isMobilePlatform() { return platform() == RuntimePlatform::Android; }
+
+    static void Quit();
+    static bool quitRequested();
+
+    // Opens a web address in the user's browser; headless runs only record it.
+    static void OpenURL(const std::string& url);
+    static const std::vector<std::string>& openedURLs();
+    static void SetHeadless(bool headless);
+    static bool headless();
+    // Called for every OpenURL (trace).
+    static void SetURLObserver(std::function<void(const std::string&)> obs);
+
+    static void Reset();
+};

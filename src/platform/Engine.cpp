@@ -1,0 +1,100 @@
+#include "platform/Engine.h"
+
+#include "platform/Application.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/SceneManager.h"
+#include "platform/Task.h"
+#include "platform/Time.h"
+#include "platform/Tween.h"
+
+namespace {
+std::function<void()> g_render;
+std::function<void()> g_endOfFrame;
+double g_realtime = 0.0;
+
+template <typename Fn>
+void ForEachReadyComponent(Fn&& fn) {
+    for (Scene* scene : SceneManager::UpdateOrder()) {
+        // Index loops: hooks may create objects (appended) or move them to the persistent scene.
+        auto& objs = SceneManager::ObjectsOf(*scene);
+        for (size_t i = 0; i < objs.size(); ++i) {
+            GameObject* o = objs[i].get();
+            if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
+            auto& comps = o->components();
+            for (size_t k = 0; k < comps.size(); ++k) {
+                Component* c = comps[k].get();
+                if (!c->isActiveAndEnabled()) continue;
+                fn(c);
+                if (objs.size() <= i || objs[i].get() != o) break;  // object moved away
+                if (!o->activeInHierarchy()) break;
+            }
+        }
+    }
+}
+}  // namespace
+
+struct EngineAccess {
+    static bool NeedsStart(Component* c);
+    static void RunStart(Component* c);
+    static void RunUpdate(Component* c);
+    static void RunLateUpdate(Component* c);
+};
+
+void Engine::Frame(float rawDelta) {
+    g_realtime += rawDelta;
+    Time::BeginFrame(rawDelta, static_cast<float>(g_realtime));
+    SceneManager::SetFrameRunning(true);
+    Input::Sample(Time::frameCount());
+
+    // Starts may make more components ready (they create objects); run until none is left.
+    for (int guard = 0; guard < 8; ++guard) {
+        bool any = false;
+        ForEachReadyComponent([&](Component* c) {
+            if (EngineAccess::NeedsStart(c)) {
+                any = true;
+                EngineAccess::RunStart(c);
+            }
+        });
+        if (!any) break;
+    }
+    ForEachReadyComponent([](Component* c) {
+        if (!EngineAccess::NeedsStart(c)) EngineAccess::RunUpdate(c);
+    });
+    Tasks::ResumeAfterUpdate();
+    Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
+    ForEachReadyComponent([](Component* c) {
+        if (!EngineAccess::NeedsStart(c)) EngineAccess::RunLateUpdate(c);
+    });
+    Tasks::ResumeEndOfFrame();
+    SceneManager::ProcessEndOfFrame();
+    SceneManager::SetFrameRunning(false);
+    if (g_endOfFrame) g_endOfFrame();
+    if (g_render) g_render();
+}
+
+void Engine::SetRenderHook(std::function<void()> render) { g_render = std::move(render); }
+void Engine::SetEndOfFrameHook(std::function<void()> hook) { g_endOfFrame = std::move(hook); }
+float Engine::realtime() { return static_cast<float>(g_realtime); }
+
+void Engine::Reset() {
+    Tweens::Reset();
+    Tasks::Reset();
+    SceneManager::Reset();
+    Tasks::Reset();
+    Tweens::Reset();
+    Input::Reset();
+    Time::Reset();
+    Application::Reset();
+    g_realtime = 0.0;
+    g_render = nullptr;
+    g_endOfFrame = nullptr;
+}
+
+bool EngineAccess::NeedsStart(Component* c) { return !c->_started; }
+void EngineAccess::RunStart(Component* c) {
+    c->_started = true;
+    c->Start();
+}
+void EngineAccess::RunUpdate(Component* c) { c->Update(); }
+void EngineAccess::RunLateUpdate(Component* c) { c->LateUpdate(); }

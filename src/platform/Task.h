@@ -1,0 +1,82 @@
+#pragma once
+// Waiting tasks as C++20 coroutines, owned by a component:
+//
+//   Task Fade() { co_await WaitForSeconds(0.5f); ...; co_await WaitForEndOfFrame(); ... }
+//   Tasks::Start(this, Fade());
+//
+// A started task runs its first step at once. `WaitForEndOfFrame` resumes in the end-of-frame phase of the
+// current frame; `WaitForSeconds(t)` resumes in the first frame, after the Update pass, in which at least t
+// seconds of scaled time have passed (never while the time scale is 0); `NextFrame` resumes after the next
+// frame's Update pass. A task whose owner is destroyed is dropped without resuming.
+#include <coroutine>
+#include <memory>
+
+class Component;
+
+class Task {
+public:
+    struct promise_type {
+        Task get_return_object() { return Task{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() {}
+    };
+    Task() = default;
+    explicit Task(std::coroutine_handle<promise_type> h) : _h(h) {}
+    Task(Task&& o) noexcept : _h(o._h) { o._h = {}; }
+    Task& operator=(Task&& o) noexcept {
+        if (this != &o) {
+            if (_h) _h.destroy();
+            _h = o._h;
+            o._h = {};
+        }
+        return *this;
+    }
+    Task(const Task&) = delete;
+    ~Task() {
+        if (_h) _h.destroy();
+    }
+    std::coroutine_handle<promise_type> Release() {
+        auto h = _h;
+        _h = {};
+        return h;
+    }
+
+private:
+    std::coroutine_handle<promise_type> _h;
+};
+
+struct WaitForEndOfFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const;
+    void await_resume() const noexcept {}
+};
+
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const;
+    void await_resume() const noexcept {}
+};
+
+struct WaitForSeconds {
+    explicit WaitForSeconds(float s) : seconds(s) {}
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const;
+    void await_resume() const noexcept {}
+};
+
+class Tasks {
+public:
+    // Starts `task` on behalf of `owner` (may be null for a task that lives until Reset). Returns an id.
+    static int Start(Component* owner, Task task);
+    static void Stop(int id);
+    static void StopAll(Component* owner);
+    static int RunningCount();
+
+    // Engine side.
+    static void ResumeAfterUpdate();  // seconds waits and next-frame waits
+    static void ResumeEndOfFrame();
+    static void Reset();
+};

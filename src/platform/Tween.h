@@ -1,0 +1,116 @@
+#pragma once
+// The tween service: value tweens and sequences, advanced once per frame after the Update pass.
+//
+//  - A tween reads its start value through the getter when it starts, i.e. in its first update (the
+//    frame it was created in), then calls the setter every update; its last setter call receives exactly
+//    the end value, and then its completion callback runs.
+//  - Tweens run on scaled time by default (they stand still at time scale 0).
+//  - A sequence plays appended tweens one after another; its start callback runs in its first update,
+//    before the first tween starts; its completion callback after the last tween's.
+//  - KillAll stops every tween without calling any completion.
+//  - Eases are Penner's, Back with overshoot 1.70158.
+// Tween objects are pooled by the service: creating one during play allocates nothing. A Tween* stays
+// valid only until the tween ends; keep a TweenId to refer to one later. Default ease: OutQuad.
+#include <cstdint>
+
+#include "platform/InplaceFunction.h"
+#include "platform/Math.h"
+
+enum class Ease {
+    Linear,
+    InSine, OutSine, InOutSine,
+    InQuad, OutQuad, InOutQuad,
+    InCubic, OutCubic, InOutCubic,
+    InQuart, OutQuart, InOutQuart,
+    InQuint, OutQuint, InOutQuint,
+    InExpo, OutExpo, InOutExpo,
+    InCirc, OutCirc, InOutCirc,
+    InElastic, OutElastic, InOutElastic,
+    InBack, OutBack, InOutBack,
+    InBounce, OutBounce, InOutBounce,
+};
+
+namespace Easing {
+// t in 0..1 -> eased progress (0 at 0, 1 at 1; Back and Elastic overshoot).
+float Evaluate(Ease ease, float t);
+}
+
+using TweenCallback = InplaceFunction<void(), 48>;
+template <typename T>
+using TweenGetter = InplaceFunction<T(), 48>;
+template <typename T>
+using TweenSetter = InplaceFunction<void(T), 48>;
+
+using TweenId = uint64_t;  // 0 is never a live tween
+
+class Tween {
+public:
+    Tween* SetEase(Ease e) { _ease = e; return this; }
+    Tween* OnStart(TweenCallback cb) { _onStart = std::move(cb); return this; }
+    Tween* OnComplete(TweenCallback cb) { _onComplete = std::move(cb); return this; }
+    // false: scaled time (default); true: unscaled time, independent of the time scale.
+    Tween* SetUpdate(bool independentUpdate) { _independent = independentUpdate; return this; }
+    Tween* SetDelay(float seconds) { _delay = seconds; return this; }
+    TweenId id() const { return _id; }
+    float duration() const { return _duration; }
+    Ease ease() const { return _ease; }
+
+protected:
+    friend class Tweens;
+    friend class Sequence;
+    friend struct TweenAccess;
+    enum class Kind { Float, Int, Vector, Color, Sequence, Callback, Interval };
+    static constexpr int MaxChildren = 8;
+    Tween() = default;
+
+    Kind _kind = Kind::Float;
+    TweenId _id = 0;
+    Ease _ease = Ease::OutQuad;
+    float _duration = 0.0f;
+    float _elapsed = 0.0f;
+    float _delay = 0.0f;
+    bool _started = false;
+    bool _independent = false;
+    bool _killed = false;
+    bool _inSequence = false;
+    float _from[4] = {};
+    float _to[4] = {};
+    InplaceFunction<void(float*), 64> _get;
+    InplaceFunction<void(const float*), 64> _set;
+    TweenCallback _onStart;
+    TweenCallback _onComplete;
+    Tween* _children[MaxChildren] = {};
+    int _childCount = 0;
+    int _current = 0;
+};
+
+class Sequence : public Tween {
+public:
+    Sequence* Append(Tween* t);
+    Sequence* AppendCallback(TweenCallback cb);
+    Sequence* AppendInterval(float seconds);
+    // Sequences (like tweens) play on their own; Play exists for readability at call sites.
+    Sequence* Play() { return this; }
+
+protected:
+    friend class Tweens;
+    Sequence() = default;
+};
+
+class Tweens {
+public:
+    static Tween* To(TweenGetter<float> get, TweenSetter<float> set, float end, float duration);
+    static Tween* To(TweenGetter<int> get, TweenSetter<int> set, int end, float duration);
+    static Tween* To(TweenGetter<Vector3> get, TweenSetter<Vector3> set, Vector3 end, float duration);
+    static Tween* To(TweenGetter<Color> get, TweenSetter<Color> set, Color end, float duration);
+    static Sequence* CreateSequence();
+    static bool IsActive(TweenId id);
+    static void Kill(TweenId id, bool complete = false);
+    // Stops every running tween; with complete false no completion callback runs. Returns how many.
+    static int KillAll(bool complete = false);
+    static int ActiveCount();
+
+    // Engine side: once per frame, after the Update pass.
+    static void Update(float scaledDelta, float unscaledDelta);
+    static void Reset();
+};
