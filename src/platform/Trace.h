@@ -1,0 +1,18 @@
+#pragma once
+// The run's trace: JSON Lines, one object per event, each with the frame number first. Off unless a file
+// was opened; callers check Trace::enabled() before building an event so play allocates nothing.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+class Trace {
+public:
+    static bool Open(const std::string& path);
+    static void Close();
+    static bool enabled();
+    // Writes {"frame": N, "event": name, ...fields}.
+    static void Write(const std::string& event, const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+    // Every line written so far is also kept here when capture is on (tests).
+    static void SetCapture(bool on);
+    static const std::vector<std::string>& captured();
+};

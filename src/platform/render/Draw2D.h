@@ -1,0 +1,27 @@
+#pragma once
+// Immediate screen-space drawing for ScreenDrawable::DrawScreen. Coordinates are the game Screen's pixels,
+// origin at the bottom-left (the renderer maps them onto the window or the screenshot surface). With no
+// drawing target every call returns at once.
+#include <string>
+
+#include "platform/Math.h"
+
+struct Texture;
+
+enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+namespace Draw2D {
+bool Active();  // a target exists this frame
+void FillRect(Rect r, Color c);
+void Image(Rect r, const Texture* tex, Color tint, Rect uv = {0, 0, 1, 1});
+// A quad of `size` centred at `center`, turned by `degrees` counter-clockwise.
+void RotatedImage(Vector2 center, Vector2 size, float degrees, const Texture* tex, Color tint);
+void Triangle(Vector2 a, Vector2 b, Vector2 c, Color col);
+// UTF-8 text in `box`, aligned; `pixelSize` is the font height in screen pixels. Japanese glyphs included.
+void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign align = TextAlign::MiddleCenter,
+          bool bold = false);
+Vector2 MeasureText(const std::string& utf8, float pixelSize, bool bold = false);
+// Clip rectangle for following calls (screen pixels); ClearClip restores the whole screen.
+void SetClip(Rect r);
+void ClearClip();
+}  // namespace Draw2D
