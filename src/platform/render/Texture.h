@@ -1,6 +1,8 @@
 #pragma once
 // An RGBA image the renderer can draw. Made from pixels (generated art) or loaded from a PNG file.
-// Textures live until Textures::Reset; the renderer keeps its own GPU copy per texture.
+// Textures live until Textures::Reset; the renderer keeps its own GPU copy per texture (draw only textures
+// made here). Create with a name already taken replaces that texture's pixels in place, so sprites keep
+// pointing at it; Load of a path already loaded returns the same texture.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,4 +22,6 @@ public:
     static Texture* Load(const std::string& path);  // null when unreadable
     static Texture* Find(const std::string& name);
     static void Reset();
+    // Bumped by Reset, so renderers drop their GPU copies of textures that no longer exist.
+    static uint32_t generation();
 };

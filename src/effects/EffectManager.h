@@ -1,0 +1,51 @@
+#pragma once
+// Owns the pools of sprite and particle effects and the list of running effects. It lives in the game
+// scene: the scene calls Initialize once when it starts and ManagedUpdate once per frame after the board.
+// Sprite effects are placed in the manager's local space, so its object is expected to share the board's
+// frame.
+#include <utility>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Prefab.h"
+#include "services/SingletonComponent.h"
+
+class EffectTask;
+class ObjectPool;
+
+class EffectManager : public SingletonComponent<EffectManager> {
+public:
+    // Copies made in advance per pool: one per board cell.
+    static constexpr int PoolCount = 42;
+
+    EffectManager();
+
+    // The templates, set by the scene before Initialize; they default to the game's own effects.
+    void SetBombEffectPrefab(Prefab prefab) { _bombEffectPrefab = std::move(prefab); }
+    void SetBreakParticlePrefab(Prefab prefab) { _breakParticlePrefab = std::move(prefab); }
+
+    // Adds and fills both pools under the manager's own transform.
+    void Initialize();
+    // One frame of every running effect; ended effects go back to their pools.
+    void ManagedUpdate();
+
+    void CreateImpactEffect(Vector3 position);
+    void CreateBomberEffect(Vector3 position);
+    void CreateBreakParticleEffect(Vector3 position);
+
+    ObjectPool* bombEffectPool() const { return _bombEffectPool; }
+    ObjectPool* breakParticlePool() const { return _breakParticlePool; }
+    int activeEffectCount() const { return static_cast<int>(_activeEffectTasks.size()); }
+
+private:
+    // Rents an object and starts its task; null when the pool gives nothing or the object has no task.
+    EffectTask* CreateEffectTask(ObjectPool* pool);
+
+    Prefab _bombEffectPrefab;
+    Prefab _breakParticlePrefab;
+    ObjectPool* _bombEffectPool = nullptr;
+    ObjectPool* _breakParticlePool = nullptr;
+    // Running effects in start order. Kept in reserved storage so starting an effect allocates nothing.
+    std::vector<WeakRef<EffectTask>> _activeEffectTasks;
+};

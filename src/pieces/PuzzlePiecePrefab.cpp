@@ -1,0 +1,129 @@
+#include "pieces/PuzzlePiecePrefab.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "board/PuzzleConst.h"
+#include "pieces/PuzzlePiece.h"
+#include "pieces/PuzzlePieceView.h"
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "platform/render/MeshBurst.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
+
+namespace {
+constexpr int MarkSize = 64;
+constexpr float MarkWorldSize = 0.8f;
+// Just in front of the cube's face towards the camera (the camera looks along +z).
+constexpr float DecalZ = -0.5f * PuzzleConst::PieceBlockSize - 0.01f;
+static_assert(PuzzleConst::PieceBlockSize == 1.0f, "the view's scale is the block size; it must start at 1");
+
+uint32_t Argb(float a, float r, float g, float b) {
+    auto c = [](float v) { return static_cast<uint32_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
+    return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
+}
+
+// Coverage of a disc at pixel (px, py), softened over one pixel at the rim.
+float Disc(float px, float py, float cx, float cy, float radius) {
+    const float d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
+    return Mathf::Clamp01(radius - d + 0.5f);
+}
+
+// Distance from p to the segment ab.
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+    const float vx = bx - ax, vy = by - ay;
+    const float t = Mathf::Clamp01(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy));
+    const float dx = px - (ax + vx * t), dy = py - (ay + vy * t);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+std::vector<uint32_t> BombMarkPixels() {
+    std::vector<uint32_t> pixels(static_cast<size_t>(MarkSize * MarkSize));
+    const float cx = 30.0f, cy = 35.0f, radius = 20.0f;  // body, slightly low so the spark fits
+    for (int y = 0; y < MarkSize; ++y) {
+        for (int x = 0; x < MarkSize; ++x) {
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            float a = 0.0f, r = 0.0f, g = 0.0f, b = 0.0f;
+            auto over = [&](float cover, float cr, float cg, float cb) {
+                if (cover <= 0.0f) return;
+                r = r * (1.0f - cover) + cr * cover;
+                g = g * (1.0f - cover) + cg * cover;
+                b = b * (1.0f - cover) + cb * cover;
+                a = a + (1.0f - a) * cover;
+            };
+            // A pale outline keeps the mark readable on the dark blue piece.
+            over(Disc(px, py, cx, cy, radius + 2.0f), 0.95f, 0.95f, 0.9f);
+            over(Disc(px, py, cx, cy, radius), 0.12f, 0.12f, 0.16f);
+            over(Disc(px, py, cx - 7.0f, cy - 7.0f, 5.0f) * 0.55f, 0.6f, 0.6f, 0.7f);  // highlight
+            // Fuse cap and fuse towards the upper right.
+            const float cap = Mathf::Clamp01(4.5f - SegmentDistance(px, py, 41.0f, 21.0f, 45.0f, 17.0f));
+            over(cap, 0.3f, 0.3f, 0.34f);
+            const float fuse = Mathf::Clamp01(2.0f - SegmentDistance(px, py, 45.0f, 17.0f, 51.0f, 11.0f));
+            over(fuse, 0.75f, 0.6f, 0.4f);
+            // Spark: a glow and a four-pointed star.
+            const float sx = 53.0f, sy = 9.0f;
+            over(Disc(px, py, sx, sy, 5.0f) * 0.8f, 1.0f, 0.55f, 0.1f);
+            const float star = std::fmin(std::fabs(px - sx), std::fabs(py - sy));
+            const float reach = std::fmax(std::fabs(px - sx), std::fabs(py - sy));
+            if (reach < 9.0f) over(Mathf::Clamp01(1.5f - star) * (1.0f - reach / 9.0f), 1.0f, 0.95f, 0.6f);
+            pixels[static_cast<size_t>(y * MarkSize + x)] = Argb(a, r, g, b);
+        }
+    }
+    return pixels;
+}
+
+SpriteRenderer* AddBombMark(Transform* viewTransform) {
+    GameObject* decal = GameObject::Create("BombMark", viewTransform);
+    decal->transform()->SetLocalPosition(Vector3{0.0f, 0.0f, DecalZ});
+    auto* sprite = decal->AddComponent<SpriteRenderer>();
+    sprite->sprite = PuzzleBombMarkSprite();
+    sprite->sortingOrder = 1;
+    sprite->SetEnabled(false);
+    return sprite;
+}
+
+GameObject* AddBlock(const char* name, Transform* parent) {
+    GameObject* view = GameObject::Create(name, parent);
+    auto* block = view->AddComponent<MeshRenderer>();
+    block->mesh = MeshShape::Cube;
+    return view;
+}
+}  // namespace
+
+const Sprite* PuzzleBombMarkSprite() {
+    static Sprite sprite;
+    // Looked up every time: the texture registry may have been reset since the last call.
+    Texture* texture = Textures::Find("PieceBombMark");
+    if (!texture) texture = Textures::Create("PieceBombMark", MarkSize, MarkSize, BombMarkPixels());
+    sprite.name = "PieceBombMark";
+    sprite.texture = texture;
+    sprite.size = Vector2{MarkWorldSize, MarkWorldSize};
+    return &sprite;
+}
+
+Prefab PuzzlePiecePrefab() {
+    return Prefab{"PuzzlePiece", [](GameObject& root) {
+                      auto* piece = root.AddComponent<PuzzlePiece>();
+                      GameObject* viewObject = AddBlock("View", root.transform());
+                      viewObject->AddComponent<MeshBurst>();
+                      SpriteRenderer* mark = AddBombMark(viewObject->transform());
+                      auto* view = viewObject->AddComponent<PuzzlePieceView>();
+                      view->SetDecalSprite(mark);
+                      piece->SetView(view);
+                  }};
+}
+
+PuzzlePieceView* CreatePuzzlePieceMirrorView(Transform* parent) {
+    SceneManager::BeginBatch();
+    GameObject* viewObject = AddBlock("PuzzlePieceMirror", parent);
+    SpriteRenderer* mark = AddBombMark(viewObject->transform());
+    auto* view = viewObject->AddComponent<PuzzlePieceView>();
+    view->SetDecalSprite(mark);
+    SceneManager::EndBatch();
+    viewObject->SetActive(false);
+    return view;
+}

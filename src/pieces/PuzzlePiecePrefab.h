@@ -1,0 +1,20 @@
+#pragma once
+// The piece template and the board's mirror view.
+//
+//   "PuzzlePiece"  PuzzlePiece                 <- the pooled object; its position is the drawn position
+//     "View"       MeshRenderer (cube), MeshBurst, PuzzlePieceView
+//       "BombMark" SpriteRenderer (spinning decal, shown on bombs only)
+//
+// The view sits on a child because a burst switches the view's own object off; were that the pooled
+// object, the pool would count a piece still lying in its cell as free.
+#include "platform/Prefab.h"
+
+class PuzzlePieceView;
+class Transform;
+struct Sprite;
+
+Prefab PuzzlePiecePrefab();
+// A second drawable block with no piece and no burst, for the wrapped-round copy of a sliding piece.
+PuzzlePieceView* CreatePuzzlePieceMirrorView(Transform* parent);
+// The generated bomb mark (a dark round bomb with a lit fuse).
+const Sprite* PuzzleBombMarkSprite();

@@ -1,0 +1,50 @@
+#pragma once
+// A sound held in memory as 16-bit PCM, mono or stereo, at the file's own rate. Sources share clips.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AudioClip {
+public:
+    // Loads a WAV file in any format SDL reads, converted to 16-bit with one or two channels; the clip is
+    // named after the file (ClipName). Null when the file cannot be read.
+    static std::shared_ptr<AudioClip> LoadWAV(const std::string& path);
+    // A clip from interleaved 16-bit samples (generated sounds, tests).
+    static std::shared_ptr<AudioClip> FromPCM(std::string name, std::vector<int16_t> samples, int channels,
+                                              int frequency);
+    // "03_PanelSlide.wav" -> "PanelSlide": the extension and a leading "<digits>_" order prefix go.
+    static std::string ClipName(const std::string& fileName);
+
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+    ~AudioClip();
+
+    const std::string& name() const { return _name; }
+    float length() const;  // seconds
+    int channels() const { return _channels; }
+    int frequency() const { return _frequency; }
+    size_t frames() const { return _channels > 0 ? _samples.size() / static_cast<size_t>(_channels) : 0; }
+    const std::vector<int16_t>& samples() const { return _samples; }
+
+    // The AL buffer for the open device, uploaded on first use; 0 without a device or for an empty clip.
+    unsigned Buffer();
+
+private:
+    AudioClip() = default;
+    std::string _name;
+    std::vector<int16_t> _samples;
+    int _channels = 1;
+    int _frequency = 44100;
+    unsigned _buffer = 0;
+    uint32_t _bufferGeneration = 0;
+};
+
+class AudioResources {
+public:
+    // Every readable WAV clip in an asset folder ("Audio/SE"), in sorted file-name order. The generated
+    // files carry an order prefix ("00_Decide.wav") so that this order is the id order. A missing folder
+    // gives an empty list; unreadable files are left out.
+    static std::vector<std::shared_ptr<AudioClip>> LoadAll(const std::string& folder);
+};

@@ -1,0 +1,58 @@
+#include "platform/audio/AudioDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include "platform/Application.h"
+
+namespace {
+ALCdevice* g_device = nullptr;
+ALCcontext* g_context = nullptr;
+bool g_failed = false;
+bool g_disabled = false;
+uint32_t g_generation = 0;
+}  // namespace
+
+bool AudioDevice::Ensure() {
+    if (g_context) return true;
+    if (g_failed || g_disabled || Application::headless()) return false;
+    g_device = alcOpenDevice(nullptr);
+    if (!g_device) {
+        g_failed = true;
+        return false;
+    }
+    g_context = alcCreateContext(g_device, nullptr);
+    if (!g_context || alcMakeContextCurrent(g_context) != ALC_TRUE) {
+        if (g_context) alcDestroyContext(g_context);
+        alcCloseDevice(g_device);
+        g_context = nullptr;
+        g_device = nullptr;
+        g_failed = true;
+        return false;
+    }
+    ++g_generation;
+    return true;
+}
+
+bool AudioDevice::isOpen() { return g_context != nullptr; }
+
+void AudioDevice::SetDisabled(bool disabled) {
+    g_disabled = disabled;
+    if (disabled) Close();
+}
+
+bool AudioDevice::disabled() { return g_disabled; }
+
+void AudioDevice::Close() {
+    if (g_context) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(g_context);
+        ++g_generation;
+    }
+    if (g_device) alcCloseDevice(g_device);
+    g_context = nullptr;
+    g_device = nullptr;
+    g_failed = false;
+}
+
+uint32_t AudioDevice::generation() { return g_generation; }

@@ -1,0 +1,21 @@
+#pragma once
+// The one OpenAL Soft device and context of the run, opened on first use. When none opens, the run is
+// headless, or sound was switched off (--mute), there is no device and every AudioSource plays silently
+// on frame time instead, so the game behaves the same.
+#include <cstdint>
+
+class AudioDevice {
+public:
+    // Opens the device if it is not open yet and may be; true while one is open. A failed attempt is not
+    // repeated until Close().
+    static bool Ensure();
+    static bool isOpen();
+    // Switched off, no device is opened (an open one is closed).
+    static void SetDisabled(bool disabled);
+    static bool disabled();
+    // Closes the device (a wave-file output is finished here). Sources and clips made before stay usable
+    // and fall back to silent playback.
+    static void Close();
+    // Changes whenever a device opens or closes: AL names made under another generation are stale.
+    static uint32_t generation();
+};

@@ -1,0 +1,67 @@
+#pragma once
+// One playing voice: a clip, play and stop, loop, pitch, volume and mute. Backed by one AL source while a
+// device is open. Without a device it plays silently on unscaled frame time: it counts as playing until
+// the clip's length divided by the pitch has elapsed, or for ever when looping, so code that waits for
+// free voices behaves the same.
+#include <cstdint>
+#include <memory>
+
+#include "platform/Component.h"
+
+class AudioClip;
+
+class AudioSource : public Component {
+public:
+    AudioSource();
+    ~AudioSource() override;
+
+    // Giving a clip stops whatever played.
+    void SetClip(std::shared_ptr<AudioClip> clip);
+    const std::shared_ptr<AudioClip>& clip() const { return _clip; }
+
+    // Starts the clip from its beginning (restarts a playing one). Nothing happens without a clip.
+    void Play();
+    void Stop();
+    bool isPlaying() const;
+    // Seconds into the clip (0 when stopped).
+    float time() const;
+
+    bool loop() const { return _loop; }
+    void SetLoop(bool loop);
+    float pitch() const { return _pitch; }
+    // The speed of playback, 1 = normal; a pitch that is not above zero is kept here but ignored.
+    void SetPitch(float pitch);
+    float volume() const { return _volume; }
+    // Stored as given; the gain sent to the device is clamped into 0..1.
+    void SetVolume(float volume);
+    bool mute() const { return _mute; }
+    void SetMute(bool mute);
+
+    // The gain the device gets: 0 when muted, else the volume clamped into 0..1 (NaN counts as 0).
+    float gain() const;
+    static float ClampGain(float v);
+    // True while an AL source of the open device backs this one.
+    bool hasVoice() const;
+    unsigned alSource() const { return hasVoice() ? _source : 0; }
+
+protected:
+    void OnDisable() override;
+
+private:
+    void ApplyGain();
+    float Now() const;
+    float ContentTime() const;  // silent playback position, unwrapped
+
+    std::shared_ptr<AudioClip> _clip;
+    bool _loop = false;
+    float _pitch = 1.0f;
+    float _appliedPitch = 1.0f;  // the last usable pitch
+    float _volume = 1.0f;
+    bool _mute = false;
+    unsigned _source = 0;
+    uint32_t _generation = 0;
+    // Silent playback: started at _startTime having already played _startOffset seconds of the clip.
+    bool _playing = false;
+    float _startTime = 0.0f;
+    float _startOffset = 0.0f;
+};

@@ -1,0 +1,124 @@
+#include "platform/render/Fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdio>
+#include <unordered_map>
+
+namespace {
+constexpr int kFaceCount = 4;
+constexpr int kMaxPixelSize = 1024;
+
+struct State {
+    bool ttfReady = false;
+    bool filesKnown = false;
+    std::string files[kFaceCount];
+    // Key: face * kMaxPixelSize + size.
+    std::unordered_map<int, TTF_Font*> open;
+    uint32_t generation = 1;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+std::string Match(const char* pattern) {
+    std::string out;
+    if (!FcInit()) return out;
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    if (!pat) return out;
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* font = FcFontMatch(nullptr, pat, &result)) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && file) out = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(font);
+    }
+    FcPatternDestroy(pat);
+    return out;
+}
+
+bool Readable(const std::string& path) {
+    if (path.empty()) return false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+void CloseAll() {
+    for (auto& [key, font] : S().open)
+        if (font) TTF_CloseFont(font);
+    S().open.clear();
+    ++S().generation;
+}
+
+void EnsureFiles() {
+    auto& st = S();
+    if (st.filesKnown) return;
+    st.filesKnown = true;
+    st.files[0] = Match("DejaVu Sans:style=Book");
+    st.files[1] = Match("DejaVu Sans:style=Bold");
+    st.files[2] = Match("VL Gothic:lang=ja");
+    for (auto& f : st.files)
+        if (!Readable(f)) f.clear();
+    st.files[3] = st.files[2];  // VL Gothic has no bold cut; it is emboldened when opened
+}
+}  // namespace
+
+const std::string& Fonts::FilePath(FontFace face) {
+    EnsureFiles();
+    return S().files[static_cast<int>(face)];
+}
+
+TTF_Font* Fonts::Get(FontFace face, int pixelSize) {
+    auto& st = S();
+    if (pixelSize < 1) pixelSize = 1;
+    if (pixelSize >= kMaxPixelSize) pixelSize = kMaxPixelSize - 1;
+    int key = static_cast<int>(face) * kMaxPixelSize + pixelSize;
+    if (auto it = st.open.find(key); it != st.open.end()) return it->second;
+    EnsureFiles();
+    if (!st.ttfReady) st.ttfReady = TTF_WasInit() > 0 || TTF_Init() == 0;
+    TTF_Font* font = nullptr;
+    std::string file = st.files[static_cast<int>(face)];
+    bool synthesiseBold = face == FontFace::JapaneseBold;
+    if (face == FontFace::Bold && file.empty()) {
+        file = st.files[0];
+        synthesiseBold = true;
+    }
+    if (st.ttfReady && !file.empty()) {
+        font = TTF_OpenFont(file.c_str(), pixelSize);
+        if (font && synthesiseBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+        if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    }
+    st.open.emplace(key, font);  // remember failures too, so a missing file is tried once
+    return font;
+}
+
+FontFace Fonts::FaceFor(bool bold, uint32_t codepoint, int pixelSize) {
+    FontFace latin = bold ? FontFace::Bold : FontFace::Regular;
+    FontFace japanese = bold ? FontFace::JapaneseBold : FontFace::Japanese;
+    TTF_Font* primary = Get(latin, pixelSize);
+    if (primary && TTF_GlyphIsProvided32(primary, codepoint)) return latin;
+    TTF_Font* fallback = Get(japanese, pixelSize);
+    if (fallback && (!primary || TTF_GlyphIsProvided32(fallback, codepoint))) return japanese;
+    return latin;
+}
+
+void Fonts::SetFontFiles(const std::string& regular, const std::string& bold, const std::string& japanese) {
+    CloseAll();
+    auto& st = S();
+    st.filesKnown = true;
+    st.files[0] = regular;
+    st.files[1] = bold;
+    st.files[2] = japanese;
+    st.files[3] = japanese;
+}
+
+uint32_t Fonts::generation() { return S().generation; }
+
+void Fonts::Reset() {
+    CloseAll();
+    S().filesKnown = false;
+}

@@ -1,0 +1,398 @@
+#include "platform/render/RenderSystem.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+#include "platform/Screen.h"
+#include "platform/render/Draw2DTarget.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ScreenDrawable.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
+
+namespace {
+SDL_Color ToSdl(Color c, float intensity) {
+    auto ch = [](float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
+    return SDL_Color{ch(c.r * intensity), ch(c.g * intensity), ch(c.b * intensity), ch(c.a)};
+}
+
+struct ClipVertex {
+    Vector3 p;  // view space
+    Color c;
+    Vector2 uv;
+};
+
+ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, float t) {
+    return {a.p + (b.p - a.p) * t, a.c + (b.c - a.c) * t, a.uv + (b.uv - a.uv) * t};
+}
+
+// Cube faces: outward normal, then the right and up axes as seen from outside.
+struct CubeFace {
+    Vector3 n, right, up;
+};
+constexpr CubeFace kCubeFaces[6] = {
+    {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},   // front (towards a default camera)
+    {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},   // back
+    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},    // right
+    {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  // left
+    {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},    // top
+    {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},  // bottom
+};
+constexpr Vector2 kQuadUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};  // bl, br, tr, tl; texture origin top-left
+
+// Normal transform: the inverse-transpose of the model matrix, so scaled objects light correctly.
+Vector3 TransformNormal(const Matrix4& inverseModel, Vector3 n) {
+    return Vector3{inverseModel.at(0, 0) * n.x + inverseModel.at(1, 0) * n.y + inverseModel.at(2, 0) * n.z,
+                   inverseModel.at(0, 1) * n.x + inverseModel.at(1, 1) * n.y + inverseModel.at(2, 1) * n.z,
+                   inverseModel.at(0, 2) * n.x + inverseModel.at(1, 2) * n.y + inverseModel.at(2, 2) * n.z}
+        .Normalized();
+}
+
+float Determinant3(const Matrix4& m) {
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+}  // namespace
+
+RenderSystem::RenderSystem(SDL_Renderer* renderer) : _renderer(renderer), _glyphs(renderer) {
+    _vertices.reserve(4096);
+    _indices.reserve(6144);
+    _faces.reserve(1024);
+    _faceOrder.reserve(1024);
+    _draw2dVertices.reserve(1024);
+    _draw2dIndices.reserve(1536);
+}
+
+RenderSystem::~RenderSystem() {
+    if (Draw2D::Target() == this) Draw2D::SetTarget(nullptr);
+    DropTextures();
+}
+
+void RenderSystem::DropTextures() {
+    for (auto& [tex, cached] : _textures)
+        if (cached.texture) SDL_DestroyTexture(cached.texture);
+    _textures.clear();
+}
+
+SDL_Texture* RenderSystem::GpuTexture(const Texture* t) {
+    if (!t || t->width <= 0 || t->height <= 0) return nullptr;
+    if (_textureGeneration != Textures::generation()) {
+        DropTextures();
+        _textureGeneration = Textures::generation();
+    }
+    CachedTexture& c = _textures[t];
+    if (c.texture && c.revision == t->revision) return c.texture;
+    if (c.texture && (c.width != t->width || c.height != t->height)) {
+        SDL_DestroyTexture(c.texture);
+        c.texture = nullptr;
+    }
+    // SDL's software triangle blitter samples a texture two texels wide or high wrongly (all from the
+    // first texel); such tiny textures go up with every texel repeated, which looks the same.
+    int fx = t->width < 4 ? (4 + t->width - 1) / t->width : 1;
+    int fy = t->height < 4 ? (4 + t->height - 1) / t->height : 1;
+    int gw = t->width * fx, gh = t->height * fy;
+    if (!c.texture) {
+        c.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, gw, gh);
+        if (!c.texture) return nullptr;
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+        c.width = t->width;
+        c.height = t->height;
+    }
+    if (t->pixels.size() >= static_cast<size_t>(t->width) * static_cast<size_t>(t->height)) {
+        if (fx == 1 && fy == 1) {
+            SDL_UpdateTexture(c.texture, nullptr, t->pixels.data(), t->width * 4);
+        } else {
+            std::vector<uint32_t> big(static_cast<size_t>(gw) * static_cast<size_t>(gh));
+            for (int y = 0; y < gh; ++y)
+                for (int x = 0; x < gw; ++x)
+                    big[static_cast<size_t>(y * gw + x)] = t->pixels[static_cast<size_t>((y / fy) * t->width + x / fx)];
+            SDL_UpdateTexture(c.texture, nullptr, big.data(), gw * 4);
+        }
+    }
+    c.revision = t->revision;
+    return c.texture;
+}
+
+void RenderSystem::UpdateLetterbox() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    _letterbox = Letterbox::Fit(Screen::width(), Screen::height(), w, h);
+}
+
+SDL_Rect RenderSystem::screenRect() const {
+    int x0 = static_cast<int>(std::lround(_letterbox.x));
+    int y0 = static_cast<int>(std::lround(_letterbox.y));
+    int x1 = static_cast<int>(std::lround(_letterbox.x + _letterbox.width()));
+    int y1 = static_cast<int>(std::lround(_letterbox.y + _letterbox.height()));
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void RenderSystem::Render() {
+    UpdateLetterbox();
+    _glyphs.BeginFrame();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+
+    // Cameras of every loaded scene, in increasing depth (ties: scene order).
+    _cameras.clear();
+    for (Scene* s : SceneManager::UpdateOrder())
+        for (auto& o : s->objects()) {
+            if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
+            for (auto& c : o->components())
+                if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->isActiveAndEnabled()) _cameras.push_back(cam);
+        }
+    std::stable_sort(_cameras.begin(), _cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    SDL_Rect screen = screenRect();
+    for (Camera* cam : _cameras) {
+        SDL_RenderSetClipRect(_renderer, &screen);
+        if (cam->clearBackground) {
+            SDL_Color bg = ToSdl(cam->backgroundColor, 1.0f);
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
+            SDL_RenderFillRect(_renderer, &screen);
+        }
+        DrawCamera(*cam);
+    }
+
+    BeginScreenSpace();
+    _drawables.clear();
+    _drawableOrder.clear();
+    for (Scene* s : SceneManager::UpdateOrder())
+        for (auto& o : s->objects()) {
+            if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
+            for (auto& c : o->components())
+                if (auto* d = dynamic_cast<ScreenDrawable*>(c.get()); d && d->isActiveAndEnabled()) {
+                    _drawableOrder.emplace_back(d->drawOrder, static_cast<int>(_drawables.size()));
+                    _drawables.push_back(d);
+                }
+        }
+    std::sort(_drawableOrder.begin(), _drawableOrder.end());
+    for (auto& [order, index] : _drawableOrder) {
+        ScreenDrawable* d = _drawables[static_cast<size_t>(index)];
+        // An earlier DrawScreen may have switched this one off.
+        if (d->isActiveAndEnabled()) d->DrawScreen();
+    }
+    EndScreenSpace();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+void RenderSystem::BeginScreenSpace() {
+    if (Draw2D::Target() != this) UpdateLetterbox();
+    SDL_Rect screen = screenRect();
+    SDL_RenderSetClipRect(_renderer, &screen);
+    Draw2D::SetTarget(this);
+}
+
+void RenderSystem::EndScreenSpace() {
+    if (Draw2D::Target() == this) Draw2D::SetTarget(nullptr);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+void RenderSystem::DrawCamera(const Camera& cam) {
+    _view = cam.worldToCameraMatrix();
+    _proj = cam.projectionMatrix();
+    _cameraPosition = cam.transform()->position();
+    _cameraForward = cam.transform()->rotation() * Vector3{0, 0, 1};
+    _orthographic = cam.orthographic;
+    _near = cam.nearClipPlane;
+    _far = cam.farClipPlane;
+    _vertices.clear();
+    _faces.clear();
+    _faceOrder.clear();
+    _indices.clear();
+    _sequence = 0;
+
+    for (Scene* s : SceneManager::UpdateOrder())
+        for (auto& o : s->objects()) {
+            if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
+            for (auto& c : o->components()) {
+                if (!c->isActiveAndEnabled()) continue;
+                if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()))
+                    AddMesh(*mr);
+                else if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()))
+                    AddSprite(*sr);
+            }
+        }
+
+    for (int i = 0; i < static_cast<int>(_faces.size()); ++i) _faceOrder.push_back(i);
+    std::sort(_faceOrder.begin(), _faceOrder.end(), [this](int ia, int ib) {
+        const Face& a = _faces[static_cast<size_t>(ia)];
+        const Face& b = _faces[static_cast<size_t>(ib)];
+        if (a.depth != b.depth) return a.depth > b.depth;  // far first
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.kind != b.kind) return a.kind < b.kind;
+        return a.sequence < b.sequence;
+    });
+
+    // Consecutive faces with the same texture and blending go out in one call.
+    SDL_Texture* batchTexture = nullptr;
+    SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
+    for (int fi : _faceOrder) {
+        const Face& f = _faces[static_cast<size_t>(fi)];
+        if (!_indices.empty() && (f.texture != batchTexture || f.blend != batchBlend)) Flush(batchTexture, batchBlend);
+        batchTexture = f.texture;
+        batchBlend = f.blend;
+        for (int k = 1; k + 1 < f.vertexCount; ++k) {
+            _indices.push_back(f.firstVertex);
+            _indices.push_back(f.firstVertex + k);
+            _indices.push_back(f.firstVertex + k + 1);
+        }
+    }
+    if (!_indices.empty()) Flush(batchTexture, batchBlend);
+}
+
+void RenderSystem::Flush(SDL_Texture* texture, SDL_BlendMode blend) {
+    if (texture)
+        SDL_SetTextureBlendMode(texture, blend);
+    else
+        SDL_SetRenderDrawBlendMode(_renderer, blend);
+    SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
+                       static_cast<int>(_indices.size()));
+    _indices.clear();
+}
+
+void RenderSystem::AddMesh(const MeshRenderer& mr) {
+    const Material& mat = mr.sharedMaterial();
+    if (mat.color.a <= 0.0f && !(mr.mesh == MeshShape::Quad && mat.HasColor("_BottomColor"))) return;
+    Matrix4 model = mr.transform()->localToWorldMatrix();
+    if (std::fabs(Determinant3(model)) < 1e-12f) return;  // scaled to nothing
+    Matrix4 inverse = model.Inverse();
+    SDL_Texture* tex = GpuTexture(mat.mainTexture);
+    if (mr.mesh == MeshShape::Quad) {
+        const Vector3 corners[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+        Color bottom = mat.HasColor("_BottomColor") ? mat.GetColor("_BottomColor") : mat.color;
+        const Color colors[4] = {bottom, bottom, mat.color, mat.color};
+        AddQuad(model, corners, TransformNormal(inverse, {0, 0, -1}), true, colors, kQuadUv, mr.lit, tex,
+                SDL_BLENDMODE_BLEND, mr.sortingOrder, 0);
+        return;
+    }
+    const Color colors[4] = {mat.color, mat.color, mat.color, mat.color};
+    for (const CubeFace& f : kCubeFaces) {
+        Vector3 c = f.n * 0.5f;
+        const Vector3 corners[4] = {c - f.right * 0.5f - f.up * 0.5f, c + f.right * 0.5f - f.up * 0.5f,
+                                    c + f.right * 0.5f + f.up * 0.5f, c - f.right * 0.5f + f.up * 0.5f};
+        AddQuad(model, corners, TransformNormal(inverse, f.n), false, colors, kQuadUv, mr.lit, tex, SDL_BLENDMODE_BLEND,
+                mr.sortingOrder, 0);
+    }
+}
+
+void RenderSystem::AddSprite(const SpriteRenderer& sr) {
+    if (!sr.sprite || sr.color.a <= 0.0f) return;
+    const Sprite& sp = *sr.sprite;
+    Matrix4 model = sr.transform()->localToWorldMatrix();
+    if (std::fabs(Determinant3(model) * sp.size.x * sp.size.y) < 1e-12f) return;
+    Matrix4 inverse = model.Inverse();
+    float hx = sp.size.x * 0.5f, hy = sp.size.y * 0.5f;
+    const Vector3 corners[4] = {{-hx, -hy, 0}, {hx, -hy, 0}, {hx, hy, 0}, {-hx, hy, 0}};
+    const Color colors[4] = {sr.color, sr.color, sr.color, sr.color};
+    const Rect& uv = sp.uv;
+    const Vector2 uvs[4] = {{uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}, {uv.x, uv.y}};
+    AddQuad(model, corners, TransformNormal(inverse, {0, 0, -1}), true, colors, uvs, false, GpuTexture(sp.texture),
+            sr.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, sr.sortingOrder, 1);
+}
+
+void RenderSystem::AddQuad(const Matrix4& model, const Vector3 corners[4], Vector3 n, bool twoSided, const Color colors[4],
+                           const Vector2 uvs[4], bool lit, SDL_Texture* texture, SDL_BlendMode blend, int sortingOrder,
+                           int kind) {
+    Vector3 world[4];
+    Vector3 centre{};
+    for (int i = 0; i < 4; ++i) {
+        world[i] = model.MultiplyPoint3x4(corners[i]);
+        centre += world[i];
+    }
+    centre = centre * 0.25f;
+    Vector3 toViewer = _orthographic ? -_cameraForward : (_cameraPosition - centre);
+    float facing = Vector3::Dot(n, toViewer);
+    if (facing < 0.0f) {
+        if (!twoSided) return;
+        n = -n;  // the side we see is lit
+    }
+    float intensity = 1.0f;
+    if (lit) {
+        Vector3 towardsLight = -LightDirection.Normalized();
+        intensity = Ambient + Diffuse * std::max(0.0f, Vector3::Dot(n, towardsLight));
+    }
+
+    ClipVertex in[4];
+    float depth = 0.0f;
+    bool anyInFront = false, anyBeforeFar = false;
+    for (int i = 0; i < 4; ++i) {
+        in[i] = {_view.MultiplyPoint3x4(world[i]), colors[i], uvs[i]};
+        depth += in[i].p.z;
+        anyInFront |= in[i].p.z > _near;
+        anyBeforeFar |= in[i].p.z < _far;
+    }
+    if (!anyInFront || !anyBeforeFar) return;
+    depth *= 0.25f;
+
+    // Clip against the near plane (at most one more corner).
+    ClipVertex out[5];
+    int count = 0;
+    for (int i = 0; i < 4; ++i) {
+        const ClipVertex& a = in[i];
+        const ClipVertex& b = in[(i + 1) % 4];
+        bool aIn = a.p.z >= _near, bIn = b.p.z >= _near;
+        if (aIn) out[count++] = a;
+        if (aIn != bIn && count < 5) out[count++] = Lerp(a, b, (_near - a.p.z) / (b.p.z - a.p.z));
+    }
+    if (count < 3) return;
+
+    int first = static_cast<int>(_vertices.size());
+    bool left = true, right = true, below = true, above = true;
+    for (int i = 0; i < count; ++i) {
+        Vector3 ndc = _proj.MultiplyPoint(out[i].p);
+        left &= ndc.x < -1.0f;
+        right &= ndc.x > 1.0f;
+        below &= ndc.y < -1.0f;
+        above &= ndc.y > 1.0f;
+        Vector2 sp{(ndc.x + 1.0f) * 0.5f * static_cast<float>(_letterbox.screenWidth),
+                   (ndc.y + 1.0f) * 0.5f * static_cast<float>(_letterbox.screenHeight)};
+        Vector2 px = _letterbox.ToOutput(sp);
+        _vertices.push_back(SDL_Vertex{SDL_FPoint{px.x, px.y}, ToSdl(out[i].c, intensity), SDL_FPoint{out[i].uv.x, out[i].uv.y}});
+    }
+    if (left || right || below || above) {  // wholly off screen
+        _vertices.resize(static_cast<size_t>(first));
+        return;
+    }
+    _faces.push_back(Face{depth, sortingOrder, kind, _sequence++, first, count, texture, blend});
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+OffscreenRenderer::OffscreenRenderer(int width, int height) {
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGB888);
+    if (!_surface) return;
+    _renderer = SDL_CreateSoftwareRenderer(_surface);
+    if (!_renderer) return;
+    _system = std::make_unique<RenderSystem>(_renderer);
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+    _system.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_surface) SDL_FreeSurface(_surface);
+}
+
+uint32_t OffscreenRenderer::PixelAt(int x, int y) const {
+    if (!_surface || x < 0 || y < 0 || x >= _surface->w || y >= _surface->h) return 0;
+    SDL_RenderFlush(_renderer);
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(_surface->pixels) + y * _surface->pitch);
+    return row[x] & 0xffffffu;
+}
+
+bool OffscreenRenderer::SavePNG(const std::string& path) const {
+    if (!_surface) return false;
+    SDL_RenderFlush(_renderer);
+    return IMG_SavePNG(_surface, path.c_str()) == 0;
+}

@@ -1,0 +1,17 @@
+#include "platform/ui/Text.h"
+
+#include <cmath>
+
+void Text::DrawAt(const Rect& sr, const UIMapping& map, Color factor) {
+    if (text.empty()) return;
+    Color c = Multiply(color, factor);
+    if (c.a <= 0.0f) return;
+    float px = fontSize * std::fabs(map.sy);
+    if (px < 1.0f) return;
+    if (shadowColor.a > 0.0f) {
+        Rect s{sr.x + shadowOffset.x * std::fabs(map.sx), sr.y + shadowOffset.y * std::fabs(map.sy), sr.width, sr.height};
+        Color sc = Multiply(shadowColor, Color{1.0f, 1.0f, 1.0f, factor.a * color.a});
+        Draw2D::Text(text, s, px, sc, alignment, bold);
+    }
+    Draw2D::Text(text, sr, px, c, alignment, bold);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// A line of UTF-8 text (Japanese included) drawn in its object's rectangle. fontSize is the glyph height
+// in the object's local units (design pixels under a canvas) and scales with the layout. Texts are not
+// raycast targets by default, so a label never steals the pointer from what lies below it.
+#include <string>
+
+#include "platform/render/Draw2D.h"
+#include "platform/ui/Graphic.h"
+
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+
+    std::string text;
+    float fontSize = 32.0f;
+    TextAlign alignment = TextAlign::MiddleCenter;
+    bool bold = false;
+    // A drop shadow, drawn first, offset in local units (none when the colour's alpha is 0).
+    Color shadowColor = Color::clear();
+    Vector2 shadowOffset{2.0f, -2.0f};
+
+    void SetText(const std::string& s) { text = s; }
+    void DrawAt(const Rect& screenRect, const UIMapping& map, Color factor) override;
+};

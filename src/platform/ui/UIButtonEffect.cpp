@@ -1,0 +1,21 @@
+#include "platform/ui/UIButtonEffect.h"
+
+#include "platform/GameObject.h"
+#include "platform/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+
+void UIButtonEffect::Update() {
+    auto* button = GetComponent<Selectable>();
+    auto* rt = GetComponent<RectTransform>();
+    if (!rt) return;
+    float target = button && button->IsPressed() ? pressedScale : 1.0f;
+    float k = Time::unscaledDeltaTime() * speed;
+    _scale += (target - _scale) * (k > 1.0f ? 1.0f : k);
+    rt->displayScale = {_scale, _scale};
+}
+
+void UIButtonEffect::OnDisable() {
+    _scale = 1.0f;
+    if (auto* rt = GetComponent<RectTransform>()) rt->displayScale = {1.0f, 1.0f};
+}

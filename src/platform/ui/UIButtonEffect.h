@@ -1,0 +1,18 @@
+#pragma once
+// Press feedback for a button: while the button is held with the pointer over it, the button shrinks a
+// little about its pivot and springs back on release. Works on unscaled time (the pause menu has its
+// buttons while the game's time stands still) and only through RectTransform::displayScale.
+#include "platform/Component.h"
+
+class UIButtonEffect : public Component {
+public:
+    float pressedScale = 0.94f;
+    float speed = 24.0f;  // how fast the scale follows, per second
+
+protected:
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    float _scale = 1.0f;
+};

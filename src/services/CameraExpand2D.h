@@ -1,0 +1,13 @@
+#pragma once
+// Widens the main camera's view, once, when created, so that the whole design width stays visible on
+// screens narrower than the design; screens as wide or wider keep the design's orthographic size.
+#include "platform/Component.h"
+
+class CameraExpand2D : public Component {
+public:
+    // The orthographic size for a screen of w x h pixels.
+    static float CalculateOrthographicSize(float w, float h);
+
+protected:
+    void Awake() override;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// The values that outlive a run (volumes and best score), kept in one record and stored as a whole file.
+// Setters change memory only; nothing reaches the file until Save.
+//
+// File layout ("savedata.json" in the persistent data folder), all integers little-endian: the binary
+// serialisation of a stream whose only object is one string --
+//   00 | root id 1 (4) | header id -1 (4) | major 1 (4) | minor 0 (4)     header record
+//   06 | object id 1 (4) | length (base-128, 1..5 bytes) | UTF-8 bytes     string record
+//   0B                                                                     end record
+// The string is the Base64 of the enciphered JSON record (EncodingMode), or the JSON itself.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "services/SaveDataObject.h"
+
+class SaveData {
+public:
+    static SaveData& Instance();
+
+    static constexpr const char* FilePath = "savedata.json";
+    static constexpr bool EncodingMode = true;
+    // The record is about a hundred bytes; a file far larger is not ours and is not read.
+    static constexpr std::size_t MaxFileSize = 64 * 1024;
+
+    // Replaces the file with the current record, atomically: on any failure the old file stays as it was.
+    // Returns whether the new file is in place.
+    bool Save();
+    // Reads the file into the current record. Returns true when it did; a missing or malformed file
+    // leaves the record as it was and returns false.
+    bool Load();
+    void Dump() {}
+
+    void SetBgmVolume(int volume);
+    int GetBgmVolume() const { return _data.bgmVolume; }
+    void SetSeVolume(int volume);
+    int GetSeVolume() const { return _data.seVolume; }
+    void SetHighScore(int score) { _data.highScore = score; }
+    int GetHighScore() const { return _data.highScore; }
+    // Strictly greater than the best so far: an equal score is not new.
+    bool IsNewHighScore(int score) const { return _data.highScore < score; }
+
+    const SaveDataObject& Data() const { return _data; }
+    // Back to a new record (tests; the run itself never forgets its record).
+    void Reset() { _data = SaveDataObject{}; }
+
+    // Full path of the save file.
+    static std::string Path();
+    // The whole file for a record; nullopt when the cipher cannot be used (no key setting).
+    static std::optional<std::string> Encode(const SaveDataObject& record);
+    // The record held by a whole file; nullopt for anything that is not such a file.
+    static std::optional<SaveDataObject> Decode(std::string_view file);
+
+    // The stream records around one string, and back. ReadStringStream takes no length on trust: it
+    // must fit in what is left of the input.
+    static std::string WriteStringStream(std::string_view text);
+    static std::optional<std::string> ReadStringStream(std::string_view stream);
+
+private:
+    SaveData() = default;
+    SaveDataObject _data;
+};

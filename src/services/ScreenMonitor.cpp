@@ -1,0 +1,50 @@
+#include "services/ScreenMonitor.h"
+
+#include "platform/Screen.h"
+
+void ScreenMonitor::Initialize() {
+    float w = static_cast<float>(Screen::width());
+    float h = static_cast<float>(Screen::height());
+    s_screenSize = {w, h};
+    s_safeArea = CalculateSafeArea();
+    s_visibleSize = CalculateVisibleSize(w, h);
+    s_safeAreaScreenScaleRatio = s_safeArea.height / h;
+    s_referenceScreenScaleRatio = DesignResolution.y / h;
+    s_measured = true;
+}
+
+Rect ScreenMonitor::CalculateSafeArea() { return Screen::safeArea(); }
+
+Vector2 ScreenMonitor::CalculateVisibleSize(float w, float h) {
+    float s = w / h;
+    float r = s / DesignAspectRatio;
+    if (DesignAspectRatio >= s) return {DesignResolution.x, DesignResolution.y / r};
+    return {DesignResolution.x * r, DesignResolution.y};
+}
+
+void ScreenMonitor::EnsureMeasured() {
+    if (!s_measured) Initialize();
+}
+
+Vector2 ScreenMonitor::ScreenSize() {
+    EnsureMeasured();
+    return s_screenSize;
+}
+Rect ScreenMonitor::SafeArea() {
+    EnsureMeasured();
+    return s_safeArea;
+}
+Vector2 ScreenMonitor::VisibleSize() {
+    EnsureMeasured();
+    return s_visibleSize;
+}
+float ScreenMonitor::SafeAreaScreenScaleRatio() {
+    EnsureMeasured();
+    return s_safeAreaScreenScaleRatio;
+}
+float ScreenMonitor::ReferenceScreenScaleRatio() {
+    EnsureMeasured();
+    return s_referenceScreenScaleRatio;
+}
+bool ScreenMonitor::IsPortrait() { return Screen::width() < Screen::height(); }
+bool ScreenMonitor::IsLandscape() { return Screen::height() < Screen::width(); }

@@ -1,0 +1,133 @@
+#include "services/SimpleSoundManager.h"
+
+#include "platform/GameObject.h"
+#include "platform/Trace.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+
+template <typename V>
+void SimpleSoundManager::Fifo<V>::push(const V& v) {
+    if (_count == _buf.size()) {
+        std::vector<V> grown(_buf.size() * 2);
+        for (size_t k = 0; k < _count; ++k) grown[k] = at(k);
+        _buf.swap(grown);
+        _head = 0;
+    }
+    _buf[(_head + _count) % _buf.size()] = v;
+    ++_count;
+}
+
+template <typename V>
+V SimpleSoundManager::Fifo<V>::pop() {
+    V v = _buf[_head];
+    _head = (_head + 1) % _buf.size();
+    --_count;
+    return v;
+}
+
+namespace {
+void TraceDropped(int index, float pitch, const char* reason) {
+    if (!Trace::enabled()) return;
+    Trace::Write("se_dropped", {{"id", index}, {"pitch", pitch}, {"reason", reason}});
+}
+}  // namespace
+
+void SimpleSoundManager::Awake() {
+    if (!AwakePersistent()) return;
+    _bgmSource = gameObject()->AddComponent<AudioSource>();
+    _bgmSource->SetLoop(true);
+    for (auto& s : _seSources) s = gameObject()->AddComponent<AudioSource>();
+    _seClips = AudioResources::LoadAll("Audio/SE");
+    _bgmClips = AudioResources::LoadAll("Audio/BGM");
+    for (int i = 0; i < static_cast<int>(_seClips.size()); ++i) _seIndexes[_seClips[i]->name()] = i;
+    for (int i = 0; i < static_cast<int>(_bgmClips.size()); ++i) _bgmIndexes[_bgmClips[i]->name()] = i;
+}
+
+AudioSource* SimpleSoundManager::SeSource(int channel) const {
+    return channel >= 0 && channel < NUM_CHANNEL ? _seSources[channel] : nullptr;
+}
+
+void SimpleSoundManager::PlaySe(int index, float pitch) {
+    for (size_t k = 0; k < _seRequestQueue.size(); ++k) {
+        if (_seRequestQueue.at(k) == index) {
+            TraceDropped(index, pitch, "duplicate");
+            return;
+        }
+    }
+    _seRequestQueue.push(index);
+    _seComposeQueue.push(ComposeData{pitch});
+}
+
+void SimpleSoundManager::PlayBgm(int index) {
+    if (!_bgmSource || index < 0 || index >= static_cast<int>(_bgmClips.size())) return;
+    if (_bgmSource->clip() == _bgmClips[index]) return;  // the track goes on where it is
+    _bgmSource->Stop();
+    _bgmSource->SetClip(_bgmClips[index]);
+    _bgmSource->SetLoop(true);
+    _bgmSource->Play();
+    if (Trace::enabled()) Trace::Write("bgm", {{"id", index}});
+}
+
+void SimpleSoundManager::StopBgm() {
+    if (!_bgmSource) return;
+    _bgmSource->Stop();
+    _bgmSource->SetClip(nullptr);
+}
+
+void SimpleSoundManager::StopSe() {
+    ClearAllSeRequest();
+    for (AudioSource* s : _seSources) {
+        if (!s) continue;
+        s->Stop();
+        s->SetClip(nullptr);
+    }
+}
+
+void SimpleSoundManager::ClearAllSeRequest() {
+    if (Trace::enabled())
+        for (size_t k = 0; k < _seRequestQueue.size(); ++k)
+            TraceDropped(_seRequestQueue.at(k), _seComposeQueue.at(k).pitch, "cleared");
+    _seRequestQueue.clear();
+    _seComposeQueue.clear();
+}
+
+int SimpleSoundManager::GetSeIndex(const std::string& name) const {
+    auto it = _seIndexes.find(name);
+    return it == _seIndexes.end() ? -1 : it->second;
+}
+
+int SimpleSoundManager::GetBgmIndex(const std::string& name) const {
+    auto it = _bgmIndexes.find(name);
+    return it == _bgmIndexes.end() ? -1 : it->second;
+}
+
+void SimpleSoundManager::ManagedUpdate() {
+    if (!_bgmSource) return;  // a duplicate that removed itself
+    const bool mute = _volume.Mute();
+    _bgmSource->SetMute(mute);
+    for (AudioSource* s : _seSources) s->SetMute(mute);
+    _bgmSource->SetVolume(_volume.BgmVolume());
+    for (AudioSource* s : _seSources) s->SetVolume(_volume.SeVolume());
+    if (!_seRequestQueue.empty()) {
+        const int index = _seRequestQueue.pop();
+        const float pitch = _seComposeQueue.pop().pitch;
+        StartSe(index, pitch);
+    }
+}
+
+void SimpleSoundManager::StartSe(int index, float pitch) {
+    if (index < 0 || index >= static_cast<int>(_seClips.size())) {
+        TraceDropped(index, pitch, "out_of_range");
+        return;
+    }
+    for (int ch = 0; ch < NUM_CHANNEL; ++ch) {
+        AudioSource* s = _seSources[ch];
+        if (s->isPlaying()) continue;
+        s->SetClip(_seClips[index]);
+        s->SetPitch(pitch);
+        s->Play();
+        if (Trace::enabled()) Trace::Write("se", {{"id", index}, {"pitch", pitch}, {"channel", ch}});
+        return;
+    }
+    TraceDropped(index, pitch, "busy");
+}

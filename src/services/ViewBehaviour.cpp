@@ -1,0 +1,30 @@
+#include "services/ViewBehaviour.h"
+
+#include "platform/GameObject.h"
+#include "platform/Trace.h"
+#include "services/ViewController.h"
+
+void ViewBehaviour::Awake() { ViewController::Instance().AddManagedView(this); }
+
+void ViewBehaviour::OnDisable() {
+    ViewController::Instance().RemoveVisibleView(this);
+    ViewController::Instance().RemoveManagedView(this);
+}
+
+bool ViewBehaviour::Show() {
+    if (_isVisible) return false;
+    ViewController::Instance().AddVisibleView(this);
+    _isVisible = true;
+    if (Trace::enabled()) Trace::Write("view", {{"view", gameObject()->name()}, {"visible", true}});
+    OnShow();
+    return true;
+}
+
+bool ViewBehaviour::Hide() {
+    if (!_isVisible) return false;
+    OnHide();
+    ViewController::Instance().RemoveVisibleView(this);
+    _isVisible = false;
+    if (Trace::enabled()) Trace::Write("view", {{"view", gameObject()->name()}, {"visible", false}});
+    return true;
+}

@@ -1,0 +1,52 @@
+#include "services/ViewController.h"
+
+#include <algorithm>
+
+#include "platform/Application.h"
+#include "platform/Input.h"
+#include "services/ViewBehaviour.h"
+
+ViewController& ViewController::Instance() {
+    // Never destroyed: views may leave the lists while the program's statics are going away.
+    static auto* instance = new ViewController();
+    return *instance;
+}
+
+void ViewController::AddManagedView(ViewBehaviour* view) {
+    if (std::find(_managedViews.begin(), _managedViews.end(), view) == _managedViews.end()) _managedViews.push_back(view);
+}
+
+void ViewController::RemoveManagedView(ViewBehaviour* view) {
+    auto it = std::find(_managedViews.begin(), _managedViews.end(), view);
+    if (it != _managedViews.end()) _managedViews.erase(it);
+}
+
+void ViewController::AddVisibleView(ViewBehaviour* view) {
+    if (std::find(_visibleViews.begin(), _visibleViews.end(), view) == _visibleViews.end()) _visibleViews.push_back(view);
+}
+
+void ViewController::RemoveVisibleView(ViewBehaviour* view) { _visibleViews.remove(view); }
+
+bool ViewController::IsVisibleListed(const ViewBehaviour* view) const {
+    return std::find(_visibleViews.begin(), _visibleViews.end(), view) != _visibleViews.end();
+}
+
+void ViewController::ManagedUpdate() {
+    // Walk a snapshot, skipping views that left the list meanwhile, so a view that breaks the no-show/hide
+    // rule cannot pull the list from under the walk.
+    _walk.assign(_visibleViews.begin(), _visibleViews.end());
+    for (ViewBehaviour* v : _walk)
+        if (IsVisibleListed(v)) v->OnVisibleUpdate();
+    KeyCode back = Application::platform() == RuntimePlatform::Android ? KeyCode::Escape : KeyCode::Backspace;
+    if (Input::GetKeyDown(back)) CallBackButtonEvent();
+}
+
+void ViewController::CallBackButtonEvent() {
+    // A consumer usually shows and hides views; a decliner may too. The snapshot keeps the walk sound.
+    _walk.assign(_visibleViews.begin(), _visibleViews.end());
+    for (size_t i = _walk.size(); i-- > 0;) {
+        ViewBehaviour* v = _walk[i];
+        if (!IsVisibleListed(v)) continue;
+        if (v->OnBackButtonPressed()) return;
+    }
+}

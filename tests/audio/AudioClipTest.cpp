@@ -1,0 +1,127 @@
+#include "platform/audio/AudioClip.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A PCM WAV with `bits` per sample (8 = unsigned bytes), `frames` frames whose raw samples are given
+// interleaved.
+void WriteWav(const fs::path& path, int channels, int rate, int bits, const std::vector<int>& samples) {
+    std::ofstream f(path, std::ios::binary);
+    const uint32_t bytes = static_cast<uint32_t>(samples.size() * (bits / 8));
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + bytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(static_cast<uint16_t>(channels));
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate * channels * bits / 8));
+    u16(static_cast<uint16_t>(channels * bits / 8));
+    u16(static_cast<uint16_t>(bits));
+    f.write("data", 4);
+    u32(bytes);
+    for (int s : samples) {
+        if (bits == 8) f.put(static_cast<char>(s));
+        else u16(static_cast<uint16_t>(static_cast<int16_t>(s)));
+    }
+}
+
+class AudioClipTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reset();
+        Application::SetHeadless(true);
+        dir = fs::temp_directory_path() / ("lb_clip_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        ::unsetenv("LOOPBURST_ASSETS");
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        Engine::Reset();
+    }
+    fs::path dir;
+};
+
+TEST(AudioClipName, DropsExtensionAndOrderPrefix) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"00_Decide.wav", "Decide"}, {"/a/b/03_PanelSlide.WAV", "PanelSlide"}, {"Title.wav", "Title"},
+        {"12_Game.wav", "Game"},     {"7up.wav", "7up"},                        {"00_.wav", "00_"},
+        {"Big_Boom.wav", "Big_Boom"}};
+    for (auto [file, name] : cases) EXPECT_EQ(AudioClip::ClipName(file), name) << file;
+}
+
+TEST_F(AudioClipTest, ConvertsTo16BitKeepingMonoOrStereo) {
+    // 8-bit unsigned mono at 11025 Hz: 128 is silence, 255 the top.
+    std::vector<int> bytes(11025, 128);
+    bytes[1] = 255;
+    bytes[2] = 0;
+    WriteWav(dir / "byte.wav", 1, 11025, 8, bytes);
+    auto mono = AudioClip::LoadWAV((dir / "byte.wav").string());
+    ASSERT_NE(mono, nullptr);
+    EXPECT_EQ(mono->name(), "byte");
+    EXPECT_EQ(mono->channels(), 1);
+    EXPECT_EQ(mono->frequency(), 11025);
+    EXPECT_EQ(mono->frames(), 11025u);
+    EXPECT_FLOAT_EQ(mono->length(), 1.0f);
+    EXPECT_EQ(mono->samples()[0], 0);
+    EXPECT_GT(mono->samples()[1], 32000);
+    EXPECT_LE(mono->samples()[2], -32767);
+
+    // 16-bit stereo stays as it is: the channels are not swapped or mixed.
+    std::vector<int> lr;
+    for (int i = 0; i < 4410; ++i) lr.insert(lr.end(), {1000, -2000});
+    WriteWav(dir / "lr.wav", 2, 44100, 16, lr);
+    auto stereo = AudioClip::LoadWAV((dir / "lr.wav").string());
+    ASSERT_NE(stereo, nullptr);
+    EXPECT_EQ(stereo->channels(), 2);
+    EXPECT_EQ(stereo->frames(), 4410u);
+    EXPECT_NEAR(stereo->length(), 0.1f, 1e-6f);
+    EXPECT_EQ(stereo->samples()[0], 1000);
+    EXPECT_EQ(stereo->samples()[1], -2000);
+
+    // More channels are folded down to two.
+    WriteWav(dir / "quad.wav", 4, 22050, 16, std::vector<int>(4 * 2205, 500));
+    auto quad = AudioClip::LoadWAV((dir / "quad.wav").string());
+    ASSERT_NE(quad, nullptr);
+    EXPECT_EQ(quad->channels(), 2);
+    EXPECT_EQ(quad->frames(), 2205u);
+}
+
+TEST_F(AudioClipTest, UnreadableFilesGiveNoClip) {
+    std::ofstream(dir / "junk.wav") << "not a wave file";
+    EXPECT_EQ(AudioClip::LoadWAV((dir / "junk.wav").string()), nullptr);
+    EXPECT_EQ(AudioClip::LoadWAV((dir / "missing.wav").string()), nullptr);
+}
+
+TEST_F(AudioClipTest, FolderListsClipsInFileNameOrder) {
+    const fs::path se = dir / "Audio" / "SE";
+    fs::create_directories(se);
+    for (const char* n : {"02_C.wav", "00_A.wav", "10_D.wav", "01_B.wav"})
+        WriteWav(se / n, 1, 8000, 16, std::vector<int>(80, 0));
+    std::ofstream(se / "05_Broken.wav") << "garbage";
+    std::ofstream(se / "readme.txt") << "not audio";
+    ::setenv("LOOPBURST_ASSETS", dir.c_str(), 1);
+
+    std::vector<std::string> names;
+    for (const auto& c : AudioResources::LoadAll("Audio/SE")) names.push_back(c->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_TRUE(AudioResources::LoadAll("Audio/NoSuchFolder").empty());
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Plays clips through OpenAL Soft's wave-file output and measures what came out. OpenAL reads its
+// configuration once per process, so the playing happens in a child run of this test binary.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float ToneSeconds = 0.4f;
+constexpr double ToneHz = 441.0;
+
+bool WaitUntilStopped(const AudioSource* s) {
+    for (int i = 0; i < 1000 && s->isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return !s->isPlaying();
+}
+
+// The child's part: four plays into the wave file, apart by stretches of silence.
+TEST(AudioRender, Child) {
+    if (!std::getenv("LB_WAVE_CHILD")) GTEST_SKIP() << "run by AudioRender.PlayedClipsAreAudibleAndPitchScalesTime";
+    Engine::Reset();
+    std::vector<int16_t> tone(static_cast<size_t>(ToneSeconds * 44100));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(std::lround(16000.0 * std::sin(2.0 * M_PI * ToneHz * i / 44100.0)));
+    auto clip = AudioClip::FromPCM("Tone", tone, 1, 44100);
+    AudioSource* s = GameObject::Create("Voice")->AddComponent<AudioSource>();
+    ASSERT_TRUE(s->hasVoice()) << "the wave output did not open";
+    s->SetClip(clip);
+    struct Play {
+        float pitch, volume;
+        bool mute;
+    };
+    for (Play p : {Play{1.0f, 1.0f, false}, Play{2.0f, 1.0f, false}, Play{1.0f, 0.5f, false}, Play{1.0f, 1.0f, true}}) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        s->SetPitch(p.pitch);
+        s->SetVolume(p.volume);
+        s->SetMute(p.mute);
+        s->Play();
+        ASSERT_TRUE(WaitUntilStopped(s));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    Engine::Reset();  // the voice goes with its object
+    clip.reset();
+    AudioDevice::Close();  // finishes the file
+}
+
+struct Wav {
+    int channels = 0, rate = 0;
+    std::vector<float> mono;  // first channel, -1..1
+};
+
+// Reads a 16-bit PCM WAV (plain or extensible header); a data size left open counts to the end.
+bool ReadWav(const fs::path& path, Wav& out) {
+    std::ifstream f(path, std::ios::binary);
+    std::vector<char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    auto u16 = [&](size_t o) { return static_cast<uint32_t>(static_cast<uint8_t>(b[o]) | static_cast<uint8_t>(b[o + 1]) << 8); };
+    auto u32 = [&](size_t o) { return u16(o) | u16(o + 2) << 16; };
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return false;
+    int bits = 0;
+    for (size_t o = 12; o + 8 <= b.size();) {
+        const uint32_t size = u32(o + 4);
+        if (std::memcmp(b.data() + o, "fmt ", 4) == 0) {
+            out.channels = static_cast<int>(u16(o + 10));
+            out.rate = static_cast<int>(u32(o + 12));
+            bits = static_cast<int>(u16(o + 22));
+        } else if (std::memcmp(b.data() + o, "data", 4) == 0) {
+            if (bits != 16 || out.channels < 1) return false;
+            size_t end = o + 8 + size;
+            if (size == 0 || end > b.size()) end = b.size();
+            const size_t step = static_cast<size_t>(out.channels) * 2;
+            for (size_t p = o + 8; p + step <= end; p += step)
+                out.mono.push_back(static_cast<float>(static_cast<int16_t>(u16(p))) / 32768.0f);
+            return true;
+        }
+        o += 8 + size + (size & 1);
+    }
+    return false;
+}
+
+struct Burst {
+    double seconds;
+    float peak;
+    double hz;  // from zero crossings
+};
+
+// Stretches of sound separated by at least 50 ms of silence.
+std::vector<Burst> Bursts(const Wav& w) {
+    std::vector<Burst> out;
+    const size_t gap = static_cast<size_t>(0.05 * w.rate);
+    size_t i = 0;
+    const float quiet = 0.003f;
+    while (i < w.mono.size()) {
+        while (i < w.mono.size() && std::fabs(w.mono[i]) < quiet) ++i;
+        if (i >= w.mono.size()) break;
+        const size_t start = i;
+        size_t last = i, crossings = 0;
+        float peak = 0.0f;
+        bool positive = w.mono[i] > 0.0f;
+        for (; i < w.mono.size() && i - last < gap; ++i) {
+            const float v = std::fabs(w.mono[i]);
+            if (v < quiet) continue;  // sign changes count only clear of the noise floor
+            last = i;
+            peak = std::max(peak, v);
+            if ((w.mono[i] > 0.0f) != positive) {
+                positive = !positive;
+                ++crossings;
+            }
+        }
+        const double seconds = static_cast<double>(last + 1 - start) / w.rate;
+        out.push_back({seconds, peak, crossings / 2.0 / seconds});
+    }
+    return out;
+}
+
+TEST(AudioRender, PlayedClipsAreAudibleAndPitchScalesTime) {
+    const fs::path dir = fs::temp_directory_path() / ("lb_render_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path wav = dir / "out.wav";
+    const fs::path conf = dir / "alsoft.conf";
+    std::ofstream(conf) << "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\ndither=false\n"
+                           "[wave]\nfile=" << wav.string() << "\n";
+
+    std::vector<std::string> env{"LB_WAVE_CHILD=1", "ALSOFT_CONF=" + conf.string(), "ALSOFT_DRIVERS=wave"};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ALSOFT_", 7) != 0 && std::strncmp(*e, "LB_WAVE_CHILD", 13) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=AudioRender.Child";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the playing run failed";
+
+    Wav w;
+    ASSERT_TRUE(ReadWav(wav, w));
+    EXPECT_EQ(w.rate, 44100);
+    const auto bursts = Bursts(w);
+    ASSERT_EQ(bursts.size(), 3u) << "normal, double pitch and half volume; the muted play is silent";
+    const Burst& normal = bursts[0];
+    const Burst& fast = bursts[1];
+    const Burst& soft = bursts[2];
+    EXPECT_NEAR(normal.seconds, ToneSeconds, 0.01);
+    EXPECT_NEAR(normal.hz, ToneHz, 5.0);
+    EXPECT_GT(normal.peak, 0.2f);
+    EXPECT_NEAR(fast.seconds, ToneSeconds / 2.0, 0.01);  // half as long
+    EXPECT_NEAR(fast.hz, 2.0 * ToneHz, 10.0);
+    EXPECT_NEAR(fast.peak, normal.peak, 0.1f * normal.peak);
+    EXPECT_NEAR(soft.seconds, ToneSeconds, 0.01);
+    EXPECT_NEAR(soft.peak, normal.peak / 2.0f, 0.1f * normal.peak);
+
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+#pragma once
+// A board as the game scene sets it up (camera, touch manager, touch plane, piece pool, mirror), driven once
+// per frame from an Update like the scene drives it, with a recording listener and a scripted pattern draw.
+// Boards are written as pictures: one letter per cell, a..f for patterns 0..5, upper case for a bomb, '.'
+// for a piece that has vanished; rows top to bottom, whitespace ignored.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/Puzzle.h"
+#include "board/PuzzleBoardPrefab.h"
+#include "board/PuzzleConst.h"
+#include "effects/ObjectPool.h"
+#include "pieces/PuzzlePiece.h"
+#include "pieces/PuzzlePieceView.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/Random.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "services/SimpleTouchManager.h"
+
+struct PuzzleTestAccess {
+    using P = Puzzle;
+    static PuzzleCell* Cell(P& p, int x, int y) { return p.GetCell(x, y); }
+    static PuzzleCell* Cell(P& p, int index) { return p.GetCell(index); }
+    static bool Joint(P& p, int x, int y, P::Joint j, bool loop, int& ox, int& oy) {
+        return p.LookCellJointIndex(p.GetCell(x, y), j, loop, ox, oy);
+    }
+    static int JointPattern(P& p, int x, int y, P::Joint j) { return p.LookCellJointPattern(p.GetCell(x, y), j); }
+    static int ChoosePattern(P& p, int x, int y) { return p.ChoosePattern(p.GetCell(x, y)); }
+    static void ReplaceCellPiece(P& p, int x, int y) { p.ReplaceCellPiece(p.GetCell(x, y)); }
+    static void Stuff(P& p) { p.StuffCellPiece(); }
+    static void Refill(P& p) { p.RefillCellPiece(); }
+    static bool MatchBreak(P& p) { return p.MatchBreak(); }
+    static void AddScore(P& p, int x, int y) { p.AddScore(p.GetCell(x, y)); }
+    static void AddBurst(P& p, int x, int y) { p.AddBurst(p.GetCell(x, y)); }
+    static void EndCombo(P& p) { p.EndCombo(); }
+    static float CalcTimeScale(int score) { return P::CalcTimeScale(score); }
+    static void Slide(P& p, P::Slide axis, int originX, int originY, Vector3 vec) {
+        p._slide = axis;
+        p._originGridX = originX;
+        p._originGridY = originY;
+        p.SlideCellPiece(vec);
+        p._slide = P::Slide::None;
+    }
+    static void SetScore(P& p, int score) { p._score = score; }
+    static void SetCombo(P& p, int combo) { p._combo = combo; }
+    static void SetBurst(P& p, int burst) { p._burst = burst; }
+    static void SetTime(P& p, float time) { p._time = time; }
+    static void SetTimeScale(P& p, float scale) { p._timeScale = scale; }
+    static void SetRespawnStep(P& p, int step) { p._respawnStep = step; }
+    static void SetState(P& p, P::State s) { p._state = s; }
+};
+
+struct PuzzlePieceTestAccess {
+    static void SetActive(PuzzlePiece& p, bool active) { p._active = active; }
+};
+
+// Every report of the board, in order.
+class RecordingListener : public Puzzle::IListener {
+public:
+    struct Report {
+        char kind;  // T time, S score, C combo, F finish, X time scale
+        float a = 0.0f, b = 0.0f, c = 0.0f;
+        Vector3 position{};
+    };
+    bool active = true;
+    std::vector<Report> reports;
+
+    bool IsActive() override { return active; }
+    void OnUpdateTime(float time, float timeMax) override { reports.push_back({'T', time, timeMax}); }
+    void OnChangeTimeScale(float scale) override { reports.push_back({'X', scale}); }
+    void OnUpdateScore(int32_t score, int32_t point, Vector3 position) override {
+        reports.push_back({'S', static_cast<float>(score), static_cast<float>(point), 0.0f, position});
+    }
+    void OnUpdateCombo(int32_t combo) override { reports.push_back({'C', static_cast<float>(combo)}); }
+    void OnFinishCombo(int32_t combo, int32_t burst, float bonus) override {
+        reports.push_back({'F', static_cast<float>(combo), static_cast<float>(burst), bonus});
+    }
+    // The kinds as a string, e.g. "TSSSC".
+    std::string Kinds() const {
+        std::string s;
+        for (const Report& r : reports) s += r.kind;
+        return s;
+    }
+    std::vector<Report> Of(char kind) const {
+        std::vector<Report> out;
+        for (const Report& r : reports)
+            if (r.kind == kind) out.push_back(r);
+        return out;
+    }
+    void Clear() { reports.clear(); }
+};
+
+// The scene's frame step as far as the board is concerned: touch manager first, then the board.
+class BoardDriver : public Component {
+public:
+    Puzzle* board = nullptr;
+    SimpleTouchManager* touch = nullptr;
+
+protected:
+    void Update() override {
+        if (touch) touch->ManagedUpdate();
+        if (board) board->ManagedUpdate();
+    }
+};
+
+class ScriptedPointer : public IInputSource {
+public:
+    bool down = false;
+    Vector3 position{};
+    void Sample(int, InputState& state) override {
+        state.pointerDown = down;
+        state.pointer = position;
+    }
+};
+
+class BoardTest : public ::testing::Test {
+protected:
+    static constexpr float Dt = 1.0f / 60.0f;
+    using Access = PuzzleTestAccess;
+
+    void SetUp() override {
+        Engine::Reset();
+        Random::InitState(7);
+        SceneManager::Register("BoardTest", [](Scene&) {});
+        SceneManager::LoadScene("BoardTest");
+        Input::AddSource(&pointer);
+
+        GameObject* cam = GameObject::Create("Camera");
+        cam->transform()->SetLocalPosition(Vector3{0.0f, 3.15f, -20.0f});
+        camera = cam->AddComponent<Camera>();
+        camera->orthographic = true;
+        camera->orthographicSize = 6.0f;
+        touch = GameObject::Create("Touch")->AddComponent<SimpleTouchManager>();
+
+        board = CreatePuzzleBoard();
+        board->SetRandomRange([this](int32_t lo, int32_t hi) { return NextDraw(lo, hi); });
+        driver = GameObject::Create("Driver")->AddComponent<BoardDriver>();
+        driver->touch = touch;
+        driver->board = board;
+        board->Initialize(&listener);
+    }
+    void TearDown() override {
+        Input::RemoveSource(&pointer);
+        Engine::Reset();
+    }
+
+    // Scripted draws first, then the seeded generator.
+    int32_t NextDraw(int32_t lo, int32_t hi) {
+        if (!draws.empty()) {
+            const int32_t d = draws.front();
+            draws.pop_front();
+            return d;
+        }
+        return Random::Range(lo, hi);
+    }
+
+    static void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) Engine::Frame(Dt);
+    }
+    // Steps until `done` holds after a frame; false after `limit` seconds.
+    static bool StepUntil(const std::function<bool()>& done, float limit = 10.0f) {
+        for (float t = 0.0f; t < limit; t += Dt) {
+            Step();
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    PuzzlePiece* PieceAt(int x, int y) { return Access::Cell(*board, x, y)->Piece(); }
+    Vector3 Centre(int x, int y) { return Access::Cell(*board, x, y)->GetOffset(); }
+
+    // Lays out a picture: every piece initialised on its cell, at rest, idle.
+    void SetBoard(const std::string& picture) {
+        std::vector<char> cells;
+        for (char c : picture)
+            if (!std::isspace(static_cast<unsigned char>(c))) cells.push_back(c);
+        ASSERT_EQ(cells.size(), static_cast<size_t>(PuzzleConst::CellNum)) << picture;
+        for (int i = 0; i < PuzzleConst::CellNum; ++i) {
+            PuzzleCell* cell = Access::Cell(*board, i);
+            const char c = cells[static_cast<size_t>(i)];
+            const bool bomb = std::isupper(static_cast<unsigned char>(c)) != 0;
+            const int pattern = c == '.' ? 0 : std::tolower(static_cast<unsigned char>(c)) - 'a';
+            ASSERT_TRUE(pattern >= 0 && pattern < PuzzleConst::PatternMax) << "bad cell '" << c << "'";
+            PuzzlePiece* piece = cell->Piece();
+            piece->Initialize(pattern, cell->GetOffset(), bomb ? PieceAttribute::Bomb : PieceAttribute::None);
+            piece->UpdateAnchorPos(cell->GetOffset());
+            if (c == '.') PuzzlePieceTestAccess::SetActive(*piece, false);
+        }
+    }
+    // The board in the same notation, rows separated by newlines.
+    std::string Picture() {
+        return Map([](const PuzzlePiece& p) {
+            if (!p.IsActive()) return '.';
+            const char c = static_cast<char>('a' + p.GetPattern());
+            return p.GetAttribute() == PieceAttribute::Bomb ? static_cast<char>(std::toupper(c)) : c;
+        });
+    }
+    // '*' for a piece marked broken, '-' otherwise.
+    std::string BrokenPicture() {
+        return Map([](const PuzzlePiece& p) { return p.IsBroken() ? '*' : '-'; });
+    }
+    std::string Map(const std::function<char(const PuzzlePiece&)>& f) {
+        std::string s;
+        for (int y = 0; y < PuzzleConst::CellY; ++y) {
+            if (y > 0) s += '\n';
+            for (int x = 0; x < PuzzleConst::CellX; ++x) s += f(*PieceAt(x, y));
+        }
+        return s;
+    }
+    // Normalises a picture literal (whitespace-separated rows) to the form Picture() returns.
+    static std::string Rows(const std::string& picture) {
+        std::string s;
+        int n = 0;
+        for (char c : picture) {
+            if (std::isspace(static_cast<unsigned char>(c))) continue;
+            if (n > 0 && n % PuzzleConst::CellX == 0) s += '\n';
+            s += c;
+            ++n;
+        }
+        return s;
+    }
+
+    // Pointer helpers, in board coordinates.
+    Vector3 Screen(Vector3 boardPoint) const { return camera->WorldToScreenPoint(boardPoint); }
+    void PointerDown(Vector3 p) {
+        pointer.down = true;
+        pointer.position = Screen(p);
+        Step();
+    }
+    void PointerUp(Vector3 p) {
+        pointer.down = false;
+        pointer.position = Screen(p);
+        Step();
+    }
+    // Press on `from`, drag in `moves` steps to `to`, release there.
+    void Drag(Vector3 from, Vector3 to, int moves = 6) {
+        PointerDown(from);
+        for (int i = 1; i <= moves; ++i)
+            PointerDown(from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)));
+        PointerUp(to);
+    }
+
+    // A board with no pair anywhere, to draw shapes on.
+    static constexpr const char* Calm =
+        "cdcdcd"
+        "dcdcdc"
+        "cdcdcd"
+        "dcdcdc"
+        "cdcdcd"
+        "dcdcdc"
+        "cdcdcd";
+
+    RecordingListener listener;
+    ScriptedPointer pointer;
+    std::deque<int32_t> draws;
+    Camera* camera = nullptr;
+    SimpleTouchManager* touch = nullptr;
+    Puzzle* board = nullptr;
+    BoardDriver* driver = nullptr;
+};

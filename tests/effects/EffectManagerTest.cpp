@@ -1,0 +1,272 @@
+#include "effects/EffectManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "effects/BombEffectTask.h"
+#include "effects/EffectTask.h"
+#include "effects/ObjectPool.h"
+#include "effects/OneShotParticleEffectTask.h"
+#include "effects/ParticleForceUpdate.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Time.h"
+#include "platform/Tween.h"
+#include "platform/render/GeneratedArt.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace {
+
+constexpr float Dt = 1.0f / 60.0f;
+
+class EffectManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::Reset(); }
+    void TearDown() override { Engine::Reset(); }
+
+    // The manager as the game scene uses it; `configure` may replace the templates before Initialize.
+    EffectManager* MakeManager(const std::function<void(EffectManager&)>& configure = {}) {
+        GameObject* obj = GameObject::Create("EffectManager");
+        obj->transform()->SetLocalPosition(Vector3{-2.0f, -3.0f, 0.0f});
+        manager = obj->AddComponent<EffectManager>();
+        if (configure) configure(*manager);
+        manager->Initialize();
+        return manager;
+    }
+    // One game frame: the engine (tweens, particles), then the manager as the scene drives it.
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            Engine::Frame(Dt);
+            manager->ManagedUpdate();
+        }
+    }
+    GameObject* Sprite(int i) const { return manager->bombEffectPool()->objects()[static_cast<size_t>(i)]; }
+    GameObject* Particle(int i) const { return manager->breakParticlePool()->objects()[static_cast<size_t>(i)]; }
+
+    EffectManager* manager = nullptr;
+};
+
+TEST_F(EffectManagerTest, InitializeFillsBothPoolsUnderTheManager) {
+    MakeManager();
+    EXPECT_EQ(EffectManager::Instance(), manager);
+    for (ObjectPool* pool : {manager->bombEffectPool(), manager->breakParticlePool()}) {
+        ASSERT_NE(pool, nullptr);
+        ASSERT_EQ(pool->objects().size(), 42u);
+        for (GameObject* o : pool->objects()) {
+            EXPECT_FALSE(o->activeSelf());
+            EXPECT_EQ(o->transform()->parent(), manager->transform());
+        }
+    }
+    EXPECT_NE(Sprite(0)->GetComponent<BombEffectTask>(), nullptr);
+    EXPECT_NE(Particle(0)->GetComponent<OneShotParticleEffectTask>(), nullptr);
+}
+
+TEST_F(EffectManagerTest, TwoImpactsInOneFrameUseTwoObjectsEndTogetherAndReturnAtTheNextUpdate) {
+    MakeManager();
+    manager->CreateImpactEffect(Vector3{1.0f, 2.0f, -0.6f});
+    manager->CreateImpactEffect(Vector3{3.0f, 4.0f, -0.6f});
+    auto* a = Sprite(0)->GetComponent<BombEffectTask>();
+    auto* b = Sprite(1)->GetComponent<BombEffectTask>();
+    ASSERT_TRUE(a->IsActive());
+    ASSERT_TRUE(b->IsActive());
+    EXPECT_FALSE(Sprite(2)->activeSelf());
+    EXPECT_EQ(Sprite(0)->transform()->localPosition(), (Vector3{1.0f, 2.0f, -0.6f}));  // manager's local space
+    EXPECT_EQ(Sprite(1)->transform()->localPosition(), (Vector3{3.0f, 4.0f, -0.6f}));
+
+    int frames = 0;
+    while (a->IsActive() && frames < 200) {
+        Engine::Frame(Dt);
+        ++frames;
+        EXPECT_EQ(a->IsActive(), b->IsActive()) << "frame " << frames;
+    }
+    EXPECT_FALSE(b->IsActive());
+    // Ended from the tween's completion: still rented until the manager sees it.
+    EXPECT_TRUE(Sprite(0)->activeSelf());
+    EXPECT_TRUE(Sprite(1)->activeSelf());
+    EXPECT_EQ(manager->activeEffectCount(), 2);
+
+    manager->ManagedUpdate();
+    EXPECT_FALSE(Sprite(0)->activeSelf());
+    EXPECT_FALSE(Sprite(1)->activeSelf());
+    EXPECT_EQ(manager->activeEffectCount(), 0);
+}
+
+TEST_F(EffectManagerTest, ImpactIsAtFullSizeAndHalfFadedWhenItsEasedRatioIsOneHalf) {
+    MakeManager();
+    manager->CreateImpactEffect(Vector3{});
+    Transform* tr = Sprite(0)->transform();
+    auto* sr = Sprite(0)->GetComponent<SpriteRenderer>();
+    EXPECT_EQ(tr->localScale(), (Vector3{0.0f, 0.0f, 0.0f}));  // hidden until the tween's first step
+    EXPECT_EQ(sr->color, Color::white());
+
+    // OutQuad reaches 0.5 at t = 1 - sqrt(0.5) of its duration: about 0.22 s of 0.75 s.
+    const float half = 0.75f * (1.0f - std::sqrt(0.5f));
+    Engine::Frame(half);
+    EXPECT_NEAR(tr->localScale().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(tr->localScale().y, 1.0f, 1e-4f);
+    EXPECT_EQ(tr->localScale().z, 1.0f);
+    EXPECT_NEAR(sr->color.a, 0.5f, 1e-4f);
+    EXPECT_EQ(sr->color.r, 1.0f);
+}
+
+TEST_F(EffectManagerTest, BomberAndImpactDifferInSpriteAndDuration) {
+    struct Case {
+        const char* name;
+        void (EffectManager::*create)(Vector3);
+        void (EffectManager::*other)(Vector3);
+        const ::Sprite* sprite;
+        float duration;
+    };
+    const Case cases[] = {
+        {"impact", &EffectManager::CreateImpactEffect, &EffectManager::CreateBomberEffect, GeneratedArt::ImpactSprite(), 0.75f},
+        {"bomber", &EffectManager::CreateBomberEffect, &EffectManager::CreateImpactEffect, GeneratedArt::BomberSprite(), 0.85f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Reset();
+        MakeManager();
+        // A pool object that showed the other look first must switch.
+        (manager->*c.other)(Vector3{});
+        Step(60);
+        ASSERT_EQ(manager->activeEffectCount(), 0);
+
+        (manager->*c.create)(Vector3{});
+        auto* task = Sprite(0)->GetComponent<BombEffectTask>();
+        EXPECT_EQ(Sprite(0)->GetComponent<SpriteRenderer>()->sprite, c.sprite);
+        int frames = 0;
+        while (task->IsActive() && frames < 200) {
+            Engine::Frame(Dt);
+            ++frames;
+        }
+        EXPECT_NEAR(static_cast<float>(frames) * Dt, c.duration, 1.5f * Dt);
+        // Its last step is the end value: one and a half times the size, transparent.
+        EXPECT_EQ(Sprite(0)->transform()->localScale(), (Vector3{1.5f, 1.5f, 1.0f}));
+        EXPECT_EQ(Sprite(0)->GetComponent<SpriteRenderer>()->color.a, 0.0f);
+    }
+}
+
+TEST_F(EffectManagerTest, SpriteEffectStandsStillAtTimeScaleZero) {
+    MakeManager();
+    manager->CreateImpactEffect(Vector3{});
+    Step(5);
+    Vector3 scale = Sprite(0)->transform()->localScale();
+    Time::SetTimeScale(0.0f);
+    Step(120);
+    EXPECT_EQ(Sprite(0)->transform()->localScale(), scale);
+    EXPECT_EQ(manager->activeEffectCount(), 1);
+    Time::SetTimeScale(1.0f);
+    Step(60);
+    EXPECT_EQ(manager->activeEffectCount(), 0);
+}
+
+TEST_F(EffectManagerTest, KilledTweensLeaveTheSpriteEffectStuckOnItsPoolObject) {
+    MakeManager();
+    manager->CreateBomberEffect(Vector3{});
+    Step(10);
+    Vector3 frozen = Sprite(0)->transform()->localScale();
+    Tweens::KillAll();
+    Step(300);
+    EXPECT_TRUE(Sprite(0)->GetComponent<BombEffectTask>()->IsActive());
+    EXPECT_TRUE(Sprite(0)->activeSelf());
+    EXPECT_EQ(Sprite(0)->transform()->localScale(), frozen);
+    EXPECT_EQ(manager->activeEffectCount(), 1);
+
+    // The stuck object stays taken; the next effect comes from the next one.
+    manager->CreateImpactEffect(Vector3{});
+    EXPECT_TRUE(Sprite(1)->activeSelf());
+    EXPECT_EQ(manager->activeEffectCount(), 2);
+}
+
+TEST_F(EffectManagerTest, TemplatesWithoutTheExpectedTaskGiveNoEffect) {
+    struct Case {
+        const char* name;
+        Prefab prefab;
+        int running;      // tasks left in the list
+        bool objectInUse; // the pool object stays rented
+    };
+    const Case cases[] = {
+        // No task at all: the object goes straight back.
+        {"no task", Prefab{"Plain", [](GameObject&) {}}, 0, false},
+        // A task of another kind is started but never played, and never ends by itself.
+        {"other kind", Prefab{"Other", [](GameObject& g) { g.AddComponent<EffectTask>(); }}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Reset();
+        MakeManager([&](EffectManager& m) { m.SetBombEffectPrefab(c.prefab); });
+        manager->CreateImpactEffect(Vector3{});
+        Step(120);
+        EXPECT_EQ(manager->activeEffectCount(), c.running);
+        EXPECT_EQ(Sprite(0)->activeSelf(), c.objectInUse);
+    }
+}
+
+TEST_F(EffectManagerTest, OneShotParticleEndsInTheFrameItsParticlesFinish) {
+    MakeManager();
+    manager->CreateBreakParticleEffect(Vector3{0.5f, 1.5f, -1.0f});
+    auto* task = Particle(0)->GetComponent<OneShotParticleEffectTask>();
+    auto* ps = Particle(0)->GetComponent<ParticleSystem>();
+    ASSERT_TRUE(task->IsPlaying());
+    EXPECT_GT(ps->aliveCount(), 0);
+    Vector3 p = ps->transform()->position();
+    EXPECT_NEAR(p.x, 0.5f, 1e-5f);  // a world position, unlike the sprite effects
+    EXPECT_NEAR(p.y, 1.5f, 1e-5f);
+    EXPECT_NEAR(p.z, -1.0f, 1e-5f);
+
+    int frames = 0;
+    while (frames < 200) {
+        Engine::Frame(Dt);
+        ++frames;
+        bool playing = ps->IsPlaying();
+        manager->ManagedUpdate();
+        // Running while its particles live; returned by the very update that sees them finished.
+        ASSERT_EQ(Particle(0)->activeSelf(), playing) << "frame " << frames;
+        if (!playing) break;
+    }
+    EXPECT_LE(static_cast<float>(frames) * Dt, ps->lifetimeMax + 2.0f * Dt);
+    EXPECT_GE(static_cast<float>(frames) * Dt, ps->lifetimeMin);
+    EXPECT_EQ(manager->activeEffectCount(), 0);
+}
+
+TEST_F(EffectManagerTest, ParticleTaskWithoutParticleSystemEndsAtOnce) {
+    MakeManager([](EffectManager& m) {
+        m.SetBreakParticlePrefab(Prefab{"Bare", [](GameObject& g) {
+                                            g.AddComponent<OneShotParticleEffectTask>();
+                                            g.AddComponent<ParticleForceUpdate>();
+                                        }});
+    });
+    manager->CreateBreakParticleEffect(Vector3{});
+    EXPECT_EQ(manager->activeEffectCount(), 1);
+    EXPECT_FALSE(Particle(0)->GetComponent<OneShotParticleEffectTask>()->IsPlaying());
+    Step();
+    EXPECT_EQ(manager->activeEffectCount(), 0);
+    EXPECT_FALSE(Particle(0)->activeSelf());
+}
+
+TEST_F(EffectManagerTest, ParticleForceUpdateKeepsParticlesMovingAtTimeScaleZero) {
+    struct Case {
+        const char* name;
+        bool forced;
+    };
+    for (const Case& c : {Case{"scaled", false}, Case{"forced", true}}) {
+        SCOPED_TRACE(c.name);
+        Engine::Reset();
+        GameObject* obj = GameObject::Create("Sparks");
+        auto* ps = obj->AddComponent<ParticleSystem>();
+        if (c.forced) obj->AddComponent<ParticleForceUpdate>();
+        ps->Play();
+        Time::SetTimeScale(0.0f);
+        for (int i = 0; i < 10; ++i) Engine::Frame(Dt);
+        if (c.forced) {
+            EXPECT_NEAR(ps->time(), 10.0f * Dt, 1e-4f);  // real time, advanced once per frame, not twice
+        } else {
+            EXPECT_EQ(ps->time(), 0.0f);
+        }
+        EXPECT_TRUE(ps->IsPlaying());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// What the renderer paints, probed pixel by pixel on a small software target. The fixture's orthographic
+// camera maps world (x, y) to output pixel (40 + 10x, 60 - 10y) on an 80 x 120 screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "platform/Screen.h"
+#include "platform/render/Draw2D.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/ScreenDrawable.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
+
+namespace {
+constexpr uint32_t Rgb(int r, int g, int b) { return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b); }
+
+::testing::AssertionResult Near(uint32_t got, uint32_t want, int tol = 3) {
+    for (int shift : {16, 8, 0}) {
+        int a = static_cast<int>((got >> shift) & 0xff), b = static_cast<int>((want >> shift) & 0xff);
+        if (std::abs(a - b) > tol) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "got %06x, want %06x", got, want);
+            return ::testing::AssertionFailure() << buf;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+int Luma(uint32_t c) { return static_cast<int>(((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff)); }
+
+class FillDrawable : public ScreenDrawable {
+public:
+    Rect rect;
+    Color color;
+    void DrawScreen() override { Draw2D::FillRect(rect, color); }
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reset();
+        Textures::Reset();
+        Screen::SetSize(80, 120);
+        SceneManager::Register("RenderTest", [](Scene&) {});
+        SceneManager::LoadScene("RenderTest");
+        GameObject* o = GameObject::Create("Camera");
+        o->transform()->SetLocalPosition({0, 0, -10});
+        camera = o->AddComponent<Camera>();
+        camera->orthographic = true;
+        camera->orthographicSize = 6.0f;
+        camera->backgroundColor = Color::black();
+    }
+    void TearDown() override {
+        Engine::Reset();
+        Textures::Reset();
+        Screen::SetSize(750, 1334);
+    }
+    MeshRenderer* Mesh(MeshShape shape, Vector3 pos, Vector3 scale, Color c, bool lit = false) {
+        GameObject* o = GameObject::Create("Mesh");
+        o->transform()->SetLocalPosition(pos);
+        o->transform()->SetLocalScale(scale);
+        auto* mr = o->AddComponent<MeshRenderer>();
+        mr->mesh = shape;
+        mr->lit = lit;
+        mr->material()->color = c;
+        return mr;
+    }
+    SpriteRenderer* SpriteAt(Vector3 pos, const Sprite* sprite) {
+        GameObject* o = GameObject::Create("Sprite");
+        o->transform()->SetLocalPosition(pos);
+        auto* sr = o->AddComponent<SpriteRenderer>();
+        sr->sprite = sprite;
+        return sr;
+    }
+    Camera* camera = nullptr;
+};
+
+TEST_F(RenderTest, NearerFacesCoverFartherOnesWhateverTheCreationOrder) {
+    for (bool nearFirst : {true, false}) {
+        SCOPED_TRACE(nearFirst ? "near created first" : "far created first");
+        SetUp();
+        if (nearFirst) Mesh(MeshShape::Quad, {0, 0, 0}, {4, 4, 1}, Color{1, 0, 0});
+        Mesh(MeshShape::Cube, {0, 0, 5}, {6, 6, 1}, Color{0, 0, 1});
+        if (!nearFirst) Mesh(MeshShape::Quad, {0, 0, 0}, {4, 4, 1}, Color{1, 0, 0});
+        OffscreenRenderer out(80, 120);
+        out.system().Render();
+        EXPECT_TRUE(Near(out.PixelAt(40, 60), Rgb(255, 0, 0)));
+        EXPECT_TRUE(Near(out.PixelAt(40 + 25, 60), Rgb(0, 0, 255)));  // only the far cube reaches x = 2.5
+        TearDown();
+    }
+}
+
+TEST_F(RenderTest, EqualDepthIsOrderedBySortingOrderThenMeshesBeforeSprites) {
+    static Sprite plain;  // no texture: a tinted square
+    plain.size = {4, 4};
+    struct Case {
+        const char* name;
+        int meshOrder, spriteOrder;
+        uint32_t expected;
+    } cases[] = {
+        {"same order: sprite on top", 0, 0, Rgb(0, 255, 0)},
+        {"mesh ordered later", 3, 0, Rgb(255, 0, 0)},
+        {"sprite ordered later", -2, 1, Rgb(0, 255, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        SpriteRenderer* sr = SpriteAt({0, 0, 0}, &plain);
+        sr->color = Color{0, 1, 0};
+        sr->sortingOrder = c.spriteOrder;
+        Mesh(MeshShape::Quad, {0, 0, 0}, {4, 4, 1}, Color{1, 0, 0})->sortingOrder = c.meshOrder;
+        OffscreenRenderer out(80, 120);
+        out.system().Render();
+        EXPECT_TRUE(Near(out.PixelAt(40, 60), c.expected));
+        TearDown();
+    }
+}
+
+TEST_F(RenderTest, BottomColorQuadIsAVerticalGradient) {
+    MeshRenderer* back = Mesh(MeshShape::Quad, {0, 0, 0}, {8, 12, 1}, Color{1, 0, 0});
+    back->material()->SetColor("_BottomColor", Color{0, 0, 1});
+    OffscreenRenderer out(80, 120);
+    out.system().Render();
+    EXPECT_TRUE(Near(out.PixelAt(40, 0), Rgb(255, 0, 0), 6));
+    EXPECT_TRUE(Near(out.PixelAt(40, 119), Rgb(0, 0, 255), 6));
+    EXPECT_TRUE(Near(out.PixelAt(40, 60), Rgb(128, 0, 128), 6));
+}
+
+TEST_F(RenderTest, TranslucentCubeShowsOnlyItsFrontFace) {
+    // Over black, one face at half alpha gives half grey; a back face drawn as well would give three quarters.
+    Mesh(MeshShape::Cube, {0, 0, 0}, {3, 3, 3}, Color{1, 1, 1, 0.5f});
+    OffscreenRenderer out(80, 120);
+    out.system().Render();
+    EXPECT_TRUE(Near(out.PixelAt(40, 60), Rgb(128, 128, 128)));
+}
+
+TEST_F(RenderTest, LightingShadesFacesByTheirNormal) {
+    // A cube turned by 45 degrees about y shows its left and right faces; the light comes from the left.
+    MeshRenderer* lit = Mesh(MeshShape::Cube, {0, 0, 0}, {3, 3, 3}, Color{1, 1, 1}, true);
+    lit->transform()->SetLocalEulerAngles({0, 45, 0});
+    OffscreenRenderer out(80, 120);
+    out.system().Render();
+    uint32_t left = out.PixelAt(40 - 8, 60), right = out.PixelAt(40 + 8, 60);
+    EXPECT_GT(Luma(left), Luma(right));
+    EXPECT_LT(Luma(left), 3 * 255);  // lit is not unlit
+    lit->lit = false;
+    out.system().Render();
+    EXPECT_TRUE(Near(out.PixelAt(40 + 8, 60), Rgb(255, 255, 255)));
+}
+
+TEST_F(RenderTest, SpriteShowsItsTextureUprightTintedAndAdditive) {
+    // 2 x 2 texture, row 0 at the top: red, green / blue, white.
+    Texture* tex = Textures::Create("quadrants", 2, 2, {0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xffffffffu});
+    static Sprite sprite;
+    sprite.texture = tex;
+    sprite.size = {4, 4};
+    SpriteRenderer* sr = SpriteAt({0, 0, 0}, &sprite);
+    OffscreenRenderer out(80, 120);
+    out.system().Render();
+    EXPECT_TRUE(Near(out.PixelAt(30, 50), Rgb(255, 0, 0)));
+    EXPECT_TRUE(Near(out.PixelAt(50, 50), Rgb(0, 255, 0)));
+    EXPECT_TRUE(Near(out.PixelAt(30, 70), Rgb(0, 0, 255)));
+    EXPECT_TRUE(Near(out.PixelAt(50, 70), Rgb(255, 255, 255)));
+
+    sr->color = Color{0.5f, 0.5f, 0.5f, 1.0f};
+    out.system().Render();
+    EXPECT_TRUE(Near(out.PixelAt(50, 70), Rgb(128, 128, 128)));
+
+    camera->backgroundColor = Color{0, 0, 0.5f};
+    sr->color = Color::white();
+    sr->additive = true;
+    out.system().Render();
+    EXPECT_TRUE(Near(out.PixelAt(30, 50), Rgb(255, 0, 128)));
+}
+
+TEST_F(RenderTest, RecreatingATextureUpdatesWhatIsDrawn) {
+    Texture* tex = Textures::Create("swatch", 1, 1, {0xffff0000u});
+    static Sprite sprite;
+    sprite.texture = tex;
+    sprite.size = {4, 4};
+    SpriteAt({0, 0, 0}, &sprite);
+    OffscreenRenderer out(80, 120);
+    out.system().Render();
+    EXPECT_TRUE(Near(out.PixelAt(40, 60), Rgb(255, 0, 0)));
+
+    EXPECT_EQ(Textures::Create("swatch", 1, 1, {0xff00ff00u}), tex);  // same texture, new pixels
+    out.system().Render();
+    EXPECT_TRUE(Near(out.PixelAt(40, 60), Rgb(0, 255, 0)));
+
+    tex->pixels[0] = 0xff0000ffu;
+    ++tex->revision;
+    out.system().Render();
+    EXPECT_TRUE(Near(out.PixelAt(40, 60), Rgb(0, 0, 255)));
+
+    EXPECT_EQ(Textures::Load("/nonexistent/picture.png"), nullptr);
+}
+
+TEST_F(RenderTest, ScreenDrawablesPaintInDrawOrderAboveTheWorld) {
+    Mesh(MeshShape::Quad, {0, 0, 0}, {8, 12, 1}, Color{1, 1, 1});
+    auto add = [](int order, Color c, bool enabled) {
+        auto* d = GameObject::Create("UI")->AddComponent<FillDrawable>();
+        d->rect = {0, 0, 80, 120};
+        d->color = c;
+        d->drawOrder = order;
+        d->SetEnabled(enabled);
+    };
+    add(5, Color{1, 0, 0}, true);
+    add(1, Color{0, 1, 0}, true);
+    add(9, Color{0, 0, 1}, false);  // disabled: draws nothing
+    OffscreenRenderer out(80, 120);
+    out.system().Render();
+    EXPECT_TRUE(Near(out.PixelAt(40, 60), Rgb(255, 0, 0)));
+}
+
+TEST_F(RenderTest, ScreenIsLetterboxedAndDraw2DHasItsOriginBottomLeft) {
+    camera->backgroundColor = Color{0, 0, 1};
+    auto* d = GameObject::Create("UI")->AddComponent<FillDrawable>();
+    d->rect = {0, 0, 10, 10};
+    d->color = Color{1, 1, 0};
+    OffscreenRenderer out(160, 240);  // twice the screen in height, wider still: bars left and right
+    out.system().Render();
+    // Scale 2, the 160 x 240 screen centred in 160 wide: no bars there. Use a wider output instead.
+    EXPECT_TRUE(Near(out.PixelAt(5, 235), Rgb(255, 255, 0)));
+
+    OffscreenRenderer wide(200, 120);  // scale 1, screen at x 60..140
+    wide.system().Render();
+    EXPECT_TRUE(Near(wide.PixelAt(30, 60), Rgb(0, 0, 0)));
+    EXPECT_TRUE(Near(wide.PixelAt(170, 60), Rgb(0, 0, 0)));
+    EXPECT_TRUE(Near(wide.PixelAt(100, 60), Rgb(0, 0, 255)));
+    EXPECT_TRUE(Near(wide.PixelAt(65, 115), Rgb(255, 255, 0)));
+    EXPECT_TRUE(Near(wide.PixelAt(75, 115), Rgb(0, 0, 255)));
+}
+
+TEST_F(RenderTest, ClipLimitsDrawingUntilCleared) {
+    OffscreenRenderer out(80, 120);
+    out.system().BeginScreenSpace();
+    Draw2D::SetClip({0, 0, 40, 120});
+    Draw2D::FillRect({0, 0, 80, 120}, Color{1, 0, 0});
+    Draw2D::ClearClip();
+    Draw2D::FillRect({0, 0, 80, 10}, Color{0, 1, 0});
+    out.system().EndScreenSpace();
+    EXPECT_TRUE(Near(out.PixelAt(20, 60), Rgb(255, 0, 0)));
+    EXPECT_TRUE(Near(out.PixelAt(60, 60), Rgb(0, 0, 0)));
+    EXPECT_TRUE(Near(out.PixelAt(60, 115), Rgb(0, 255, 0)));
+    EXPECT_FALSE(Draw2D::Active());
+}
+
+TEST(LetterboxTest, MapsOutputPixelsToGamePointsThroughTheBars) {
+    struct Case {
+        int outW, outH;
+        Vector2 output, game;
+    } cases[] = {
+        {450, 800, {0, 800}, {0, 0}},        // same size: only the y axis flips
+        {450, 800, {225, 0}, {225, 800}},
+        {900, 800, {225, 800}, {0, 0}},      // bars left and right
+        {900, 1600, {450, 800}, {225, 400}}, // high-DPI double size
+        {450, 1000, {0, 900}, {0, 0}},       // bars top and bottom
+    };
+    for (const Case& c : cases) {
+        Letterbox lb = Letterbox::Fit(450, 800, c.outW, c.outH);
+        Vector2 g = lb.ToScreen(c.output);
+        EXPECT_NEAR(g.x, c.game.x, 1e-3f) << c.outW << "x" << c.outH;
+        EXPECT_NEAR(g.y, c.game.y, 1e-3f) << c.outW << "x" << c.outH;
+        Vector2 back = lb.ToOutput(g);
+        EXPECT_NEAR(back.x, c.output.x, 1e-3f);
+        EXPECT_NEAR(back.y, c.output.y, 1e-3f);
+    }
+}
+}  // namespace

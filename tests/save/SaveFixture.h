@@ -1,0 +1,102 @@
+#pragma once
+// A fresh data folder per test, the shipped settings file, and a new record.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Application.h"
+#include "platform/Settings.h"
+#include "services/SaveData.h"
+
+class SaveFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/lb_save_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        Application::SetPersistentDataPath(dir);
+        Settings::Reset();
+        Settings::LoadFile(std::string(LB_SOURCE_DIR) + "/assets/settings.json");
+        ASSERT_EQ(Settings::Get("SaveKey").size(), 16u);
+        ASSERT_EQ(Settings::Get("SaveIV").size(), 16u);
+        SaveData::Instance().Reset();
+    }
+    void TearDown() override {
+        SaveData::Instance().Reset();
+        Settings::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    static SaveData& Save() { return SaveData::Instance(); }
+    static std::string SavePath() { return SaveData::Path(); }
+
+    static void WriteFile(const std::string& path, std::string_view bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(out.good()) << path;
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    static void SetRecord(const SaveDataObject& r) {
+        Save().SetBgmVolume(r.bgmVolume);
+        Save().SetSeVolume(r.seVolume);
+        Save().SetHighScore(r.highScore);
+    }
+
+    // The key and IV as the command-line cipher wants them.
+    static std::string Hex(std::string_view bytes) {
+        static const char* digits = "0123456789abcdef";
+        std::string out;
+        for (unsigned char c : bytes) {
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+        return out;
+    }
+
+    // Runs the system's openssl cipher tool with the settings' key and IV on `input`; its stdout, or
+    // nullopt when it failed.
+    std::optional<std::string> OpensslAes(const std::string& args, std::string_view input) const {
+        std::string in = dir + "/openssl.in";
+        WriteFile(in, input);
+        std::string cmd = "openssl enc -aes-128-cbc -nopad -K " + Hex(Settings::Get("SaveKey")) + " -iv " +
+                          Hex(Settings::Get("SaveIV")) + " " + args + " -in " + in + " 2>/dev/null";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return std::nullopt;
+        std::string out;
+        char buf[512];
+        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        if (pclose(p) != 0) return std::nullopt;
+        return out;
+    }
+
+    // The stream around a short string, written out byte by byte rather than by the code under test.
+    static std::string HandMadeStream(std::string_view text) {
+        EXPECT_LT(text.size(), 128u);
+        std::string s("\x00"
+                      "\x01\x00\x00\x00"
+                      "\xFF\xFF\xFF\xFF"
+                      "\x01\x00\x00\x00"
+                      "\x00\x00\x00\x00"
+                      "\x06"
+                      "\x01\x00\x00\x00",
+                      22);
+        s += static_cast<char>(text.size());
+        s += text;
+        s += '\x0B';
+        return s;
+    }
+
+    std::string dir;
+};

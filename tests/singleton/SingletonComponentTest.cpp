@@ -1,0 +1,102 @@
+#include "services/SingletonComponent.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+
+namespace {
+
+// Keeps the base creation hook, like the effect manager: ends with its scene.
+class SceneLocal : public SingletonComponent<SceneLocal> {};
+
+// A persistent manager that counts its own set-up.
+class Persistent : public SingletonComponent<Persistent> {
+public:
+    static inline int setups = 0;
+    bool setUp = false;
+
+protected:
+    void Awake() override {
+        if (!AwakePersistent()) return;
+        setUp = true;
+        ++setups;
+    }
+};
+
+class SingletonComponentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reset();
+        Persistent::setups = 0;
+        // Two copies of each in one scene, built as a scene set-up builds them.
+        SceneManager::Register("Pair", [](Scene&) {
+            GameObject::Create("LocalA")->AddComponent<SceneLocal>();
+            GameObject::Create("LocalB")->AddComponent<SceneLocal>();
+            GameObject::Create("ManagerA")->AddComponent<Persistent>();
+            GameObject::Create("ManagerB")->AddComponent<Persistent>();
+        });
+        SceneManager::Register("Other", [](Scene&) { GameObject::Create("Nothing"); });
+    }
+    void TearDown() override { Engine::Reset(); }
+
+    static GameObject* Find(const char* name) {
+        for (Scene* s : SceneManager::UpdateOrder())
+            for (const auto& o : s->objects())
+                if (o && o->name() == name && !o->IsDestroyed()) return o.get();
+        return nullptr;
+    }
+};
+
+TEST_F(SingletonComponentTest, LookupIsEmptyUntilOneExistsAndNeverCreates) {
+    EXPECT_EQ(SceneLocal::Instance(), nullptr);
+    EXPECT_EQ(SceneLocal::Instance(), nullptr);
+    SceneLocal* made = GameObject::Create("Late")->AddComponent<SceneLocal>();
+    EXPECT_EQ(SceneLocal::Instance(), made);
+    EXPECT_FALSE(made->IsDestroyed());
+}
+
+TEST_F(SingletonComponentTest, DuplicateInOneSceneRemovesOnlyItselfBeforeAnySetUp) {
+    SceneManager::LoadScene("Pair");
+    GameObject* localA = Find("LocalA");
+    GameObject* localB = Find("LocalB");
+    GameObject* managerA = Find("ManagerA");
+    GameObject* managerB = Find("ManagerB");
+    ASSERT_TRUE(localA && localB && managerA && managerB);
+
+    EXPECT_EQ(SceneLocal::Instance(), localA->GetComponent<SceneLocal>());
+    EXPECT_EQ(localB->GetComponent<SceneLocal>(), nullptr);  // its component went, the object stays
+    EXPECT_FALSE(localB->IsDestroyed());
+
+    EXPECT_EQ(Persistent::Instance(), managerA->GetComponent<Persistent>());
+    EXPECT_EQ(Persistent::setups, 1);
+    EXPECT_EQ(managerB->GetComponent<Persistent>(), nullptr);
+    EXPECT_EQ(managerA->scene(), SceneManager::PersistentScene());
+    EXPECT_NE(managerB->scene(), SceneManager::PersistentScene());  // the duplicate marked nothing
+}
+
+TEST_F(SingletonComponentTest, SceneChangeKeepsThePersistentAndFindsTheNewSceneLocal) {
+    SceneManager::LoadScene("Pair");
+    Persistent* manager = Persistent::Instance();
+    SceneLocal* firstLocal = SceneLocal::Instance();
+    ASSERT_NE(firstLocal, nullptr);
+
+    SceneManager::LoadScene("Other");
+    Engine::Frame(1.0f / 60.0f);
+    EXPECT_EQ(SceneLocal::Instance(), nullptr);
+    EXPECT_EQ(Persistent::Instance(), manager);
+
+    // Loading the scene again: its new local copy takes the role; its manager copies are duplicates
+    // of the one that survived.
+    SceneManager::LoadScene("Pair");
+    Engine::Frame(1.0f / 60.0f);
+    SceneLocal* secondLocal = SceneLocal::Instance();
+    ASSERT_NE(secondLocal, nullptr);
+    EXPECT_EQ(secondLocal, Find("LocalA")->GetComponent<SceneLocal>());
+    EXPECT_EQ(Persistent::Instance(), manager);
+    EXPECT_EQ(Persistent::setups, 1);
+    EXPECT_EQ(Find("ManagerB")->GetComponent<Persistent>(), nullptr);
+}
+
+}  // namespace
