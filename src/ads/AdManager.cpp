@@ -86,7 +86,7 @@ bool AdManager::LoadBannerView(Placement p) {
         return false;
     }
     // A view whose load failed (or that was reset) leaves the screen before its successor comes.
-
+    if (f.view) f.view->Destroy();
     bool rectangle = p == Placement::Rectangle;
     f.view = Service()->CreateBannerView(rectangle ? GetAdBannerRectangleUnitId() : GetAdBannerUnitId(),
                                          rectangle ? AdSize::MediumRectangle() : AdSize::Banner(), AdPosition::Bottom);

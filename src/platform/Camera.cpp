@@ -6,8 +6,8 @@
 #include "platform/Screen.h"
 
 Camera* Camera::main() {
-    for (Scene* s : SceneManager::UpdateOrder())
-        for (auto& o : s->objects()) {
+    for (int i = 0; i < SceneManager::SceneCount(); ++i)
+        for (auto& o : SceneManager::SceneAt(i)->objects()) {
             if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
             if (auto* c = o->GetComponent<Camera>(); c && c->enabled() && c->isMain) return c;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/GameObject.h"
+#include "platform/HookScope.h"
 #include "platform/Input.h"
 #include "platform/SceneManager.h"
 #include "platform/Task.h"
@@ -15,9 +16,10 @@ double g_realtime = 0.0;
 
 template <typename Fn>
 void ForEachReadyComponent(Fn&& fn) {
-    for (Scene* scene : SceneManager::UpdateOrder()) {
-        // Index loops: hooks may create objects (appended) or move them to the persistent scene.
-        auto& objs = SceneManager::ObjectsOf(*scene);
+    // Index loops throughout: hooks may create objects (appended), add components, or move objects to the
+    // persistent scene (leaving a null slot); nothing is freed before the frame's end.
+    for (int s = 0; s < SceneManager::SceneCount(); ++s) {
+        auto& objs = SceneManager::ObjectsOf(*SceneManager::SceneAt(s));
         for (size_t i = 0; i < objs.size(); ++i) {
             GameObject* o = objs[i].get();
             if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
@@ -27,7 +29,7 @@ void ForEachReadyComponent(Fn&& fn) {
                 if (!c->isActiveAndEnabled()) continue;
                 fn(c);
                 if (objs.size() <= i || objs[i].get() != o) break;  // object moved away
-                if (!o->activeInHierarchy()) break;
+                if (o->IsDestroyed() || !o->activeInHierarchy()) break;
             }
         }
     }
@@ -94,7 +96,14 @@ void Engine::Reset() {
 bool EngineAccess::NeedsStart(Component* c) { return !c->_started; }
 void EngineAccess::RunStart(Component* c) {
     c->_started = true;
+    HookScope scope(c);
     c->Start();
 }
-void EngineAccess::RunUpdate(Component* c) { c->Update(); }
-void EngineAccess::RunLateUpdate(Component* c) { c->LateUpdate(); }
+void EngineAccess::RunUpdate(Component* c) {
+    HookScope scope(c);
+    c->Update();
+}
+void EngineAccess::RunLateUpdate(Component* c) {
+    HookScope scope(c);
+    c->LateUpdate();
+}

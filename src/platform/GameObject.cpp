@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/HookScope.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 
@@ -17,6 +18,7 @@ void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
     if (!_gameObject || !_gameObject->activeInHierarchy() || !_awoken || _destroyRequested) return;
+    HookScope scope(this);
     if (enabled && !_enabledCalled) {
         _enabledCalled = true;
         OnEnable();
@@ -44,6 +46,10 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     if (parent) {
         o->_transform._parent = parent;
         parent->_children.push_back(&o->_transform);
+    }
+    if (parent && parent->gameObject()->IsDestroyed()) {
+        o->_destroyRequested = true;  // born under a dying parent: it goes with it and never wakes
+        return o;
     }
     if (SceneManager::InBatch()) {
         o->_pendingAwake = true;
@@ -96,6 +102,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     raw->_gameObject = this;
     _components.push_back(std::move(c));
     if (_pendingAwake || !activeInHierarchy() || _destroyRequested) return;
+    HookScope scope(raw);
     raw->_awoken = true;
     raw->Awake();
     if (raw->_enabled && !raw->_destroyRequested && !raw->_enabledCalled && activeInHierarchy()) {
@@ -105,21 +112,25 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 }
 
 void GameObject::Activate() {
-    // Index loops: hooks may add components or children.
+    // Index loops: hooks may add components or children. A hook that switches this object (or a parent) off
+    // again ends the pass; its Deactivate has already run the disable hooks of those enabled so far.
     for (size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
         if (c->_destroyRequested) continue;
+        HookScope scope(c);
         if (!c->_awoken) {
             c->_awoken = true;
             c->Awake();
         }
-        if (!_activeSelf) return;  // a hook switched us off again
-        if (c->_enabled && !c->_enabledCalled) {
+        if (!activeInHierarchy()) return;
+        if (c->_enabled && !c->_enabledCalled && !c->_destroyRequested) {
             c->_enabledCalled = true;
             c->OnEnable();
+            if (!activeInHierarchy()) return;
         }
     }
     for (size_t i = 0; i < _transform._children.size(); ++i) {
+        if (!activeInHierarchy()) return;
         GameObject* child = _transform._children[i]->_gameObject;
         if (child->_activeSelf && !child->_pendingAwake) child->Activate();
     }
@@ -130,6 +141,7 @@ void GameObject::Deactivate() {
         Component* c = _components[i].get();
         if (c->_enabledCalled) {
             c->_enabledCalled = false;
+            HookScope scope(c);
             c->OnDisable();
         }
     }
@@ -141,14 +153,15 @@ void GameObject::Deactivate() {
 
 void GameObject::AwakeTree() {
     // Called for each batch object in creation order; children are handled by their own entries.
-    if (!activeInHierarchy()) return;
     for (size_t i = 0; i < _components.size(); ++i) {
+        if (_destroyRequested || !activeInHierarchy()) return;
         Component* c = _components[i].get();
         if (c->_destroyRequested || c->_awoken) continue;
+        HookScope scope(c);
         c->_awoken = true;
         c->Awake();
         if (!activeInHierarchy()) return;
-        if (c->_enabled && !c->_enabledCalled) {
+        if (c->_enabled && !c->_enabledCalled && !c->_destroyRequested) {
             c->_enabledCalled = true;
             c->OnEnable();
         }

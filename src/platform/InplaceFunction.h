@@ -14,7 +14,8 @@ class InplaceFunction<R(Args...), Size> {
 public:
     InplaceFunction() = default;
     InplaceFunction(std::nullptr_t) {}
-    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, InplaceFunction>>>
+    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, InplaceFunction> &&
+                                                      std::is_invocable_r_v<R, std::decay_t<F>&, Args...>>>
     InplaceFunction(F&& f) {
         using Fn = std::decay_t<F>;
         static_assert(sizeof(Fn) <= Size, "capture too large for InplaceFunction");

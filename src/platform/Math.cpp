@@ -1,5 +1,7 @@
 #include "platform/Math.h"
 
+#include <utility>
+
 Quaternion Quaternion::Euler(float ex, float ey, float ez) {
     Quaternion qx = AngleAxis(ex, {1, 0, 0});
     Quaternion qy = AngleAxis(ey, {0, 1, 0});
@@ -99,13 +101,22 @@ Vector3 Matrix4::MultiplyVector(Vector3 v) const {
 }
 
 Matrix4 Matrix4::Inverse() const {
-    // Gauss-Jordan on a copy; matrices here are always invertible.
+    Matrix4 r;
+    return TryInverse(r) ? r : Matrix4{};
+}
+
+bool Matrix4::TryInverse(Matrix4& out) const {
+    // Gauss-Jordan with partial pivoting, in double.
     double a[4][8];
+    double largest = 0.0;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
             a[r][c] = at(r, c);
             a[r][c + 4] = (r == c) ? 1.0 : 0.0;
+            largest = std::fmax(largest, std::fabs(a[r][c]));
         }
+    if (largest == 0.0) return false;
+    const double tiny = largest * 1e-12;  // relative: a collapsed axis leaves only rounding noise
     for (int c = 0; c < 4; ++c) {
         int piv = c;
         for (int r = c + 1; r < 4; ++r)
@@ -113,7 +124,7 @@ Matrix4 Matrix4::Inverse() const {
         if (piv != c)
             for (int k = 0; k < 8; ++k) std::swap(a[c][k], a[piv][k]);
         double d = a[c][c];
-        if (d == 0.0) return Matrix4{};
+        if (std::fabs(d) <= tiny) return false;
         for (int k = 0; k < 8; ++k) a[c][k] /= d;
         for (int r = 0; r < 4; ++r)
             if (r != c) {
@@ -121,8 +132,7 @@ Matrix4 Matrix4::Inverse() const {
                 for (int k = 0; k < 8; ++k) a[r][k] -= f * a[c][k];
             }
     }
-    Matrix4 R;
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) R.at(r, c) = static_cast<float>(a[r][c + 4]);
-    return R;
+        for (int c = 0; c < 4; ++c) out.at(r, c) = static_cast<float>(a[r][c + 4]);
+    return true;
 }

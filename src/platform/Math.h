@@ -98,7 +98,9 @@ struct Matrix4 {
     Vector3 MultiplyPoint3x4(Vector3 p) const;        // affine only
     Vector3 MultiplyVector(Vector3 v) const;
     float W(Vector3 p) const { return m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]; }
+    // The identity when the matrix has no inverse (a zero scale); TryInverse tells.
     Matrix4 Inverse() const;
+    bool TryInverse(Matrix4& out) const;
     float& at(int row, int col) { return m[col * 4 + row]; }
     float at(int row, int col) const { return m[col * 4 + row]; }
 };

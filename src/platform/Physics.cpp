@@ -9,7 +9,8 @@
 bool Physics::Raycast(const BoxCollider& box, const Ray& ray, RaycastHit& hit, float maxDistance) {
     const Transform* t = box.transform();
     Matrix4 toWorld = t->localToWorldMatrix();
-    Matrix4 toLocal = toWorld.Inverse();
+    Matrix4 toLocal;
+    if (!toWorld.TryInverse(toLocal)) return false;  // scaled to nothing: there is nothing to hit
     Vector3 o = toLocal.MultiplyPoint3x4(ray.origin);
     Vector3 d = toLocal.MultiplyVector(ray.direction);
     Vector3 half = box.size * 0.5f;
@@ -51,8 +52,8 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
     bool any = false;
     RaycastHit best;
     best.distance = maxDistance;
-    for (Scene* s : SceneManager::UpdateOrder())
-        for (auto& obj : s->objects()) {
+    for (int i = 0; i < SceneManager::SceneCount(); ++i)
+        for (auto& obj : SceneManager::SceneAt(i)->objects()) {
             if (!obj || obj->IsDestroyed() || !obj->activeInHierarchy()) continue;
             for (auto& c : obj->components()) {
                 auto* box = dynamic_cast<BoxCollider*>(c.get());

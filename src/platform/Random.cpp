@@ -53,5 +53,8 @@ int Random::Range(int minInclusive, int maxExclusive) {
 float Random::value() { return static_cast<float>(NextUInt() >> 8) / 16777215.0f; }
 
 float Random::Range(float minInclusive, float maxInclusive) {
-    return minInclusive + (maxInclusive - minInclusive) * value();
+    float v = minInclusive + (maxInclusive - minInclusive) * value();
+    // Rounding can carry min + (max - min) * 1 past max.
+    if (minInclusive <= maxInclusive) return v > maxInclusive ? maxInclusive : v;
+    return v;
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 #include "platform/GameObject.h"
+#include "platform/HookScope.h"
 
 namespace {
 struct State {
@@ -15,6 +17,7 @@ struct State {
     std::vector<Component*> pendingDestroyComponents;
     std::vector<GameObject*> batchObjects;
     int batchDepth = 0;
+    int busy = 0;  // inside a load, a batch's hooks, a teardown or a reset: loads wait
     Scene* setupTarget = nullptr;
     bool frameRunning = false;
     int nextHandle = 2;
@@ -28,14 +31,31 @@ Scene* Persistent() {
     if (!S().persistent) S().persistent = std::make_unique<Scene>("DontDestroyOnLoad", 1);
     return S().persistent.get();
 }
+struct Busy {
+    Busy() { ++S().busy; }
+    ~Busy() { --S().busy; }
+};
+// More rounds than this in one frame's end means hooks keep destroying what they create; the rest waits.
+constexpr int MaxDestroyRounds = 32;
+constexpr int MaxIdleLoads = 32;
 }  // namespace
 
 void SceneManager::Register(const std::string& name, Setup setup) { S().registry[name] = std::move(setup); }
 bool SceneManager::IsRegistered(const std::string& name) { return S().registry.count(name) > 0; }
 
 void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
-    if (S().frameRunning) S().pendingLoads.emplace_back(name, mode);
-    else DoLoad(name, mode);
+    S().pendingLoads.emplace_back(name, mode);
+    DrainIdleLoads();
+}
+
+void SceneManager::DrainIdleLoads() {
+    auto& st = S();
+    for (int n = 0; n < MaxIdleLoads; ++n) {
+        if (st.frameRunning || st.busy > 0 || st.batchDepth > 0 || st.pendingLoads.empty()) return;
+        auto [name, mode] = st.pendingLoads.front();
+        st.pendingLoads.erase(st.pendingLoads.begin());
+        DoLoad(name, mode);
+    }
 }
 
 Scene* SceneManager::GetSceneByName(const std::string& name) {
@@ -64,13 +84,19 @@ void SceneManager::SetLoadObserver(std::function<void(const std::string&, bool)>
 void SceneManager::BeginBatch() { ++S().batchDepth; }
 
 void SceneManager::EndBatch() {
-    if (--S().batchDepth > 0) return;
-    // Awake in creation order, once every object of the batch exists and is wired.
-    std::vector<GameObject*> objs;
-    objs.swap(S().batchObjects);
-    for (GameObject* o : objs) o->_pendingAwake = false;
-    for (GameObject* o : objs)
-        if (!o->IsDestroyed() && o->activeInHierarchy()) o->AwakeTree();
+    auto& st = S();
+    if (st.batchDepth == 0) return;
+    if (--st.batchDepth > 0) return;
+    {
+        Busy busy;
+        // Awake in creation order, once every object of the batch exists and is wired.
+        std::vector<GameObject*> objs;
+        objs.swap(st.batchObjects);
+        for (GameObject* o : objs) o->_pendingAwake = false;
+        for (GameObject* o : objs)
+            if (!o->IsDestroyed() && o->activeInHierarchy()) o->AwakeTree();
+    }
+    DrainIdleLoads();
 }
 
 bool SceneManager::InBatch() { return S().batchDepth > 0; }
@@ -81,6 +107,7 @@ void SceneManager::QueueDestroy(Component* c) { S().pendingDestroyComponents.pus
 
 void SceneManager::MarkDontDestroyOnLoad(GameObject* obj) {
     while (obj->transform()->parent()) obj = obj->transform()->parent()->gameObject();
+    if (obj->IsDestroyed()) return;  // already on its way out
     obj->MoveToScene(Persistent());
 }
 
@@ -92,143 +119,174 @@ std::vector<Scene*> SceneManager::UpdateOrder() {
     return out;
 }
 
+int SceneManager::SceneCount() { return 1 + static_cast<int>(S().loaded.size()); }
+
+Scene* SceneManager::SceneAt(int index) {
+    if (index == 0) return Persistent();
+    auto& loaded = S().loaded;
+    return index > 0 && index <= static_cast<int>(loaded.size()) ? loaded[static_cast<size_t>(index - 1)].get()
+                                                                  : nullptr;
+}
+
 void SceneManager::ForEachScene(const std::function<void(Scene&)>& fn) {
-    for (Scene* s : UpdateOrder()) fn(*s);
+    for (int i = 0; i < SceneCount(); ++i)
+        if (Scene* s = SceneAt(i)) fn(*s);
 }
 
 static void CollectTree(GameObject* o, std::vector<GameObject*>& out) {
     out.push_back(o);
-    for (Transform* c : o->transform()->children()) CollectTree(c->gameObject(), out);
+    for (size_t i = 0; i < o->transform()->children().size(); ++i)
+        CollectTree(o->transform()->children()[i]->gameObject(), out);
 }
 
-// Disable hooks for every object, then destroy hooks, then the memory, deepest objects first.
-static void DestroyTrees(const std::vector<GameObject*>& objs) {
-    for (GameObject* o : objs)
-        for (auto& c : o->components()) SceneManager::RunDisable(c.get());
-    for (GameObject* o : objs)
-        for (auto& c : o->components()) SceneManager::RunDestroy(c.get());
-    for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
-        GameObject* o = *it;
-        Scene* scene = o->scene();
-        auto& list = SceneManager::ObjectsOf(*scene);
-        auto found = std::find_if(list.begin(), list.end(), [o](auto& p) { return p.get() == o; });
-        if (found != list.end()) found->reset();  // slot compacted after the frame
-    }
-    for (Scene* s : SceneManager::UpdateOrder()) SceneManager::Compact(*s);
-}
-
-void SceneManager::ProcessEndOfFrame() {
+void SceneManager::TearDown(const std::function<void(std::vector<GameObject*>&)>& collect) {
     auto& st = S();
-    // Component destroys.
-    while (!st.pendingDestroyComponents.empty()) {
+    Busy busy;
+    std::vector<GameObject*> list;
+    std::unordered_set<GameObject*> seen;
+    auto gather = [&] {
+        std::vector<GameObject*> found;
+        collect(found);
+        for (GameObject* o : found) {
+            if (!seen.insert(o).second) continue;
+            o->_destroyRequested = true;  // lookups skip it from now on; its components stay reachable
+                                          // to their own hooks until each one's OnDestroy
+            list.push_back(o);
+        }
+    };
+    gather();
+    // Index loops: the hooks may add components, create objects under the dying ones (gathered in the
+    // next round) or destroy other objects (queued).
+    for (size_t done = 0; done < list.size();) {
+        const size_t end = list.size();
+        for (size_t i = done; i < end; ++i)
+            for (size_t k = 0; k < list[i]->components().size(); ++k) RunDisable(list[i]->components()[k].get());
+        for (size_t i = done; i < end; ++i)
+            for (size_t k = 0; k < list[i]->components().size(); ++k) RunDestroy(list[i]->components()[k].get());
+        done = end;
+        gather();
+    }
+    // Nothing may keep pointing at what goes now.
+    auto dying = [&](GameObject* g) { return seen.count(g) > 0; };
+    std::erase_if(st.pendingDestroyObjects, dying);
+    std::erase_if(st.pendingDestroyComponents, [&](Component* c) { return dying(c->gameObject()); });
+    std::erase_if(st.batchObjects, dying);
+    // Deepest objects first (gathered parents-first); a parent freed earlier would only unhook its children.
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        GameObject* o = *it;
+        auto& slots = o->scene()->_objects;
+        for (auto& slot : slots)
+            if (slot.get() == o) {
+                slot.reset();
+                break;
+            }
+    }
+    for (int i = 0; i < SceneCount(); ++i) Compact(*SceneAt(i));
+}
+
+void SceneManager::DestroyTrees(const std::vector<GameObject*>& roots) {
+    TearDown([&roots](std::vector<GameObject*>& out) {
+        for (GameObject* r : roots) CollectTree(r, out);
+    });
+}
+
+void SceneManager::ProcessDestroys() {
+    auto& st = S();
+    for (int round = 0; round < MaxDestroyRounds; ++round) {
+        if (st.pendingDestroyComponents.empty() && st.pendingDestroyObjects.empty()) return;
+        // Components first; their hooks free nothing, so every queued pointer stays valid in this loop.
         auto comps = std::move(st.pendingDestroyComponents);
         st.pendingDestroyComponents.clear();
         for (Component* c : comps) {
             GameObject* o = c->gameObject();
             if (!o) continue;
             auto& list = o->_components;
-            auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
-            if (it == list.end()) continue;
+            if (std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }) == list.end()) continue;
             RunDisable(c);
             RunDestroy(c);
+            // The hooks may have added components: look the slot up again.
             list.erase(std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }));
         }
-    }
-    // Object destroys (whole trees).
-    while (!st.pendingDestroyObjects.empty()) {
+        // Whole trees; TearDown drops any queued entry of what it frees.
         auto objs = std::move(st.pendingDestroyObjects);
         st.pendingDestroyObjects.clear();
-        std::vector<GameObject*> trees;
-        for (GameObject* o : objs) {
-            if (!o->scene() || std::find(trees.begin(), trees.end(), o) != trees.end()) continue;
-            CollectTree(o, trees);
-        }
-        DestroyTrees(trees);
+        if (!objs.empty()) DestroyTrees(objs);
     }
-    // Scene loads.
-    while (!st.pendingLoads.empty()) {
-        auto loads = std::move(st.pendingLoads);
-        st.pendingLoads.clear();
-        for (auto& [name, mode] : loads) DoLoad(name, mode);
-    }
-    for (Scene* s : UpdateOrder()) Compact(*s);
+}
+
+void SceneManager::ProcessEndOfFrame() {
+    auto& st = S();
+    ProcessDestroys();
+    // Loads asked for from here on (by the hooks below) wait for the next frame's end.
+    auto loads = std::move(st.pendingLoads);
+    st.pendingLoads.clear();
+    for (auto& [name, mode] : loads) DoLoad(name, mode);
+    ProcessDestroys();  // what the new scenes' Awake or the old ones' OnDestroy asked for
+    for (int i = 0; i < SceneCount(); ++i) Compact(*SceneAt(i));
 }
 
 void SceneManager::DoLoad(const std::string& name, LoadSceneMode mode) {
     auto& st = S();
     auto reg = st.registry.find(name);
     if (reg == st.registry.end()) return;  // unknown scenes are ignored, like an unbuilt scene
-    if (mode == LoadSceneMode::Single) {
-        while (!st.loaded.empty()) Unload(st.loaded.front().get());
-    }
+    Busy busy;
+    if (mode == LoadSceneMode::Single && !st.loaded.empty()) UnloadScenes(LoadedScenes());
     st.loaded.push_back(std::make_unique<Scene>(name, st.nextHandle++));
     Scene* scene = st.loaded.back().get();
     Scene* previousTarget = st.setupTarget;
     st.setupTarget = scene;
     BeginBatch();
-    reg->second(*scene);
+    Setup setup = reg->second;  // the set-up may register scenes
+    setup(*scene);
     st.setupTarget = previousTarget;
     EndBatch();
     if (st.observer) st.observer(name, true);
 }
 
-void SceneManager::Unload(Scene* scene) {
+void SceneManager::Unload(Scene* scene) { UnloadScenes({scene}); }
+
+void SceneManager::UnloadScenes(const std::vector<Scene*>& scenes) {
     auto& st = S();
-    std::vector<GameObject*> objs;
-    for (auto& o : scene->_objects)
-        if (o && !o->transform()->parent()) CollectTree(o.get(), objs);
-    // Disable and destroy hooks for the whole scene before any object goes away.
-    for (GameObject* o : objs)
-        for (auto& c : o->_components) RunDisable(c.get());
-    for (GameObject* o : objs)
-        for (auto& c : o->_components) RunDestroy(c.get());
-    auto drop = [scene](std::vector<GameObject*>& pending) {
-        pending.erase(std::remove_if(pending.begin(), pending.end(), [scene](GameObject* g) { return g->scene() == scene; }),
-                      pending.end());
-    };
-    drop(st.pendingDestroyObjects);
-    st.pendingDestroyComponents.erase(
-        std::remove_if(st.pendingDestroyComponents.begin(), st.pendingDestroyComponents.end(),
-                       [scene](Component* c) { return c->gameObject()->scene() == scene; }),
-        st.pendingDestroyComponents.end());
-    scene->_loaded = false;
-    std::string name = scene->name();
-    // Deepest objects first, so no child outlives its parent's memory.
-    for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
-        GameObject* o = *it;
-        for (auto& slot : scene->_objects)
-            if (slot.get() == o) { slot.reset(); break; }
+    TearDown([&scenes](std::vector<GameObject*>& out) {
+        for (Scene* s : scenes)
+            for (size_t i = 0; i < s->_objects.size(); ++i)
+                if (GameObject* o = s->_objects[i].get()) out.push_back(o);
+    });
+    std::vector<std::string> names;
+    for (Scene* s : scenes) {
+        names.push_back(s->name());
+        s->_loaded = false;
+        s->_objects.clear();
+        auto it = std::find_if(st.loaded.begin(), st.loaded.end(), [s](auto& p) { return p.get() == s; });
+        if (it != st.loaded.end()) st.loaded.erase(it);
     }
-    scene->_objects.clear();
-    st.loaded.erase(std::find_if(st.loaded.begin(), st.loaded.end(), [scene](auto& p) { return p.get() == scene; }));
-    if (st.observer) st.observer(name, false);
+    if (st.observer)
+        for (const auto& n : names) st.observer(n, false);
 }
 
 void SceneManager::Reset(bool forgetRegistrations) {
     auto& st = S();
+    st.observer = nullptr;
     st.frameRunning = false;
+    st.pendingLoads.clear();
+    {
+        Busy busy;
+        std::vector<Scene*> all = LoadedScenes();
+        if (st.persistent) all.push_back(st.persistent.get());
+        TearDown([&all](std::vector<GameObject*>& out) {
+            for (Scene* s : all)
+                for (size_t i = 0; i < s->_objects.size(); ++i)
+                    if (GameObject* o = s->_objects[i].get()) out.push_back(o);
+        });
+        st.loaded.clear();
+        st.persistent.reset();
+    }
     st.pendingLoads.clear();
     st.pendingDestroyObjects.clear();
     st.pendingDestroyComponents.clear();
-    while (!st.loaded.empty()) Unload(st.loaded.front().get());
-    if (st.persistent) {
-        Scene* p = st.persistent.get();
-        std::vector<GameObject*> objs;
-        for (auto& o : p->_objects)
-            if (o && !o->transform()->parent()) CollectTree(o.get(), objs);
-        for (GameObject* o : objs)
-            for (auto& c : o->_components) RunDisable(c.get());
-        for (GameObject* o : objs)
-            for (auto& c : o->_components) RunDestroy(c.get());
-        for (auto it = objs.rbegin(); it != objs.rend(); ++it)
-            for (auto& slot : p->_objects)
-                if (slot.get() == *it) { slot.reset(); break; }
-        st.persistent.reset();
-    }
     st.batchObjects.clear();
     st.batchDepth = 0;
     st.setupTarget = nullptr;
-    st.observer = nullptr;
     if (forgetRegistrations) st.registry.clear();
 }
 
@@ -238,13 +296,18 @@ void RegisterBatchObject(GameObject* o) { S().batchObjects.push_back(o); }
 void SceneManager::RunDisable(Component* c) {
     if (c->_enabledCalled) {
         c->_enabledCalled = false;
+        HookScope scope(c);
         c->OnDisable();
     }
 }
 
 void SceneManager::RunDestroy(Component* c) {
     c->_destroyRequested = true;
-    if (c->_awoken && *c->_alive) c->OnDestroy();
+    if (c->_awoken && *c->_alive) {
+        *c->_alive = false;  // before the hook, so it runs once even if the hook re-enters
+        HookScope scope(c);
+        c->OnDestroy();
+    }
     *c->_alive = false;
 }
 

@@ -1,10 +1,17 @@
 #pragma once
 // Named scene set-ups and the set of loaded scenes.
 //
-// A load asked for during a frame takes effect at that frame's end (after end-of-frame tasks); the new
-// scene's Start hooks run at the beginning of the next frame, before its first Update. A Single load
-// unloads every open scene; objects marked with DontDestroyOnLoad live in a scene of their own, which is
-// always first in update order.
+// A load asked for during a frame takes effect at that frame's end (after end-of-frame tasks and the
+// frame's destroys); the new scene's Start hooks run at the beginning of the next frame, before its first
+// Update. A load asked for while that end-of-frame work runs (in an Awake of the new scene, in an OnDestroy
+// of the old one) waits for the next frame's end. Outside a frame a load is immediate, except when asked for
+// from inside a set-up, an Instantiate or a teardown: then it runs as soon as that has finished, never in
+// the middle of it.
+//
+// A Single load unloads every open scene as a whole: the disable hooks of all their objects run, then the
+// destroy hooks, and only then is any memory freed. Objects marked with DontDestroyOnLoad live in a scene
+// of their own, which is always first in update order. Reset tears everything down without telling the
+// load observer.
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +53,10 @@ public:
     // All scenes in update order: persistent first, then loaded scenes in load order.
     static void ForEachScene(const std::function<void(Scene&)>& fn);
     static std::vector<Scene*> UpdateOrder();
+    // The same order without building a list: index 0 is the persistent scene. Use an index loop; the count
+    // only changes at the frame's end.
+    static int SceneCount();
+    static Scene* SceneAt(int index);
     // Unloads everything, forgets pending work; keeps registrations unless asked.
     static void Reset(bool forgetRegistrations = false);
 
@@ -57,4 +68,11 @@ public:
 private:
     static void DoLoad(const std::string& name, LoadSceneMode mode);
     static void Unload(Scene* scene);
+    static void UnloadScenes(const std::vector<Scene*>& scenes);
+    static void DrainIdleLoads();
+    static void ProcessDestroys();
+    static void DestroyTrees(const std::vector<GameObject*>& roots);
+    // Runs the disable, then destroy hooks of everything `collect` yields, again for what the hooks create,
+    // then frees it all.
+    static void TearDown(const std::function<void(std::vector<GameObject*>&)>& collect);
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/HookScope.h"
 #include "platform/Time.h"
 
 namespace {
@@ -14,7 +15,9 @@ struct Running {
     Component* owner;
     std::weak_ptr<bool> ownerAlive;
     Wait wait = Wait::None;
-    float remaining = 0.0f;
+    // Scaled time is summed in double so that, say, 60 frames of 1/60 s make a full second.
+    double seconds = 0.0;
+    double waited = 0.0;
     int waitFrame = 0;
     bool done = false;
 };
@@ -45,12 +48,16 @@ void Step(size_t index) {
     Running* saved = st.current;
     Running local = r;
     st.current = &local;
-    local.handle.resume();
+    {
+        HookScope scope(local.owner);
+        local.handle.resume();
+    }
     st.current = saved;
     for (auto& t : st.tasks)
         if (t.id == id) {
             t.wait = local.wait;
-            t.remaining = local.remaining;
+            t.seconds = local.seconds;
+            t.waited = local.waited;
             t.waitFrame = local.waitFrame;
             t.done = local.handle.done() || t.done;
             break;
@@ -75,7 +82,8 @@ void Record(Wait w, float seconds) {
     auto* c = S().current;
     if (!c) return;
     c->wait = w;
-    c->remaining = seconds;
+    c->seconds = seconds;
+    c->waited = 0.0;
     c->waitFrame = Time::frameCount();
 }
 }  // namespace
@@ -125,8 +133,8 @@ void Tasks::ResumeAfterUpdate() {
         if (t.done || OwnerGone(t)) continue;
         if (t.wait == Wait::Seconds) {
             if (t.waitFrame == Time::frameCount()) continue;  // counted from the next frame on
-            t.remaining -= Time::deltaTime();
-            if (t.remaining <= 0.0f) Step(i);
+            t.waited += static_cast<double>(Time::deltaTime());
+            if (t.waited >= t.seconds) Step(i);
         } else if (t.wait == Wait::NextFrame && t.waitFrame < Time::frameCount()) {
             Step(i);
         }

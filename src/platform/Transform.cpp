@@ -7,6 +7,9 @@
 
 void Transform::SetParent(Transform* parent) {
     if (parent == _parent) return;
+    for (const Transform* p = parent; p; p = p->_parent)
+        if (p == this) return;  // a transform can't go under its own subtree
+    const bool wasActive = _gameObject->activeInHierarchy();
     if (_parent) {
         auto& sib = _parent->_children;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -15,6 +18,12 @@ void Transform::SetParent(Transform* parent) {
     if (_parent) {
         _parent->_children.push_back(this);
         _gameObject->MoveToScene(_parent->_gameObject->scene());
+    }
+    // Moving between an active and an inactive parent switches the subtree like SetActive would.
+    const bool isActive = _gameObject->activeInHierarchy();
+    if (wasActive != isActive && !_gameObject->_pendingAwake && !_gameObject->IsDestroyed()) {
+        if (isActive) _gameObject->Activate();
+        else _gameObject->Deactivate();
     }
 }
 

@@ -14,7 +14,9 @@ public:
 
     GameObject* gameObject() const { return _gameObject; }
     Transform* parent() const { return _parent; }
-    // Keeps the local values (not the world pose), as a template instantiated under a parent does.
+    // Keeps the local values (not the world pose), as a template instantiated under a parent does. Moving
+    // between an active and an inactive parent runs the enable or disable hooks; a parent inside this
+    // transform's own subtree is refused.
     void SetParent(Transform* parent);
     const std::vector<Transform*>& children() const { return _children; }
     int childCount() const { return static_cast<int>(_children.size()); }

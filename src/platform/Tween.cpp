@@ -5,6 +5,29 @@
 #include <tweeny/easing.h>
 #include <vector>
 
+#include "platform/Component.h"
+#include "platform/HookScope.h"
+
+namespace {
+// Penner's elastic curves. tweeny's snap to the end value from t = 0.999 on, which Penner's do not.
+constexpr float Pi = 3.14159265358979f;
+float ElasticIn(float t) {
+    const float p = 0.3f, s = p / 4.0f;
+    t -= 1.0f;
+    return -(std::pow(2.0f, 10.0f * t) * std::sin((t - s) * (2.0f * Pi) / p));
+}
+float ElasticOut(float t) {
+    const float p = 0.3f, s = p / 4.0f;
+    return std::pow(2.0f, -10.0f * t) * std::sin((t - s) * (2.0f * Pi) / p) + 1.0f;
+}
+float ElasticInOut(float t) {
+    const float p = 0.3f * 1.5f, s = p / 4.0f;
+    t = t * 2.0f - 1.0f;
+    if (t < 0.0f) return -0.5f * (std::pow(2.0f, 10.0f * t) * std::sin((t - s) * (2.0f * Pi) / p));
+    return std::pow(2.0f, -10.0f * t) * std::sin((t - s) * (2.0f * Pi) / p) * 0.5f + 1.0f;
+}
+}  // namespace
+
 namespace Easing {
 float Evaluate(Ease e, float t) {
     using namespace tweeny;
@@ -34,9 +57,9 @@ float Evaluate(Ease e, float t) {
         case Ease::InCirc: return easing::circularIn.run(t, b, c);
         case Ease::OutCirc: return easing::circularOut.run(t, b, c);
         case Ease::InOutCirc: return easing::circularInOut.run(t, b, c);
-        case Ease::InElastic: return easing::elasticIn.run(t, b, c);
-        case Ease::OutElastic: return easing::elasticOut.run(t, b, c);
-        case Ease::InOutElastic: return easing::elasticInOut.run(t, b, c);
+        case Ease::InElastic: return ElasticIn(t);
+        case Ease::OutElastic: return ElasticOut(t);
+        case Ease::InOutElastic: return ElasticInOut(t);
         case Ease::InBack: return easing::backIn.run(t, b, c);
         case Ease::OutBack: return easing::backOut.run(t, b, c);
         case Ease::InOutBack: return easing::backInOut.run(t, b, c);
@@ -53,7 +76,8 @@ struct TweenAccess {
     static void Clear(Tween* t) {
         t->_kind = Kind::Float;
         t->_ease = Ease::OutQuad;
-        t->_duration = t->_elapsed = t->_delay = 0.0f;
+        t->_duration = 0.0f;
+        t->_elapsed = t->_delay = 0.0;
         t->_started = t->_independent = t->_killed = t->_inSequence = false;
         t->_get.Reset();
         t->_set.Reset();
@@ -62,7 +86,26 @@ struct TweenAccess {
         for (auto& c : t->_children) c = nullptr;
         t->_childCount = 0;
         t->_current = 0;
+        t->_link = nullptr;
+        t->_linkAlive.reset();
     }
+    static void Link(Tween* t, Component* owner) {
+        t->_link = owner;
+        if (owner) t->_linkAlive = owner->aliveToken();
+        else t->_linkAlive.reset();
+    }
+    static bool LinkGone(const Tween* t) {
+        if (!t->_link) return false;
+        auto alive = t->_linkAlive.lock();
+        return !alive || !*alive || t->_link->IsDestroyed();
+    }
+    static bool AnyLinkGone(const Tween* t) {
+        if (LinkGone(t)) return true;
+        for (int i = 0; i < t->_childCount; ++i)
+            if (AnyLinkGone(t->_children[i])) return true;
+        return false;
+    }
+    static Component* LinkOf(const Tween* t) { return t->_link; }
     static int Channels(Kind k) {
         switch (k) {
             case Kind::Float: case Kind::Int: return 1;
@@ -84,25 +127,25 @@ struct TweenAccess {
         if (t->_get) t->_get(t->_from);
     }
     // Advances by dt; returns the time left over once finished, or a negative value while running.
-    static float Advance(Tween* t, float dt) {
-        if (t->_killed) return 0.0f;
+    static double Advance(Tween* t, double dt) {
+        if (t->_killed) return 0.0;
         if (!t->_started) {
-            if (t->_delay > 0.0f) {
+            if (t->_delay > 0.0) {
                 t->_delay -= dt;
-                if (t->_delay > 0.0f) return -1.0f;
+                if (t->_delay > 0.0) return -1.0;
                 dt = -t->_delay;
-                t->_delay = 0.0f;
+                t->_delay = 0.0;
             }
             Begin(t);
-            if (t->_killed) return 0.0f;
+            if (t->_killed) return 0.0;
         }
         if (t->_kind == Kind::Sequence) {
-            float left = dt;
+            double left = dt;
             while (t->_current < t->_childCount) {
                 Tween* c = t->_children[t->_current];
-                float rest = Advance(c, left);
-                if (t->_killed) return 0.0f;
-                if (rest < 0.0f) return -1.0f;
+                double rest = Advance(c, left);
+                if (t->_killed) return 0.0;
+                if (rest < 0.0) return -1.0;
                 left = rest;
                 ++t->_current;
             }
@@ -114,13 +157,15 @@ struct TweenAccess {
             return dt;
         }
         t->_elapsed += dt;
-        if (t->_elapsed >= t->_duration) {
+        const double duration = t->_duration;
+        if (t->_elapsed >= duration) {
             if (t->_kind != Kind::Interval) Apply(t, 1.0f, true);
             if (t->_onComplete && !t->_killed) t->_onComplete();
-            return t->_elapsed - t->_duration;
+            return t->_elapsed - duration;
         }
-        if (t->_kind != Kind::Interval) Apply(t, Easing::Evaluate(t->_ease, t->_elapsed / t->_duration), false);
-        return -1.0f;
+        if (t->_kind != Kind::Interval)
+            Apply(t, Easing::Evaluate(t->_ease, static_cast<float>(t->_elapsed / duration)), false);
+        return -1.0;
     }
 };
 
@@ -158,6 +203,7 @@ struct TweenFactory : Tween {
         f->_kind = kind;
         f->_duration = duration;
         f->_id = st.nextId++;
+        TweenAccess::Link(t, HookScope::Current());
         if (kind == Kind::Sequence || kind == Kind::Callback || kind == Kind::Interval) f->_ease = Ease::Linear;
         st.active.push_back(t);
         return t;
@@ -191,13 +237,22 @@ struct TweenFactory : Tween {
         f->_children[f->_childCount++] = child;
         return true;
     }
+    // Jumps to the end: a sequence completes its remaining tweens in order, then itself.
     static void Finish(Tween* t) {
         TweenFactory* f = F(t);
-        while (f->_current < f->_childCount) ++f->_current;
+        if (f->_killed) return;
+        for (; f->_current < f->_childCount; ++f->_current) Finish(f->_children[f->_current]);
         if (f->_kind != Kind::Interval && f->_kind != Kind::Sequence && f->_kind != Kind::Callback) TweenAccess::Apply(t, 1.0f, true);
         if (f->_onComplete) f->_onComplete();
     }
+    // Returns killed and finished tweens to the pool, keeping creation order; not during an update pass.
+    static void Purge();
 };
+
+Tween* Tween::SetLink(Component* owner) {
+    TweenAccess::Link(this, owner);
+    return this;
+}
 
 Sequence* Sequence::Append(Tween* t) {
     TweenFactory::AddChild(this, t);
@@ -272,12 +327,13 @@ bool Tweens::IsActive(TweenId id) {
 }
 
 void Tweens::Kill(TweenId id, bool complete) {
+    if (id == 0) return;
     for (Tween* t : S().active)
         if (t->id() == id && !TweenFactory::Killed(t)) {
             if (complete) TweenFactory::Finish(t);
             TweenFactory::MarkKilled(t);
         }
-    if (!S().updating) Update(0.0f, 0.0f);
+    TweenFactory::Purge();
 }
 
 int Tweens::KillAll(bool complete) {
@@ -289,6 +345,7 @@ int Tweens::KillAll(bool complete) {
         TweenFactory::MarkKilled(t);
         ++n;
     }
+    TweenFactory::Purge();
     return n;
 }
 
@@ -307,24 +364,35 @@ void Tweens::Update(float scaledDelta, float unscaledDelta) {
     for (size_t i = 0; i < n; ++i) {
         Tween* t = st.active[i];
         if (TweenFactory::InSequence(t) || TweenFactory::Killed(t)) continue;
+        if (TweenAccess::AnyLinkGone(t)) {  // its component is gone: no step, no completion
+            TweenFactory::MarkKilled(t);
+            continue;
+        }
+        HookScope scope(TweenAccess::LinkOf(t));  // tweens made by its callbacks share its link
         float dt = TweenFactory::Independent(t) ? unscaledDelta : scaledDelta;
-        if (TweenAccess::Advance(t, dt) >= 0.0f) TweenFactory::MarkKilled(t);
+        if (TweenAccess::Advance(t, dt) >= 0.0) TweenFactory::MarkKilled(t);
     }
+    st.updating = false;
+    TweenFactory::Purge();
+}
+
+void TweenFactory::Purge() {
+    auto& st = S();
+    if (st.updating) return;
     // Drop finished and killed tweens, children with their sequence, keeping creation order.
     st.scratch.clear();
     for (Tween* t : st.active) {
-        if (TweenFactory::InSequence(t)) {
+        if (InSequence(t)) {
             st.scratch.push_back(t);  // owned by a sequence; recycled with it
             continue;
         }
-        if (TweenFactory::Killed(t)) TweenFactory::Recycle(t);
+        if (Killed(t)) Recycle(t);
         else st.scratch.push_back(t);
     }
     // Remove children whose sequence was recycled (their id was reset to 0).
     st.active.clear();
     for (Tween* t : st.scratch)
         if (t->id() != 0) st.active.push_back(t);
-    st.updating = false;
 }
 
 void Tweens::Reset() {

@@ -7,11 +7,21 @@
 //  - Tweens run on scaled time by default (they stand still at time scale 0).
 //  - A sequence plays appended tweens one after another; its start callback runs in its first update,
 //    before the first tween starts; its completion callback after the last tween's.
-//  - KillAll stops every tween without calling any completion.
-//  - Eases are Penner's, Back with overshoot 1.70158.
+//  - KillAll stops every tween without calling any completion; Kill does the same for one, and neither
+//    advances any other tween.
+//  - Time is summed in double, so a 0.3 s tween at 60 frames per second takes exactly 18 steps.
+//  - Int tweens pass the interpolation rounded to the nearest whole number (halves away from zero).
+//  - Eases are Penner's, Back with overshoot 1.70158 (Elastic with period 0.3, 0.45 for InOut).
+//  - A tween is linked to a component: the one whose hook (or task, or linked tween callback) was running
+//    when the tween was made, or the one given to SetLink. Once that component is destroyed the tween is
+//    killed without completion, so a setter never writes into a freed component. Tweens made outside any
+//    component code (tests, plain objects) are not linked; SetLink(nullptr) unlinks.
 // Tween objects are pooled by the service: creating one during play allocates nothing. A Tween* stays
-// valid only until the tween ends; keep a TweenId to refer to one later. Default ease: OutQuad.
+// valid only until the tween ends; keep a TweenId to refer to one later. Default ease: OutQuad. A sequence
+// holds at most 8 tweens; further Appends are refused and the refused tween plays on its own.
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 
 #include "platform/InplaceFunction.h"
 #include "platform/Math.h"
@@ -43,6 +53,8 @@ using TweenSetter = InplaceFunction<void(T), 48>;
 
 using TweenId = uint64_t;  // 0 is never a live tween
 
+class Component;
+
 class Tween {
 public:
     Tween* SetEase(Ease e) { _ease = e; return this; }
@@ -51,6 +63,10 @@ public:
     // false: scaled time (default); true: unscaled time, independent of the time scale.
     Tween* SetUpdate(bool independentUpdate) { _independent = independentUpdate; return this; }
     Tween* SetDelay(float seconds) { _delay = seconds; return this; }
+    // Kills this tween (no completion) once `owner` is destroyed; null: never.
+    Tween* SetLink(Component* owner);
+    // Tweens play on their own; Play exists for readability at call sites.
+    Tween* Play() { return this; }
     TweenId id() const { return _id; }
     float duration() const { return _duration; }
     Ease ease() const { return _ease; }
@@ -67,8 +83,8 @@ protected:
     TweenId _id = 0;
     Ease _ease = Ease::OutQuad;
     float _duration = 0.0f;
-    float _elapsed = 0.0f;
-    float _delay = 0.0f;
+    double _elapsed = 0.0;
+    double _delay = 0.0;
     bool _started = false;
     bool _independent = false;
     bool _killed = false;
@@ -82,6 +98,8 @@ protected:
     Tween* _children[MaxChildren] = {};
     int _childCount = 0;
     int _current = 0;
+    Component* _link = nullptr;
+    std::weak_ptr<bool> _linkAlive;
 };
 
 class Sequence : public Tween {
@@ -89,8 +107,14 @@ public:
     Sequence* Append(Tween* t);
     Sequence* AppendCallback(TweenCallback cb);
     Sequence* AppendInterval(float seconds);
-    // Sequences (like tweens) play on their own; Play exists for readability at call sites.
     Sequence* Play() { return this; }
+    // The settings of Tween, returning the sequence so a chain can go on appending.
+    Sequence* SetEase(Ease e) { Tween::SetEase(e); return this; }
+    Sequence* OnStart(TweenCallback cb) { Tween::OnStart(std::move(cb)); return this; }
+    Sequence* OnComplete(TweenCallback cb) { Tween::OnComplete(std::move(cb)); return this; }
+    Sequence* SetUpdate(bool independentUpdate) { Tween::SetUpdate(independentUpdate); return this; }
+    Sequence* SetDelay(float seconds) { Tween::SetDelay(seconds); return this; }
+    Sequence* SetLink(Component* owner) { Tween::SetLink(owner); return this; }
 
 protected:
     friend class Tweens;
@@ -103,6 +127,18 @@ public:
     static Tween* To(TweenGetter<int> get, TweenSetter<int> set, int end, float duration);
     static Tween* To(TweenGetter<Vector3> get, TweenSetter<Vector3> set, Vector3 end, float duration);
     static Tween* To(TweenGetter<Color> get, TweenSetter<Color> set, Color end, float duration);
+    // Plain callables: the value type is the getter's, so To([]{ return 0.0f; }, setter, 1, d) is a float
+    // tween even though the end value is written as a whole number.
+    template <typename Get, typename Set, typename End>
+        requires std::is_invocable_v<Get&>
+    static Tween* To(Get&& get, Set&& set, End end, float duration) {
+        using T = std::decay_t<std::invoke_result_t<Get&>>;
+        static_assert(std::is_same_v<T, float> || std::is_same_v<T, int> || std::is_same_v<T, Vector3> ||
+                          std::is_same_v<T, Color>,
+                      "tweens animate float, int, Vector3 or Color");
+        return To(TweenGetter<T>(std::forward<Get>(get)), TweenSetter<T>(std::forward<Set>(set)),
+                  static_cast<T>(end), duration);
+    }
     static Sequence* CreateSequence();
     static bool IsActive(TweenId id);
     static void Kill(TweenId id, bool complete = false);

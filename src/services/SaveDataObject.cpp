@@ -39,6 +39,8 @@ std::string SaveDataObject::ToJson() const {
 
 std::optional<SaveDataObject> SaveDataObject::FromJson(std::string_view text) {
     while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+    // The JSON reader stops at a NUL, so one left inside would hide whatever follows it.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     // No exceptions out of here: a bad file is an ordinary case, not an error.
     auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;

@@ -160,7 +160,9 @@ TEST_F(BoardTest, RefilledPiecesNeverTouchTheirOwnPattern) {
                 const int dx[] = {-1, 1, 0, 0}, dy[] = {0, 0, -1, 1};
                 for (int k = 0; k < 4; ++k) {
                     PuzzleCell* n = Access::Cell(*board, x + dx[k], y + dy[k]);
-                    if (n) EXPECT_NE(n->Piece()->GetPattern(), p->GetPattern()) << Picture();
+                    if (n) {
+                        EXPECT_NE(n->Piece()->GetPattern(), p->GetPattern()) << Picture();
+                    }
                 }
             }
         for (int guard = 0; guard < 100 && board->GetUnusedPieceCount() > 0; ++guard) Step();

@@ -115,25 +115,27 @@ TEST_F(EffectManagerTest, ImpactIsAtFullSizeAndHalfFadedWhenItsEasedRatioIsOneHa
 TEST_F(EffectManagerTest, BomberAndImpactDifferInSpriteAndDuration) {
     struct Case {
         const char* name;
-        void (EffectManager::*create)(Vector3);
-        void (EffectManager::*other)(Vector3);
+        void (*create)(EffectManager&);
+        void (*other)(EffectManager&);
         const ::Sprite* sprite;
         float duration;
     };
+    auto impact = [](EffectManager& m) { m.CreateImpactEffect(Vector3{}); };
+    auto bomber = [](EffectManager& m) { m.CreateBomberEffect(Vector3{}); };
     const Case cases[] = {
-        {"impact", &EffectManager::CreateImpactEffect, &EffectManager::CreateBomberEffect, GeneratedArt::ImpactSprite(), 0.75f},
-        {"bomber", &EffectManager::CreateBomberEffect, &EffectManager::CreateImpactEffect, GeneratedArt::BomberSprite(), 0.85f},
+        {"impact", impact, bomber, GeneratedArt::ImpactSprite(), 0.75f},
+        {"bomber", bomber, impact, GeneratedArt::BomberSprite(), 0.85f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Engine::Reset();
         MakeManager();
         // A pool object that showed the other look first must switch.
-        (manager->*c.other)(Vector3{});
+        c.other(*manager);
         Step(60);
         ASSERT_EQ(manager->activeEffectCount(), 0);
 
-        (manager->*c.create)(Vector3{});
+        c.create(*manager);
         auto* task = Sprite(0)->GetComponent<BombEffectTask>();
         EXPECT_EQ(Sprite(0)->GetComponent<SpriteRenderer>()->sprite, c.sprite);
         int frames = 0;

@@ -68,17 +68,17 @@ TEST_F(EngineTest, AwakeRunsOnceTheWholeTreeIsBuiltAndWired) {
 }
 
 TEST_F(EngineTest, StartRunsOnceForTheWholeSceneBeforeAnyUpdate) {
-    bool secondExistedAtFirstStart = false;
+    bool secondAwake = false, secondAwakeAtFirstStart = false;
     Recorder* first = nullptr;
     SceneManager::Register("S", [&](Scene&) {
         first = MakeRecorder("first");
-        first->onStart = [&](Recorder&) { secondExistedAtFirstStart = Happened("second.Awake"); };
-        MakeRecorder("second");
+        first->onStart = [&](Recorder&) { secondAwakeAtFirstStart = secondAwake; };
+        MakeRecorder("second")->onAwake = [&](Recorder&) { secondAwake = true; };
     });
     SceneManager::LoadScene("S");
     Events().clear();
     Step();
-    EXPECT_TRUE(secondExistedAtFirstStart);
+    EXPECT_TRUE(secondAwakeAtFirstStart);
     EXPECT_THAT(EventsOf("first.S"), ElementsAre("first.Start"));
     EXPECT_THAT(Events(), ElementsAre("first.Start", "second.Start", "first.Update", "second.Update",
                                       "first.LateUpdate", "second.LateUpdate"));

@@ -17,8 +17,9 @@ TEST(Random, TheSameSeedGivesTheSameSequence) {
         }
         return out;
     };
-    EXPECT_EQ(draw(42), draw(42));
-    EXPECT_NE(draw(42), draw(43));
+    const std::vector<float> first = draw(42);
+    EXPECT_EQ(draw(42), first);
+    EXPECT_NE(draw(43), first);
     EXPECT_EQ(Random::seed(), 43u);
 }
 

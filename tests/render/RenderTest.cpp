@@ -223,10 +223,10 @@ TEST_F(RenderTest, ScreenIsLetterboxedAndDraw2DHasItsOriginBottomLeft) {
     auto* d = GameObject::Create("UI")->AddComponent<FillDrawable>();
     d->rect = {0, 0, 10, 10};
     d->color = Color{1, 1, 0};
-    OffscreenRenderer out(160, 240);  // twice the screen in height, wider still: bars left and right
-    out.system().Render();
-    // Scale 2, the 160 x 240 screen centred in 160 wide: no bars there. Use a wider output instead.
-    EXPECT_TRUE(Near(out.PixelAt(5, 235), Rgb(255, 255, 0)));
+    OffscreenRenderer twice(160, 240);  // scale 2, no bars
+    twice.system().Render();
+    EXPECT_TRUE(Near(twice.PixelAt(5, 235), Rgb(255, 255, 0)));
+    EXPECT_TRUE(Near(twice.PixelAt(25, 235), Rgb(0, 0, 255)));
 
     OffscreenRenderer wide(200, 120);  // scale 1, screen at x 60..140
     wide.system().Render();

@@ -107,6 +107,7 @@ TEST_F(SaveDataDamaged, MalformedFilesAreRejected) {
         {"JSON cut short", HandMadeStream(Enciphered(R"({"version":1,"bgmVolume":1)"))},
         {"text after the closing brace", HandMadeStream(Enciphered(R"({"highScore":1}x)"))},
         {"NUL inside the text", HandMadeStream(Enciphered(std::string("{\"highScore\":1\0}", 16)))},
+        {"text after the padding", HandMadeStream(Enciphered(std::string("{\"highScore\":1}\0x", 17)))},
         {"value is a string", HandMadeStream(Enciphered(R"({"bgmVolume":"50"})"))},
         {"value is a fraction", HandMadeStream(Enciphered(R"({"highScore":1.5})"))},
         {"value is null", HandMadeStream(Enciphered(R"({"seVolume":null})"))},

@@ -49,7 +49,6 @@ struct DesktopAdsService::Ad {
     bool visible = true;      // banners: a new view shows itself, as the network's do
     bool showRequested = false;
     bool showing = false;
-    int openedFrame = 0;
     float playLeft = 0.0f;
     bool completed = false;
     bool returnPending = false;  // a banner tap comes back (closed) on the next frame
@@ -208,14 +207,13 @@ void DesktopAdsService::StepFullScreen(Ad& ad, float dt) {
         if (IsFullScreenShowing()) return;  // one at a time; this one waits its turn
         ad.showRequested = false;
         ad.showing = true;
-        ad.openedFrame = Time::frameCount();
         ad.playLeft = VideoLength;
         ad.completed = false;
         ad.RaiseOpening();
         if (!ad.destroyed && ad.kind == Ad::Kind::Rewarded) ad.RaiseStarted();
-        return;
+        return;  // input of the opening frame belongs to what was on screen before
     }
-    if (!ad.showing || Time::frameCount() == ad.openedFrame) return;
+    if (!ad.showing) return;
     if (ad.kind == Ad::Kind::Rewarded && !ad.completed) {
         ad.playLeft -= dt;
         if (ad.playLeft <= 0.0f || PlaceholdersHidden()) {

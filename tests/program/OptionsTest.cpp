@@ -1,0 +1,109 @@
+// The command line: good lines set the fields they name, bad ones are refused with a message that says
+// what is wrong.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ProgramOptions.h"
+
+namespace {
+using Args = std::vector<std::string>;
+
+TEST(ProgramOptionsTest, DefaultsWithNoArguments) {
+    ProgramOptions o;
+    std::string error;
+    ASSERT_TRUE(ProgramOptions::Parse(Args{}, o, error));
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.frames, 0);
+    EXPECT_EQ(o.width, 450);
+    EXPECT_EQ(o.height, 800);
+    EXPECT_FALSE(o.seed.has_value());
+    EXPECT_FALSE(o.safeArea.has_value());
+    EXPECT_TRUE(o.screenshots.empty());
+}
+
+TEST(ProgramOptionsTest, GoodCommandLines) {
+    struct Case {
+        Args args;
+        std::function<bool(const ProgramOptions&)> check;
+    } cases[] = {
+        {{"--headless", "--frames", "120"}, [](auto& o) { return o.headless && o.frames == 120; }},
+        {{"--frames=5"}, [](auto& o) { return o.frames == 5; }},
+        {{"--seed", "0"}, [](auto& o) { return o.seed == 0u; }},
+        {{"--seed", "4294967295"}, [](auto& o) { return o.seed == 4294967295u; }},
+        {{"--input", "in.txt", "--record", "out.txt"}, [](auto& o) { return o.inputFile == "in.txt" && o.recordFile == "out.txt"; }},
+        {{"--screenshot", "a.png@60", "--screenshot=dir@x/b.png@1"},
+         [](auto& o) {
+             return o.screenshots == std::vector<ProgramOptions::Screenshot>{{"a.png", 60}, {"dir@x/b.png", 1}};
+         }},
+        {{"--data-dir", "/tmp/lb"}, [](auto& o) { return o.dataDir == "/tmp/lb"; }},
+        {{"--size", "750x1334"}, [](auto& o) { return o.width == 750 && o.height == 1334; }},
+        {{"--size", "1125X2436", "--safe-area", "0,102,1125,2202"},
+         [](auto& o) { return o.safeArea && *o.safeArea == Rect{0, 102, 1125, 2202}; }},
+        {{"--safe-area", "10.5,0,400,800"}, [](auto& o) { return o.safeArea && o.safeArea->x == 10.5f; }},
+        {{"--mute", "--bot", "--no-ads", "--debug-overlay"}, [](auto& o) { return o.mute && o.bot && o.noAds && o.debugOverlay; }},
+        {{"--trace", "t.jsonl", "--lang", "ja", "--scene", "Title"},
+         [](auto& o) { return o.traceFile == "t.jsonl" && o.lang == "ja" && o.scene == "Title"; }},
+        {{"--help"}, [](auto& o) { return o.help; }},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (auto& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        ProgramOptions o;
+        std::string error;
+        ASSERT_TRUE(ProgramOptions::Parse(c.args, o, error)) << error;
+        EXPECT_TRUE(c.check(o));
+    }
+}
+
+TEST(ProgramOptionsTest, BadCommandLinesSayWhatIsWrong) {
+    struct Case {
+        Args args;
+        const char* mention;  // part of the message
+    } cases[] = {
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"stray"}, "unexpected argument"},
+        {{"--frames"}, "needs a value"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--frames", "12x"}, "--frames"},
+        {{"--frames", "-3"}, "--frames"},
+        {{"--seed", "4294967296"}, "--seed"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--screenshot", "shot.png"}, "FILE@FRAME"},
+        {{"--screenshot", "shot.png@"}, "--screenshot"},
+        {{"--screenshot", "@5"}, "--screenshot"},
+        {{"--screenshot", "shot.png@0"}, "--screenshot"},
+        {{"--size", "450"}, "--size"},
+        {{"--size", "8x800"}, "--size"},
+        {{"--size", "450x800x2"}, "--size"},
+        {{"--safe-area", "0,0,450"}, "--safe-area"},
+        {{"--safe-area", "0,0,450,abc"}, "--safe-area"},
+        {{"--safe-area", "0,0,0,800"}, "--safe-area"},
+        {{"--safe-area", "0,100,450,800"}, "inside"},
+        {{"--lang", "fr"}, "--lang"},
+        {{"--headless=yes"}, "takes no value"},
+        {{"--input", ""}, "--input"},
+        {{"--input", "same.txt", "--record", "same.txt"}, "same file"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (auto& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        ProgramOptions o;
+        std::string error;
+        EXPECT_FALSE(ProgramOptions::Parse(c.args, o, error));
+        EXPECT_NE(error.find(c.mention), std::string::npos) << error;
+    }
+}
+
+TEST(ProgramOptionsTest, UsageDocumentsEveryOption) {
+    std::string usage = ProgramOptions::Usage();
+    for (const char* opt : {"--headless", "--frames", "--seed", "--input", "--record", "--screenshot", "--data-dir", "--size",
+                            "--safe-area", "--mute", "--trace", "--bot", "--no-ads", "--debug-overlay", "--lang", "--scene",
+                            "--help"})
+        EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+}
+}  // namespace

@@ -1,0 +1,133 @@
+// Text through Draw2D on a software target: Latin and Japanese glyphs are drawn, glyphs are cached in
+// shared atlases rather than one texture per string, and a missing font draws nothing without failing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Screen.h"
+#include "platform/render/Draw2D.h"
+#include "platform/render/Fonts.h"
+#include "platform/render/RenderSystem.h"
+
+namespace {
+class TextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Fonts::Reset();
+        Screen::SetSize(240, 60);
+    }
+    void TearDown() override {
+        Fonts::Reset();
+        Screen::SetSize(750, 1334);
+    }
+    // Lit pixels inside and outside an output rectangle.
+    static void Count(const OffscreenRenderer& out, SDL_Rect r, int& inside, int& outside) {
+        inside = outside = 0;
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x) {
+                bool in = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+                if (out.PixelAt(x, y) != 0) ++(in ? inside : outside);
+            }
+    }
+};
+
+TEST_F(TextTest, JapaneseAndLatinTextIsDrawnInsideItsBox) {
+    for (const std::string text : {"ループバースト", "LoopBurst", "スコア 1234"}) {
+        SCOPED_TRACE(text);
+        OffscreenRenderer out(240, 60);
+        out.system().BeginScreenSpace();
+        Draw2D::Text(text, {20, 10, 200, 40}, 24, Color::white(), TextAlign::MiddleCenter);
+        out.system().EndScreenSpace();
+        int inside = 0, outside = 0;
+        Count(out, {20, 10, 200, 40}, inside, outside);  // box in output pixels: y from 60 - 50 to 60 - 10
+        EXPECT_GT(inside, 150);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
+TEST_F(TextTest, AlignmentPlacesTheTextInTheBox) {
+    // Box (20, 10, 200, 40) in game pixels is x 20..220, y 10..50 in output pixels (y flipped).
+    struct Case {
+        TextAlign align;
+        int expectLeft, expectRight, expectTop, expectBottom;  // -1: not checked
+    } cases[] = {
+        {TextAlign::UpperLeft, 20, -1, 10, -1},
+        {TextAlign::MiddleRight, -1, 220, -1, -1},
+        {TextAlign::LowerCenter, -1, -1, -1, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.align));
+        OffscreenRenderer out(240, 60);
+        out.system().BeginScreenSpace();
+        Draw2D::Text("ルーL", {20, 10, 200, 40}, 20, Color::white(), c.align);
+        out.system().EndScreenSpace();
+        int x0 = 999, x1 = -1, y0 = 999, y1 = -1;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 240; ++x)
+                if (out.PixelAt(x, y)) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        ASSERT_GE(x1, 0);
+        if (c.expectLeft >= 0) { EXPECT_NEAR(x0, c.expectLeft, 4); }
+        if (c.expectRight >= 0) { EXPECT_NEAR(x1, c.expectRight, 4); }
+        if (c.expectTop >= 0) { EXPECT_NEAR(y0, c.expectTop, 6); }
+        if (c.expectBottom >= 0) { EXPECT_NEAR(y1, c.expectBottom, 6); }
+        if (c.align == TextAlign::LowerCenter) { EXPECT_NEAR((x0 + x1) / 2, 120, 4); }
+    }
+}
+
+TEST_F(TextTest, MeasureTextGrowsWithTextAndSizeAndCountsLines) {
+    Vector2 kana = Draw2D::MeasureText("ループバースト", 24);
+    EXPECT_GT(kana.x, 5 * 24.0f);  // seven full-width glyphs of about one em each
+    EXPECT_LT(kana.x, 8 * 24.0f);
+    EXPECT_GT(kana.y, 20.0f);
+    EXPECT_NEAR(Draw2D::MeasureText("ループバースト", 48).x, 2 * kana.x, 0.1f * kana.x);
+    Vector2 two = Draw2D::MeasureText("ループ\nバースト", 24);
+    EXPECT_LT(two.x, kana.x);
+    EXPECT_GT(two.y, 1.8f * kana.y);
+    EXPECT_EQ(Draw2D::MeasureText("", 24).x, 0.0f);
+}
+
+TEST_F(TextTest, GlyphsAreCachedNotOneTexturePerString) {
+    OffscreenRenderer out(240, 60);
+    out.system().BeginScreenSpace();
+    for (int i = 0; i < 200; ++i) Draw2D::Text("スコア " + std::to_string(i * 7919), {0, 0, 240, 60}, 24, Color::white());
+    out.system().EndScreenSpace();
+    EXPECT_EQ(out.system().glyphs().atlasCount(), 1);
+}
+
+TEST_F(TextTest, MissingFontsDrawNothingAndMeasureZero) {
+    Fonts::SetFontFiles("/nonexistent/regular.ttf", "", "");
+    OffscreenRenderer out(240, 60);
+    out.system().BeginScreenSpace();
+    Draw2D::Text("LoopBurst ループ", {0, 0, 240, 60}, 24, Color::white());
+    out.system().EndScreenSpace();
+    int inside = 0, outside = 0;
+    Count(out, {0, 0, 240, 60}, inside, outside);
+    EXPECT_EQ(inside, 0);
+    EXPECT_EQ(Draw2D::MeasureText("LoopBurst", 24).x, 0.0f);
+}
+
+TEST_F(TextTest, LatinFontWithoutJapaneseFallbackStillDrawsLatin) {
+    // Only the Latin face: kana are skipped, Latin letters still come out.
+    Fonts::SetFontFiles(Fonts::FilePath(FontFace::Regular), "", "");
+    ASSERT_FALSE(Fonts::FilePath(FontFace::Regular).empty());
+    OffscreenRenderer out(240, 60);
+    out.system().BeginScreenSpace();
+    Draw2D::Text("AB", {0, 0, 240, 60}, 24, Color::white());
+    out.system().EndScreenSpace();
+    int inside = 0, outside = 0;
+    Count(out, {0, 0, 240, 60}, inside, outside);
+    EXPECT_GT(inside, 50);
+}
+
+TEST(Draw2DWithoutTarget, CallsReturnAtOnce) {
+    ASSERT_FALSE(Draw2D::Active());
+    Draw2D::FillRect({0, 0, 10, 10}, Color::white());
+    Draw2D::Text("ループ", {0, 0, 10, 10}, 12, Color::white());
+    Draw2D::SetClip({0, 0, 1, 1});
+    Draw2D::ClearClip();
+    EXPECT_GT(Draw2D::MeasureText("ループ", 12).x, 0.0f);  // layout still works headless
+}
+}  // namespace
