@@ -141,6 +141,16 @@ const PuzzleCell* Puzzle::PeekCell(int32_t x, int32_t y) const {
     return PeekCell(x + y * _cellNumX);
 }
 
+const PuzzlePiece* Puzzle::PeekPiece(int32_t index) const {
+    const PuzzleCell* cell = PeekCell(index);
+    return cell ? cell->Piece() : nullptr;
+}
+
+const PuzzlePiece* Puzzle::PeekPiece(int32_t x, int32_t y) const {
+    const PuzzleCell* cell = PeekCell(x, y);
+    return cell ? cell->Piece() : nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Cells and neighbours.
 

@@ -70,6 +70,9 @@ public:
     int32_t GetCellNumTotal() const { return _cellNumTotal; }
     const PuzzleCell* PeekCell(int32_t index) const;
     const PuzzleCell* PeekCell(int32_t x, int32_t y) const;
+    // The piece in a cell (pattern, attribute, active, broken); none outside the board.
+    const PuzzlePiece* PeekPiece(int32_t index) const;
+    const PuzzlePiece* PeekPiece(int32_t x, int32_t y) const;
     bool IsTouching() const { return _touchState; }
     Slide GetSlide() const { return _slide; }
     int32_t GetUnusedPieceCount() const { return static_cast<int32_t>(_unusedPieces.size()); }

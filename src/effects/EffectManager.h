@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/PuzzleConst.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Prefab.h"
@@ -16,8 +17,8 @@ class ObjectPool;
 
 class EffectManager : public SingletonComponent<EffectManager> {
 public:
-    // Copies made in advance per pool: one per board cell.
-    static constexpr int PoolCount = 42;
+    // Copies made in advance per pool: one per board cell, so a whole board can break at once.
+    static constexpr int PoolCount = PuzzleConst::CellNum;
 
     EffectManager();
 

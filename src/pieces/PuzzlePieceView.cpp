@@ -26,6 +26,11 @@ void PuzzlePieceView::CacheComponents() {
     _meshBurst = GetComponent<MeshBurst>();
 }
 
+void PuzzlePieceView::SetDecalSprite(SpriteRenderer* decal) {
+    _decalSprite = decal;
+    _spriteTransform = decal ? decal->transform() : nullptr;
+}
+
 void PuzzlePieceView::Initialize(int32_t pattern, PieceAttribute attribute) {
     UpdateAttribute(attribute);
     UpdateMaterialAlpha(pattern, 1.0f);

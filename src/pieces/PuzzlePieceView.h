@@ -15,8 +15,8 @@ class Transform;
 
 class PuzzlePieceView : public Component {
 public:
-    // Template wiring: the bomb-mark decal drawn on the block.
-    void SetDecalSprite(SpriteRenderer* decal) { _decalSprite = decal; }
+    // Template wiring: the bomb-mark decal drawn on the block. Wiring after creation works too.
+    void SetDecalSprite(SpriteRenderer* decal);
 
     // A fresh, whole block of `pattern`, marked when it is a bomb.
     void Initialize(int32_t pattern, PieceAttribute attribute);

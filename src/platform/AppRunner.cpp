@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -74,6 +75,7 @@ private:
     int _vsyncApplied = -1;
     bool _screenshotFailed = false;
     double _frameStart = 0.0;
+    double _resumedAfter = -1.0;  // seconds spent suspended, reported with the first frame after it
 };
 
 bool Runner::OpenWindow() {
@@ -121,8 +123,13 @@ void Runner::RenderHook() {
 bool Runner::PumpEvents() {
     SDL_Event e;
     bool minimised = (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) != 0;
-    bool resumed = false;
+    double suspendedAt = 0.0;
     for (;;) {
+        if (minimised && suspendedAt == 0.0) {
+            // Like a phone app sent to the background: no frames, no drawing, until the window is back.
+            suspendedAt = Now();
+            if (Trace::enabled()) Trace::Write("window", {{"state", "suspended"}});
+        }
         bool got = minimised ? SDL_WaitEvent(&e) == 1 : SDL_PollEvent(&e) == 1;
         if (!got) {
             if (minimised) continue;
@@ -133,9 +140,10 @@ bool Runner::PumpEvents() {
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) minimised = true;
             if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                 e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
-                if (minimised) resumed = true;
                 minimised = false;
             }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::SetFocus(false);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::SetFocus(true);
         }
         int ww = 1, wh = 1, pw = 1, ph = 1;
         SDL_GetWindowSize(_window, &ww, &wh);
@@ -146,7 +154,11 @@ bool Runner::PumpEvents() {
                                static_cast<float>(ph) / static_cast<float>(std::max(1, wh))},
                               {static_cast<float>(pw), static_cast<float>(ph)});
     }
-    if (resumed) _frameStart = Now() - 1.0 / 60.0;  // the time spent minimised is not game time
+    if (suspendedAt > 0.0) {
+        // The time spent minimised is not game time: the next frame is an ordinary one.
+        _resumedAfter = Now() - suspendedAt;
+        _frameStart = Now() - 1.0 / 60.0;
+    }
     return true;
 }
 
@@ -193,6 +205,13 @@ int Runner::Run(const std::string& firstScene) {
     if (_o.lang == "ja") Application::SetSystemLanguage(SystemLanguage::Japanese);
     if (_o.seed) Random::InitState(*_o.seed);
     if (!_o.traceFile.empty() && !Trace::Open(_o.traceFile)) return Fail(2, "cannot write the trace file " + _o.traceFile);
+    if (Trace::enabled()) {
+        // Which build ran, and from where it took its files (an installed copy must use its own).
+        std::string settings = Assets::Find("settings.json");
+        Trace::Write("run", {{"version", Application::version()},
+                             {"assets", settings.empty() ? std::string() : settings.substr(0, settings.rfind('/'))},
+                             {"headless", _o.headless}});
+    }
     if (!_o.inputFile.empty()) {
         std::vector<ScriptedEvent> events;
         std::string error;
@@ -226,6 +245,10 @@ int Runner::Run(const std::string& firstScene) {
             double now = Now();
             delta = now - _frameStart;
             _frameStart = now;
+            if (_resumedAfter >= 0.0) {
+                if (Trace::enabled()) Trace::Write("window", {{"state", "resumed"}, {"suspended", _resumedAfter}, {"delta", delta}});
+                _resumedAfter = -1.0;
+            }
         } else {
             _frameStart = Now();
         }

@@ -13,6 +13,8 @@ struct State {
     bool headless = false;
     std::vector<std::string> urls;
     std::function<void(const std::string&)> urlObserver;
+    bool focused = true;
+    int focusLosses = 0;
 };
 State& S() {
     static State s;
@@ -81,4 +83,14 @@ void Application::Reset() {
     st.quit = false;
     st.urls.clear();
     st.urlObserver = nullptr;
+    st.focused = true;
+    st.focusLosses = 0;
 }
+
+bool Application::hasFocus() { return S().focused; }
+void Application::SetFocus(bool focused) {
+    auto& st = S();
+    if (st.focused && !focused) ++st.focusLosses;
+    st.focused = focused;
+}
+int Application::focusLossCount() { return S().focusLosses; }

@@ -29,5 +29,11 @@ public:
     // Called for every OpenURL (trace).
     static void SetURLObserver(std::function<void(const std::string&)> obs);
 
+    // Window focus, as the window reports it (always true headless). focusLossCount grows by one at every
+    // loss, so a reader polling once a frame still sees a loss and regain that both fell between frames.
+    static bool hasFocus();
+    static void SetFocus(bool focused);
+    static int focusLossCount();
+
     static void Reset();
 };

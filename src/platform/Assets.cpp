@@ -19,7 +19,15 @@ void Assets::SetExecutablePath(const std::string& argv0) {
 std::vector<std::string> Assets::Roots() {
     std::vector<std::string> roots;
     if (const char* env = std::getenv("LOOPBURST_ASSETS")) roots.push_back(env);
-    if (!g_exeDir.empty()) roots.push_back((fs::path(g_exeDir) / ".." / "share" / "loopburst").string());
+    if (!g_exeDir.empty()) {
+        // An installed copy uses its own files only, never a build tree that happens to still be there.
+        fs::path installed = (fs::path(g_exeDir) / ".." / "share" / "loopburst").lexically_normal();
+        std::error_code ec;
+        if (fs::is_directory(installed, ec)) {
+            roots.push_back(installed.string());
+            return roots;
+        }
+    }
     roots.push_back(LB_ASSET_DIR_BUILD);
     roots.push_back(LB_ASSET_DIR_SOURCE);
     roots.push_back(LB_INSTALL_DATADIR);

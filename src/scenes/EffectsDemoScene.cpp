@@ -47,7 +47,7 @@ protected:
         }
         // A line of three breaks first, then a bomb takes its neighbours with it.
         if (_step == 0 && _time >= 0.05f) {
-            for (int x = 0; x < 3; ++x) Break(x, 3, false);
+            for (int x = 0; x < 3; ++x) Break(x, 1, false);
             ++_step;
         }
         if (_step == 1 && _time >= 0.12f) {
@@ -57,9 +57,10 @@ protected:
                     if (dx != 0 || dy != 0) Break(4 + dx, 1 + dy, false);
             ++_step;
         }
+        // Then a second line, with a particle burst in its middle.
         if (_step == 2 && _time >= 0.2f) {
-            manager->CreateBreakParticleEffect(At(1, 1)->view->transform()->position() + EffectOffset);
-            Break(1, 1, false);
+            manager->CreateBreakParticleEffect(At(3, 3)->view->transform()->position() + EffectOffset);
+            for (int x = 2; x < 5; ++x) Break(x, 3, false);
             ++_step;
         }
         manager->ManagedUpdate();

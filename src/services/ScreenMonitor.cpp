@@ -1,6 +1,7 @@
 #include "services/ScreenMonitor.h"
 
 #include "platform/Screen.h"
+#include "platform/Trace.h"
 
 void ScreenMonitor::Initialize() {
     float w = static_cast<float>(Screen::width());
@@ -11,6 +12,14 @@ void ScreenMonitor::Initialize() {
     s_safeAreaScreenScaleRatio = s_safeArea.height / h;
     s_referenceScreenScaleRatio = DesignResolution.y / h;
     s_measured = true;
+    if (Trace::enabled()) {
+        const Rect& a = s_safeArea;
+        Trace::Write("screen", {{"size", {w, h}},
+                                {"safeArea", {a.x, a.y, a.width, a.height}},
+                                {"visibleSize", {s_visibleSize.x, s_visibleSize.y}},
+                                {"safeAreaScale", s_safeAreaScreenScaleRatio},
+                                {"referenceScale", s_referenceScreenScaleRatio}});
+    }
 }
 
 Rect ScreenMonitor::CalculateSafeArea() { return Screen::safeArea(); }

@@ -1,6 +1,8 @@
 #pragma once
 // The design screen (portrait 750 x 1334) and the real screen's figures, measured once at start-up:
-// size, safe area and the ratios between them. Reading a figure before Initialize measures it then.
+// size, safe area and the ratios between them. Reading a figure before Initialize measures it then; a
+// later change of the screen's size is not followed (only IsPortrait and IsLandscape read it live).
+// Initialize writes the figures to the trace as a "screen" line.
 #include "platform/Math.h"
 
 class ScreenMonitor {
@@ -10,6 +12,7 @@ public:
     // Half the design height in world units at 100 design pixels per unit.
     static constexpr float DesignOrthographicSize = 1334.0f * 0.5f / 100.0f;
 
+    // Measures the screen (again, when called again: tests and the program's start-up).
     static void Initialize();
     static void Update() {}
     static Rect CalculateSafeArea();

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/Application.h"
-#include "platform/Input.h"
 #include "services/ViewBehaviour.h"
 
 ViewController& ViewController::Instance() {
@@ -37,8 +35,7 @@ void ViewController::ManagedUpdate() {
     _walk.assign(_visibleViews.begin(), _visibleViews.end());
     for (ViewBehaviour* v : _walk)
         if (IsVisibleListed(v)) v->OnVisibleUpdate();
-    KeyCode back = Application::platform() == RuntimePlatform::Android ? KeyCode::Escape : KeyCode::Backspace;
-    if (Input::GetKeyDown(back)) CallBackButtonEvent();
+    if (Input::GetKeyDown(BackKey(Application::platform()))) CallBackButtonEvent();
 }
 
 void ViewController::CallBackButtonEvent() {

@@ -4,6 +4,9 @@
 #include <list>
 #include <vector>
 
+#include "platform/Application.h"
+#include "platform/Input.h"
+
 class ViewBehaviour;
 
 class ViewController {
@@ -15,9 +18,15 @@ public:
     void RemoveManagedView(ViewBehaviour* view);
     void AddVisibleView(ViewBehaviour* view);
     void RemoveVisibleView(ViewBehaviour* view);
-    // Once per frame, last of the application's services.
+    // Once per frame, last of the application's services: OnVisibleUpdate on every visible view in the
+    // order they were shown, then, if the back key went down this frame, CallBackButtonEvent.
     void ManagedUpdate();
+    // Offers the back key to the visible views, most recently shown first, until one consumes it.
     void CallBackButtonEvent();
+    // The back key: Escape on Android (the system back button arrives as it), Backspace elsewhere.
+    static KeyCode BackKey(RuntimePlatform platform) {
+        return platform == RuntimePlatform::Android ? KeyCode::Escape : KeyCode::Backspace;
+    }
 
     const std::list<ViewBehaviour*>& managedViews() const { return _managedViews; }
     const std::list<ViewBehaviour*>& visibleViews() const { return _visibleViews; }

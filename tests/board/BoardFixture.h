@@ -5,6 +5,7 @@
 // for a piece that has vanished; rows top to bottom, whitespace ignored.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -44,6 +45,10 @@ struct PuzzleTestAccess {
     static void AddScore(P& p, int x, int y) { p.AddScore(p.GetCell(x, y)); }
     static void AddBurst(P& p, int x, int y) { p.AddBurst(p.GetCell(x, y)); }
     static void EndCombo(P& p) { p.EndCombo(); }
+    static void AddCombo(P& p) { p.AddCombo(); }
+    static bool UpdateTime(P& p) { return p.UpdateTime(); }
+    static float TouchTimer(const P& p) { return p._touchTimer; }
+    static bool TouchPointInCell(const P& p) { return p._touchPointInCell; }
     static float CalcTimeScale(int score) { return P::CalcTimeScale(score); }
     static void Slide(P& p, P::Slide axis, int originX, int originY, Vector3 vec) {
         p._slide = axis;
@@ -210,6 +215,19 @@ protected:
     std::string BrokenPicture() {
         return Map([](const PuzzlePiece& p) { return p.IsBroken() ? '*' : '-'; });
     }
+    // For broken pieces, their break delay in rings of a bomb blast (0 at once, 1 after 0.15 s, ...).
+    std::string DelayPicture() {
+        return Map([](const PuzzlePiece& p) {
+            if (!p.IsBroken()) return '-';
+            return static_cast<char>('0' + std::lround(p.GetBrokenDelay() / PuzzleConst::BombDelayTime));
+        });
+    }
+    // Every piece of the board, by cell index.
+    std::vector<PuzzlePiece*> Pieces() {
+        std::vector<PuzzlePiece*> out;
+        for (int i = 0; i < PuzzleConst::CellNum; ++i) out.push_back(Access::Cell(*board, i)->Piece());
+        return out;
+    }
     std::string Map(const std::function<char(const PuzzlePiece&)>& f) {
         std::string s;
         for (int y = 0; y < PuzzleConst::CellY; ++y) {
@@ -242,6 +260,10 @@ protected:
         pointer.down = false;
         pointer.position = Screen(p);
         Step();
+    }
+    // Every frame until the board is back in `state` (false after `limit` seconds).
+    bool StepUntilState(Puzzle::State state, float limit = 10.0f) {
+        return StepUntil([&] { return board->GetState() == state; }, limit);
     }
     // Press on `from`, drag in `moves` steps to `to`, release there.
     void Drag(Vector3 from, Vector3 to, int moves = 6) {

@@ -1,65 +1,91 @@
-// Starting effects and bursting blocks during play must not touch the heap once everything is warm.
+// Steady play must not touch the heap: once the pools are warm, whole frames in which blocks burst and
+// sprite and particle effects start, run and end allocate nothing.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <vector>
 
+#include "../alloc/AllocationCounter.h"
 #include "effects/EffectManager.h"
+#include "effects/ParticleForceUpdate.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/SceneManager.h"
 #include "platform/render/MeshBurst.h"
 #include "platform/render/MeshRenderer.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "platform/render/ParticleSystem.h"
 
 namespace {
 
 constexpr float Dt = 1.0f / 60.0f;
 
-TEST(EffectAllocationTest, EffectsAndBurstsAllocateNothingAfterWarmUp) {
-    Engine::Reset();
-    long atStart = g_allocations.load();
-    GameObject* obj = GameObject::Create("EffectManager");
-    auto* manager = obj->AddComponent<EffectManager>();
-    manager->Initialize();
-    ASSERT_GT(g_allocations.load(), atStart);  // the counter is live: filling the pools allocates
-    GameObject* block = GameObject::Create("Block");
-    block->AddComponent<MeshRenderer>();
-    auto* burst = block->AddComponent<MeshBurst>();
+// Plays like a round: every few frames a few blocks break (impact or bomb, with a burst), an occasional
+// particle effect starts, and broken blocks come back once their fragments are gone.
+class BreakDriver : public Component {
+public:
+    EffectManager* manager = nullptr;
+    std::vector<MeshBurst*> blocks;
+    std::vector<ParticleSystem*> realTime;
 
-    long during = 0;
-    for (int round = 0; round < 2; ++round) {
-        long before = g_allocations.load();
-        block->SetActive(true);
-        burst->SetLifetime(0.6f);
-        burst->Burst(block);
-        for (int i = 0; i < 4; ++i) manager->CreateImpactEffect(Vector3{static_cast<float>(i), 0.0f, -0.6f});
-        manager->CreateBomberEffect(Vector3{});
-        manager->CreateBreakParticleEffect(Vector3{});
-        during = g_allocations.load() - before;
-        // Frames themselves belong to the engine; only the manager's own work is counted here.
-        for (int i = 0; i < 90; ++i) {
-            Engine::Frame(Dt);
-            long b = g_allocations.load();
-            manager->ManagedUpdate();
-            during += g_allocations.load() - b;
+protected:
+    void Start() override { manager->Initialize(); }
+    void Update() override {
+        ++_frame;
+        if (_frame % 6 == 0) {
+            for (int k = 0; k < 3; ++k) {
+                MeshBurst* b = blocks[static_cast<size_t>(_next++ % static_cast<int>(blocks.size()))];
+                if (!b->gameObject()->activeSelf()) continue;
+                Vector3 at = b->transform()->localPosition();
+                if (k == 0 && _frame % 4 == 0) manager->CreateBomberEffect(at);
+                else manager->CreateImpactEffect(at);
+                b->SetLifetime(0.6f);
+                b->Burst();
+            }
+            if (_frame % 30 == 0) {
+                manager->CreateBreakParticleEffect(Vector3{});
+                for (ParticleSystem* ps : realTime) ps->Play();
+            }
         }
-        ASSERT_EQ(manager->activeEffectCount(), 0);
-        ASSERT_FALSE(burst->IsBursting());
+        for (MeshBurst* b : blocks)
+            if (!b->gameObject()->activeSelf() && !b->IsBursting()) b->gameObject()->SetActive(true);
+        manager->ManagedUpdate();
     }
-    EXPECT_EQ(during, 0);  // the second round
+
+private:
+    int _frame = 0;
+    int _next = 0;
+};
+
+TEST(EffectAllocationTest, FramesThatBurstBlocksAndRunEffectsAllocateNothingOnceWarm) {
     Engine::Reset();
+    AllocationCounter::Start();
+    SceneManager::Register("Game", [](Scene&) {
+        GameObject* board = GameObject::Create("Board");
+        auto* manager = GameObject::Create("EffectManager", board->transform())->AddComponent<EffectManager>();
+        auto* driver = GameObject::Create("Driver")->AddComponent<BreakDriver>();
+        driver->manager = manager;
+        for (int i = 0; i < 42; ++i) {
+            GameObject* block = GameObject::Create("View", board->transform());
+            block->transform()->SetLocalPosition(Vector3{static_cast<float>(i % 6), static_cast<float>(i / 6), 0.0f});
+            block->AddComponent<MeshRenderer>();
+            driver->blocks.push_back(block->AddComponent<MeshBurst>());
+        }
+        // A real-time particle system, as a paused scene would keep moving.
+        GameObject* sparks = GameObject::Create("Sparks");
+        driver->realTime.push_back(sparks->AddComponent<ParticleSystem>());
+        driver->realTime.push_back(GameObject::Create("Smoke", sparks->transform())->AddComponent<ParticleSystem>());
+        sparks->AddComponent<ParticleForceUpdate>();
+    });
+    SceneManager::LoadScene("Game");
+    Engine::Frame(Dt);
+    ASSERT_GT(AllocationCounter::Stop(), 0);  // the counter is live: building the scene allocates
+
+    for (int k = 0; k < 240; ++k) Engine::Frame(Dt);  // warm-up: every kind of effect has run and ended
+    AllocationCounter::Start();
+    for (int k = 0; k < 600; ++k) Engine::Frame(Dt);
+    EXPECT_EQ(AllocationCounter::Stop(), 0);
+    EXPECT_GT(EffectManager::Instance()->activeEffectCount(), 0);  // effects were running meanwhile
+    Engine::Reset();
+    SceneManager::Reset(true);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "effects/ParticleForceUpdate.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
 #include "platform/render/GeneratedArt.h"
@@ -269,6 +270,79 @@ TEST_F(EffectManagerTest, ParticleForceUpdateKeepsParticlesMovingAtTimeScaleZero
         }
         EXPECT_TRUE(ps->IsPlaying());
     }
+}
+
+// The game scene's controller as far as effects go: Initialize at its start, ManagedUpdate every frame.
+class EffectsOwner : public Component {
+public:
+    EffectManager* manager = nullptr;
+
+protected:
+    void Start() override { manager->Initialize(); }
+    void Update() override { manager->ManagedUpdate(); }
+};
+
+// Starts one impact from its own frame step and then goes away, as a piece's caller may.
+class OneShotCaller : public Component {
+protected:
+    void Update() override {
+        EffectManager::Instance()->CreateImpactEffect(Vector3{});
+        GameObject::Destroy(gameObject());
+    }
+};
+
+class EffectSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reset();
+        SceneManager::Register("Game", [](Scene&) {
+            auto* manager = GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+            GameObject::Create("GameScene")->AddComponent<EffectsOwner>()->manager = manager;
+        });
+        SceneManager::LoadScene("Game");
+        Engine::Frame(Dt);
+    }
+    void TearDown() override {
+        Engine::Reset();
+        SceneManager::Reset(true);
+    }
+    static GameObject* SpriteObject(int i) {
+        return EffectManager::Instance()->bombEffectPool()->objects()[static_cast<size_t>(i)];
+    }
+};
+
+TEST_F(EffectSceneTest, EffectsEndWithTheSceneAndTheNextSceneBringsFreshPools) {
+    WeakRef<EffectManager> first(EffectManager::Instance());
+    ASSERT_TRUE(first.IsAlive());
+    EXPECT_NE(first.Get()->gameObject()->scene(), SceneManager::PersistentScene());
+    first.Get()->CreateBomberEffect(Vector3{});
+    first.Get()->CreateImpactEffect(Vector3{});
+    for (int i = 0; i < 10; ++i) Engine::Frame(Dt);
+    ASSERT_EQ(first.Get()->activeEffectCount(), 2);
+
+    SceneManager::LoadScene("Game");  // a retry
+    for (int i = 0; i < 3; ++i) Engine::Frame(Dt);
+    EXPECT_FALSE(first.IsAlive());
+    EXPECT_EQ(Tweens::ActiveCount(), 0);  // no tween left writing into the old scene's effects
+    EffectManager* second = EffectManager::Instance();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->activeEffectCount(), 0);
+    ASSERT_EQ(second->bombEffectPool()->objects().size(), 42u);
+    for (GameObject* o : second->bombEffectPool()->objects()) EXPECT_FALSE(o->activeSelf());
+}
+
+TEST_F(EffectSceneTest, EffectOutlivesTheComponentThatStartedIt) {
+    GameObject::Create("Caller")->AddComponent<OneShotCaller>();
+    Engine::Frame(Dt);
+    ASSERT_TRUE(SpriteObject(0)->activeSelf());
+    int frames = 1;
+    while (SpriteObject(0)->activeSelf() && frames < 120) {
+        Engine::Frame(Dt);
+        ++frames;
+    }
+    // 0.75 s of tween, then handed back by the manager's next update.
+    EXPECT_NEAR(static_cast<float>(frames) * Dt, 0.75f, 2.5f * Dt);
+    EXPECT_EQ(SpriteObject(0)->transform()->localScale(), (Vector3{1.5f, 1.5f, 1.0f}));
 }
 
 }  // namespace

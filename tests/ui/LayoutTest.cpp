@@ -120,7 +120,7 @@ TEST_F(LayoutTest, CanvasFitsTheWholeDesignInsideTheScreen) {
         {375, 667, {750, 1334}, 0.5f},
         {1125, 2436, {750, 1624}, 1.5f},          // taller: width kept, height grows
         {1080, 1920, {750.375f, 1334}, 1920.0f / 1334.0f},  // a little wider: height kept
-        {1920, 1080, {2371.6667f, 1334}, 1080.0f / 1334.0f},
+        {1920, 1080, {2371.5556f, 1334}, 1080.0f / 1334.0f},  // 750 x (1920/1080) / (750/1334)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);

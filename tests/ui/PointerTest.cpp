@@ -40,6 +40,8 @@ public:
     void SetUp() override {
         Engine::Reset();
         Screen::SetSize(750, 1334);
+        clicks.clear();
+        pointer = ScriptedPointer{};
         Input::AddSource(&pointer);
         // One pixel per design pixel. A and B overlap, B drawn later; C sits under a plain image; D is
         // covered by a canvas with a higher draw order.

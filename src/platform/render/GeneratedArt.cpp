@@ -51,14 +51,14 @@ std::vector<uint32_t> Render(int size, Shade shade) {
 
 void ShadeImpact(float nx, float ny, float* out) {
     float r = std::sqrt(nx * nx + ny * ny);
-    float ring = Bump(r, 0.62f, 0.11f);              // the bright ring
-    float halo = 0.24f * Bump(r, 0.62f, 0.22f);      // its soft glow
-    float core = 0.30f * Bump(r, 0.0f, 0.30f);       // a faint flash inside
+    float ring = Bump(r, 0.60f, 0.085f);             // the bright ring
+    float halo = 0.30f * Bump(r, 0.58f, 0.20f);      // its soft glow
+    float core = 0.22f * Bump(r, 0.0f, 0.35f);       // a faint flash inside
     float a = Clamp01(ring + halo + core);
-    // The glow is a cool blue-white: as it fades on the dark board it reads as light, not as grey haze.
+    // The glow is blue: as it fades on the dark board it reads as light, where white would turn to grey haze.
     float cool = a > 0.0f ? Clamp01((halo + core) / a) : 0.0f;
-    out[0] = 1.0f - 0.25f * cool;
-    out[1] = 1.0f - 0.10f * cool;
+    out[0] = 0.92f - 0.50f * cool;
+    out[1] = 0.97f - 0.22f * cool;
     out[2] = 1.0f;
     out[3] = a;
 }
@@ -118,7 +118,7 @@ namespace GeneratedArt {
 
 const Sprite* ImpactSprite() {
     static Sprite sprite;
-    return Get(sprite, "fx_impact", 128, 1.7f, ShadeImpact);
+    return Get(sprite, "fx_impact", 128, 1.4f, ShadeImpact);
 }
 
 const Sprite* BomberSprite() {

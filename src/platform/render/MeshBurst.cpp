@@ -126,25 +126,38 @@ void MeshBurst::Burst(GameObject* target) {
     target->SetActive(false);
     if (!driver || _lifetime <= 0.0f) return;
 
+    // The block cracks along a square grid on its face: at the burst the fragments still tile the block,
+    // then each flies off away from the middle. Extra fragments beyond the grid fill in at random places.
     int n = static_cast<int>(driver->fragments.size());
+    int side = std::max(1, static_cast<int>(std::sqrt(static_cast<float>(n))));
+    float cell = 1.0f / static_cast<float>(side);
     for (int i = 0; i < n; ++i) {
         MeshBurstFragments::Fragment& f = driver->fragments[static_cast<size_t>(i)];
-        // Spread the pieces round the block evenly, with a little jitter, so no burst looks lopsided.
-        float ang = (static_cast<float>(i) + 0.6f * Rand01()) / static_cast<float>(n) * 6.2831853f;
-        Vector3 dir{std::cos(ang), std::sin(ang), (Rand01() - 0.5f) * 0.6f};
-        Vector3 local = Vector3{dir.x * 0.28f, dir.y * 0.28f, dir.z * 0.5f};
+        Vector3 local;
+        if (i < side * side) {
+            local = Vector3{(static_cast<float>(i % side) + 0.5f) * cell - 0.5f,
+                            (static_cast<float>(i / side) + 0.5f) * cell - 0.5f, (Rand01() - 0.5f) * 0.3f};
+        } else {
+            local = Vector3{Rand01() - 0.5f, Rand01() - 0.5f, (Rand01() - 0.5f) * 0.6f} * 0.7f;
+        }
+        // Outwards from the middle, jittered; a fragment right at the middle picks a direction of its own.
+        float ang = std::atan2(local.y, local.x) + (Rand01() - 0.5f) * 0.9f;
+        if (std::fabs(local.x) < 1e-4f && std::fabs(local.y) < 1e-4f) ang = Rand01() * 6.2831853f;
+        float reach = std::min(1.0f, 0.45f + std::sqrt(local.x * local.x + local.y * local.y) * 1.4f);
+        Vector3 dir{std::cos(ang), std::sin(ang), 0.0f};
         f.position = center + rot * Vector3::Scale(local, scale);
-        float v = speed * (0.6f + 0.8f * Rand01()) * blockSize;
+        float v = speed * reach * (0.7f + 0.6f * Rand01()) * blockSize;
         f.velocity = Vector3{dir.x * v, dir.y * v + upwardBias * blockSize, -towardCamera * Rand01() * blockSize};
         f.spinAxis = Vector3{Rand01() - 0.5f, Rand01() - 0.5f, Rand01() - 0.5f}.Normalized();
         if (f.spinAxis.Magnitude() == 0.0f) f.spinAxis = Vector3{0.0f, 0.0f, 1.0f};
         f.spinRate = (Rand01() * 2.0f - 1.0f) * spin;
-        f.size = fragmentSize * blockSize * (0.7f + 0.5f * Rand01());
+        f.size = fragmentSize * blockSize * (0.8f + 0.3f * Rand01());
         // Slight shade differences between pieces catch the light like real shards.
         float shade = 0.88f + 0.24f * Rand01();
         f.color = Color{std::min(1.0f, color.r * shade), std::min(1.0f, color.g * shade),
                         std::min(1.0f, color.b * shade), 1.0f};
-        f.transform->SetLocalRotation(rot * Quaternion::Euler(Rand01() * 90.0f, Rand01() * 90.0f, Rand01() * 90.0f));
+        // Square to the block at first, so the crack pattern reads before the pieces tumble.
+        f.transform->SetLocalRotation(rot);
     }
     driver->lifetime = _lifetime;
     driver->age = 0.0f;

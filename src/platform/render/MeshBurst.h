@@ -17,8 +17,8 @@ class MeshBurstFragments;
 class MeshBurst : public Component {
 public:
     // Settings of the look, read at burst time (fragmentCount only when the fragments are made).
-    int fragmentCount = 12;
-    float fragmentSize = 0.28f;   // edge of a fragment, relative to the block's size
+    int fragmentCount = 9;        // the first square number of them tile the block's face
+    float fragmentSize = 0.3f;    // edge of a fragment, relative to the block's size
     float speed = 3.2f;           // initial outward speed in world units per second (randomised +-40%)
     float upwardBias = 1.2f;      // extra initial speed upwards
     float towardCamera = 0.6f;    // extra initial speed towards the viewer (-z)

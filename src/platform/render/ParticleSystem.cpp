@@ -87,11 +87,11 @@ void ParticleSystem::Simulate(float dt, bool withChildren, bool restart) {
     }
     Advance(dt);
     if (!withChildren) return;
-    for (Transform* child : transform()->children()) {
-        std::vector<ParticleSystem*> systems;
-        child->gameObject()->GetComponentsInChildren<ParticleSystem>(systems, true);
-        for (ParticleSystem* ps : systems) ps->Simulate(dt, false, restart);
-    }
+    // The list keeps its storage, so driving a system with children every frame allocates nothing.
+    _childSystems.clear();
+    gameObject()->GetComponentsInChildren<ParticleSystem>(_childSystems, true);
+    for (ParticleSystem* ps : _childSystems)
+        if (ps != this) ps->Simulate(dt, false, restart);
 }
 
 void ParticleSystem::Update() {

@@ -75,6 +75,7 @@ private:
     float Rand01();
 
     std::vector<Particle> _particles;
+    std::vector<ParticleSystem*> _childSystems;  // scratch for Simulate with children
     bool _playing = false;
     float _time = 0.0f;
     uint32_t _rng = 0x9E3779B9u;

@@ -1,0 +1,24 @@
+#include "game/CubeAnimation.h"
+
+#include <cmath>
+
+#include "board/PuzzleConst.h"
+#include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
+#include "platform/render/MeshRenderer.h"
+
+void CubeAnimation::Awake() {
+    _transform = transform();
+    _offsetPosition = _transform->localPosition();
+    if (auto* renderer = GetComponent<MeshRenderer>())
+        if (_pattern >= 0 && _pattern < PuzzleConst::PatternMax) renderer->material()->color = PuzzleConst::PatternColors[_pattern];
+    // Out of step with the other cubes.
+    _cycle = Random::Range(0.0f, 100.0f);
+}
+
+void CubeAnimation::Update() {
+    _cycle += Time::deltaTime();
+    _transform->SetLocalPosition({_offsetPosition.x, _offsetPosition.y + std::sin(_cycle) * 0.5f, _offsetPosition.z});
+    _transform->SetEulerAngles({-50.0f * _cycle, 0.0f, -50.0f * _cycle});
+}

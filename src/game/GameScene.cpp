@@ -1,0 +1,352 @@
+#include "game/GameScene.h"
+
+#include "ads/AdManager.h"
+#include "effects/EffectManager.h"
+#include "game/AutoPlayer.h"
+#include "game/GameManager.h"
+#include "game/Leaderboard.h"
+#include "game/PlaneBack.h"
+#include "game/RatePrompt.h"
+#include "platform/Application.h"
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "platform/Trace.h"
+#include "platform/ui/AnimationPlayer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "services/FadeManager.h"
+#include "services/GameConfig.h"
+#include "services/SaveData.h"
+#include "services/SimpleSoundManager.h"
+
+namespace {
+AnimationPlayer* PlayerOf(GameObject* obj) { return obj ? obj->GetComponent<AnimationPlayer>() : nullptr; }
+bool IsPlaying(const AnimationPlayer* player) { return player && player->IsPlaying(); }
+void SetActive(GameObject* obj, bool active) {
+    if (obj) obj->SetActive(active);
+}
+// The managers of the start-up scene; a scene run on its own may lack them, and then their calls are skipped.
+AdManager* Ads() { return AdManager::Instance(); }
+}  // namespace
+
+const char* GameScene::StateName(State s) {
+    switch (s) {
+        case State::Init: return "Init";
+        case State::Start: return "Start";
+        case State::Play: return "Play";
+        case State::Pause: return "Pause";
+        case State::Finish: return "Finish";
+        case State::Result: return "Result";
+    }
+    return "?";
+}
+
+void GameScene::Awake() {
+    _resultListener.scene = this;
+    _optionListener.scene = this;
+    _telopGoAnimation = PlayerOf(_parts.telopGo);
+    _telopReadyAnimation = PlayerOf(_parts.telopReady);
+    _telopFinishAnimation = PlayerOf(_parts.telopFinish);
+    _focusLossSeen = Application::focusLossCount();
+}
+
+void GameScene::Start() {
+    if (_parts.puzzle) {
+        _puzzleTrace.Attach(this, _parts.puzzle);
+        _parts.puzzle->Initialize(&_puzzleTrace);
+        _puzzleTrace.WriteSnapshot("setup");
+    }
+    if (_parts.gameView) _parts.gameView->Initialize(this);
+    if (_parts.pauseView) _parts.pauseView->Initialize(this);
+    if (_parts.resultView) _parts.resultView->Initialize(&_resultListener);
+    if (_parts.optionView) _parts.optionView->Initialize(&_optionListener);
+    if (AdManager* ads = Ads()) {
+        ads->LoadBanner();
+        ads->LoadBannerRectangle();
+        ads->LoadInterstitial();
+        ads->ShowBanner();
+    }
+    SetActive(_parts.telopReady, false);
+    SetActive(_parts.telopGo, false);
+    SetActive(_parts.telopFinish, false);
+    if (EffectManager* effects = EffectManager::Instance()) effects->Initialize();
+    if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlayBgm(BgmId::Game);
+}
+
+void GameScene::Update() {
+    CheckFocus();
+    switch (_state) {
+        case State::Init: SetState(State::Start); break;
+        case State::Start: StateStart(); break;
+        case State::Finish: StateFinish(); break;
+        case State::Play:
+        case State::Pause:
+        case State::Result: break;
+    }
+    if (_parts.puzzle) _parts.puzzle->ManagedUpdate();
+    if (_comboShowTime > 0.0f) {
+        _comboShowTime -= Time::deltaTime();
+        if (_comboShowTime <= 0.0f) {
+            _comboShowTime = 0.0f;
+            if (GameView* view = _parts.gameView) {
+                view->SetComboEnable(false);
+                view->SetBonusEnable(false);
+                view->SetBurstEnable(false);
+            }
+        }
+    }
+    if (EffectManager* effects = EffectManager::Instance()) effects->ManagedUpdate();
+}
+
+void GameScene::CheckFocus() {
+    // A window that loses focus during play pauses the round exactly as the pause button would; only the
+    // pause view resumes it.
+    const int losses = Application::focusLossCount();
+    const bool lost = losses != _focusLossSeen || !Application::hasFocus();
+    _focusLossSeen = losses;
+    if (lost && _state == State::Play && _parts.gameView && _parts.gameView->IsVisible()) {
+        if (Trace::enabled()) Trace::Write("focus_lost", {{"state", StateName(_state)}});
+        _parts.gameView->OnBackButtonPressed();
+    }
+}
+
+void GameScene::SetState(State state) {
+    if (Trace::enabled()) Trace::Write("game_state", {{"from", StateName(_state)}, {"to", StateName(state)}});
+    _state = state;
+    _stateStep = 0;
+    _stateTime = 0.0f;
+}
+
+void GameScene::PlayTelop(AnimationPlayer* player, const char* telop, const char* clip) {
+    if (player) player->Play(clip);
+    if (Trace::enabled()) Trace::Write("caption", {{"caption", telop}, {"clip", clip}});
+}
+
+void GameScene::StateStart() {
+    switch (_stateStep) {
+        case 0:
+            if (_parts.puzzle) _parts.puzzle->PlayStart();
+            SetActive(_parts.telopReady, true);
+            PlayTelop(_telopReadyAnimation, "Ready", "In");
+            _stateStep = 1;
+            break;
+        case 1:
+            if (IsPlaying(_telopReadyAnimation)) break;
+            _stateTime += Time::deltaTime();
+            if (_stateTime >= TelopHoldTime) {
+                SetActive(_parts.telopGo, true);
+                PlayTelop(_telopGoAnimation, "Go", "In");
+                PlayTelop(_telopReadyAnimation, "Ready", "Out");
+                _stateStep = 2;
+                _stateTime = 0.0f;
+            }
+            break;
+        case 2:
+            if (IsPlaying(_telopGoAnimation)) break;
+            _stateTime += Time::deltaTime();
+            if (_stateTime >= TelopHoldTime) {
+                PlayTelop(_telopGoAnimation, "Go", "Out");
+                if (_parts.gameView) _parts.gameView->Show();
+                SetState(State::Play);
+            }
+            break;
+        default: break;
+    }
+}
+
+void GameScene::StateFinish() {
+    switch (_stateStep) {
+        case 0:
+            SetupResult();
+            if (_parts.puzzle) _parts.puzzle->PlayFinish();
+            if (_parts.gameView) _parts.gameView->Hide();
+            if (_parts.planeBack) _parts.planeBack->StopAnimation();
+            SetActive(_parts.telopFinish, true);
+            PlayTelop(_telopFinishAnimation, "Finish", "In");
+            if (AdManager* ads = Ads()) ads->HideBanner();
+            if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(SeId::Finish, 1.0f);
+            _stateStep = 1;
+            break;
+        case 1:
+            if (IsPlaying(_telopFinishAnimation)) break;
+            _stateTime += Time::deltaTime();
+            if (_stateTime >= TelopHoldTime) {
+                PlayTelop(_telopFinishAnimation, "Finish", "Out");
+                _stateStep = 2;
+                _stateTime = 0.0f;
+            }
+            break;
+        case 2: {
+            if (IsPlaying(_telopFinishAnimation)) break;
+            if (ResultView* view = _parts.resultView) {
+                view->Show();
+                view->SetScore(_playScore);
+                view->SetHighScore(_highScore);
+                view->SetNewRecord(_isNewHighScore);
+            }
+            AdManager* ads = Ads();
+            if (ads) ads->ShowBannerRectangle();
+            if (GameManager::Instance().IsInterstitial()) {
+                if (ads && ads->IsInterstitialLoaded()) ads->ShowInterstitial();
+                RatePrompt::Instance().IncrementCustomEventCount();
+            }
+            SetState(State::Result);
+            // With --bot, the automatic player plays on once the result has been read.
+            if (ResultView* view = _parts.resultView; view && view->parts().buttonRetry)
+                if (auto* rt = view->parts().buttonRetry->GetComponent<RectTransform>()) {
+                    Rect r = rt->GetScreenRect();
+                    AutoPlayer::RequestClick({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f}, ResultReadTime);
+                }
+            break;
+        }
+        default: break;
+    }
+}
+
+void GameScene::SetupResult() {
+    _playScore = _parts.puzzle ? _parts.puzzle->GetScore() : 0;
+    SaveData& save = SaveData::Instance();
+    if (save.IsNewHighScore(_playScore)) {
+        _isNewHighScore = true;
+        _highScore = _playScore;
+        save.SetHighScore(_playScore);
+        save.Save();
+    } else {
+        _isNewHighScore = false;
+        _highScore = save.GetHighScore();
+    }
+    Leaderboard::SubmitScore(static_cast<int64_t>(_highScore));
+    GameManager::Instance().ClearGame(_playScore, _isNewHighScore);
+    if (Trace::enabled())
+        Trace::Write("result", {{"score", _playScore},
+                                {"highScore", _highScore},
+                                {"newHighScore", _isNewHighScore},
+                                {"clearCount", GameManager::Instance().ClearCount()},
+                                {"interstitial", GameManager::Instance().IsInterstitial()}});
+}
+
+// --- board reports ---
+
+bool GameScene::IsActive() { return _state == State::Play; }
+
+void GameScene::OnUpdateTime(float time, float timeMax) {
+    if (_parts.gameView) _parts.gameView->SetTimeGage(time, timeMax);
+    if (time <= 0.0f) SetState(State::Finish);
+    if (PlaneBack* plane = _parts.planeBack) {
+        if (time <= 10.0f && !plane->IsAnimation()) plane->StartAnimation();
+        if (time > 10.0f && plane->IsAnimation()) plane->StopAnimation();
+    }
+}
+
+void GameScene::OnChangeTimeScale(float timeScale) {
+    if (_parts.gameView) _parts.gameView->SetTimeScale(timeScale);
+}
+
+void GameScene::OnUpdateScore(int32_t score, int32_t point, Vector3 position) {
+    if (!_parts.gameView) return;
+    _parts.gameView->SetScore(score);
+    _parts.gameView->PopupScore(point, position);
+}
+
+void GameScene::OnUpdateCombo(int32_t combo) {
+    if (combo < 2) return;
+    if (GameView* view = _parts.gameView) {
+        view->SetComboEnable(true);
+        view->SetComboCount(combo);
+        view->SetBonusEnable(false);
+        view->SetBurstEnable(false);
+    }
+    _comboShowTime = 0.0f;
+}
+
+void GameScene::OnFinishCombo(int32_t /*combo*/, int32_t burst, float bonus) {
+    GameView* view = _parts.gameView;
+    if (burst > 0 && view) {
+        view->SetBurstEnable(true);
+        view->SetBurstCount(burst);
+    }
+    if (bonus > 0.0f) {
+        if (view) {
+            view->SetBonusEnable(true);
+            view->SetBonusTime(bonus);
+        }
+        _comboShowTime = ComboShowTime;
+    }
+}
+
+// --- view buttons ---
+
+void GameScene::OnButtonClickPause() {
+    Time::SetTimeScale(0.0f);
+    if (_parts.puzzle) _parts.puzzle->gameObject()->SetActive(false);
+    if (_parts.gameView) _parts.gameView->Hide();
+    if (_parts.pauseView) _parts.pauseView->Show();
+    if (AdManager* ads = Ads()) {
+        ads->HideBanner();
+        ads->ShowBannerRectangle();
+    }
+    SetState(State::Pause);
+}
+
+void GameScene::OnButtonClickBack() {
+    Time::SetTimeScale(1.0f);
+    if (_parts.puzzle) _parts.puzzle->gameObject()->SetActive(true);
+    if (_parts.gameView) _parts.gameView->Show();
+    if (_parts.pauseView) _parts.pauseView->Hide();
+    if (AdManager* ads = Ads()) {
+        ads->HideBannerRectangle();
+        ads->ShowBanner();
+    }
+    SetState(State::Play);
+}
+
+void GameScene::OnButtonClickRetry() {
+    Time::SetTimeScale(1.0f);
+    if (AdManager* ads = Ads()) ads->HideBannerRectangle();
+    JumpScene("Game");
+}
+
+void GameScene::OnButtonClickTitle() {
+    Time::SetTimeScale(1.0f);
+    if (AdManager* ads = Ads()) ads->HideBannerRectangle();
+    JumpScene("Title");
+}
+
+void GameScene::OnButtonClickOption() {
+    if (_parts.pauseView) _parts.pauseView->Hide();
+    if (_parts.optionView) _parts.optionView->Show();
+}
+
+void GameScene::ResultRetry() {
+    if (AdManager* ads = Ads()) ads->HideBannerRectangle();
+    JumpScene("Game");
+}
+
+void GameScene::ResultTitle() {
+    if (AdManager* ads = Ads()) ads->HideBannerRectangle();
+    JumpScene("Title");
+}
+
+void GameScene::OptionBack() {
+    if (_parts.pauseView) _parts.pauseView->Show();
+    if (_parts.optionView) _parts.optionView->Hide();
+}
+
+// --- scene jump ---
+
+void GameScene::JumpScene(const std::string& name) {
+    if (Trace::enabled()) Trace::Write("jump", {{"from", "Game"}, {"to", name}});
+    if (FadeManager* fade = FadeManager::Instance()) fade->Out(GameConfig::FadeTime, Color::black());
+    Tasks::Start(this, CoJumpScene(name));
+}
+
+Task GameScene::CoJumpScene(std::string name) {
+    for (;;) {
+        FadeManager* fade = FadeManager::Instance();
+        if (!fade || !fade->IsProgress()) break;
+        co_await WaitForEndOfFrame();
+    }
+    SceneManager::LoadScene(name);
+    if (FadeManager* fade = FadeManager::Instance()) fade->In(GameConfig::FadeTime);
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The controller of the scene "Game", where one round is played: the opening captions, the timed play,
+// the finish caption and the result. It listens to the board and to every view of the scene and carries
+// out their buttons; at the end of a round it works out the result, stores a new best, submits the best
+// to the leaderboard and tells GameManager that a round was cleared.
+#include <cstdint>
+#include <string>
+
+#include "board/Puzzle.h"
+#include "game/GameView.h"
+#include "game/PuzzleTrace.h"
+#include "game/PauseView.h"
+#include "game/ResultView.h"
+#include "platform/Component.h"
+#include "platform/Task.h"
+#include "shell/OptionView.h"
+
+class AnimationPlayer;
+class GameObject;
+class PlaneBack;
+
+class GameScene final : public Component,
+                        public Puzzle::IListener,
+                        public GameView::IListener,
+                        public PauseView::IListener {
+public:
+    enum class State : int32_t { Init = 0, Start = 1, Play = 2, Pause = 3, Finish = 4, Result = 5 };
+
+    static constexpr float TelopHoldTime = 1.0f;
+    static constexpr float ComboShowTime = 3.0f;
+    // Seconds the automatic player leaves the result on screen before it presses retry.
+    static constexpr float ResultReadTime = 2.0f;
+
+    // What the scene set-up wires in, before the controller wakes.
+    struct Parts {
+        Puzzle* puzzle = nullptr;
+        GameView* gameView = nullptr;
+        PauseView* pauseView = nullptr;
+        ResultView* resultView = nullptr;
+        OptionView* optionView = nullptr;
+        PlaneBack* planeBack = nullptr;
+        GameObject* telopReady = nullptr;
+        GameObject* telopGo = nullptr;
+        GameObject* telopFinish = nullptr;
+    };
+    void SetParts(const Parts& parts) { _parts = parts; }
+    const Parts& parts() const { return _parts; }
+
+    // Read access for the trace, the bot and tests.
+    State state() const { return _state; }
+    int32_t stateStep() const { return _stateStep; }
+    float stateTime() const { return _stateTime; }
+    float comboShowTime() const { return _comboShowTime; }
+    int32_t playScore() const { return _playScore; }
+    int32_t highScore() const { return _highScore; }
+    bool isNewHighScore() const { return _isNewHighScore; }
+    static const char* StateName(State s);
+
+    // Puzzle::IListener
+    bool IsActive() override;
+    void OnUpdateTime(float time, float timeMax) override;
+    void OnChangeTimeScale(float timeScale) override;
+    void OnUpdateScore(int32_t score, int32_t point, Vector3 position) override;
+    void OnUpdateCombo(int32_t combo) override;
+    void OnFinishCombo(int32_t combo, int32_t burst, float bonus) override;
+
+    // GameView::IListener
+    void OnButtonClickPause() override;
+
+    // PauseView::IListener
+    void OnButtonClickBack() override;
+    void OnButtonClickRetry() override;
+    void OnButtonClickTitle() override;
+    void OnButtonClickOption() override;
+
+    // The result and option views share method names with the pause view's listener but mean other
+    // things, so they listen through adapters of their own.
+    ResultView::IListener* resultListener() { return &_resultListener; }
+    OptionView::IListener* optionListener() { return &_optionListener; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void ResultRetry();
+    void ResultTitle();
+    void OptionBack();
+    void SetState(State state);
+    void StateStart();
+    void StateFinish();
+    void SetupResult();
+    void JumpScene(const std::string& name);
+    Task CoJumpScene(std::string name);
+    void PlayTelop(AnimationPlayer* player, const char* telop, const char* clip);
+    void CheckFocus();
+
+    Parts _parts;
+    State _state = State::Init;
+    int32_t _stateStep = 0;
+    float _stateTime = 0.0f;
+    float _comboShowTime = 0.0f;
+    int32_t _playScore = 0;
+    int32_t _highScore = 0;
+    bool _isNewHighScore = false;
+    AnimationPlayer* _telopReadyAnimation = nullptr;
+    AnimationPlayer* _telopGoAnimation = nullptr;
+    AnimationPlayer* _telopFinishAnimation = nullptr;
+    int _focusLossSeen = 0;
+    // Stands between the board and this controller, writing the board's reports to the run's trace.
+    PuzzleTrace _puzzleTrace;
+
+    struct ResultListener : ResultView::IListener {
+        GameScene* scene = nullptr;
+        void OnButtonClickRetry() override { scene->ResultRetry(); }
+        void OnButtonClickTitle() override { scene->ResultTitle(); }
+    } _resultListener;
+    struct OptionListener : OptionView::IListener {
+        GameScene* scene = nullptr;
+        void OnButtonClickBack() override { scene->OptionBack(); }
+    } _optionListener;
+};

@@ -1,0 +1,107 @@
+#pragma once
+// The heads-up display of a round: score, time gauge with the seconds left in the last ten seconds, speed
+// factor, combo count, bonus time and bomb count of a chain, score pop-ups and the pause button. It
+// decides nothing: the scene controller calls its display operations as the board reports, and the pause
+// button goes back through the listener.
+#include <cstdint>
+
+#include "platform/Math.h"
+#include "platform/Prefab.h"
+#include "services/ViewBehaviour.h"
+
+class Button;
+class Camera;
+class GameObject;
+class Image;
+class ObjectPool;
+class RectTransform;
+class Text;
+
+class GameView : public ViewBehaviour {
+public:
+    enum class Tag : int32_t { ButtonPause = 0 };
+
+    class IListener {
+    public:
+        virtual ~IListener() = default;
+        virtual void OnButtonClickPause() = 0;
+    };
+
+    static constexpr const char* ElementName = "Game";
+    static constexpr const char* ElementCategory = "Scene-Game";
+    static constexpr int PopupPoolCount = 42;
+    static constexpr float CountUpDuration = 0.25f;
+    static constexpr float PopDuration = 0.25f;
+    static constexpr float SlideDistance = 50.0f;
+    static constexpr float TimeLeftShownBelow = 10.0f;
+
+    // What the scene set-up wires in, before the view wakes.
+    struct Parts {
+        Button* buttonPause = nullptr;
+        Text* textScoreValue = nullptr;
+        Text* textComboValue = nullptr;
+        Text* textComboUnits = nullptr;
+        Text* textBonusTime = nullptr;
+        Text* textBurstCount = nullptr;
+        Text* textTimeLeft = nullptr;
+        Text* textTimeScale = nullptr;
+        Image* imageBonusTime = nullptr;
+        Image* imageTimeGage = nullptr;
+        Camera* camera = nullptr;
+        GameObject* popupRootObject = nullptr;
+        Prefab popupScorePrefab;
+    };
+    void SetParts(Parts parts) { _parts = std::move(parts); }
+    const Parts& parts() const { return _parts; }
+
+    void Initialize(IListener* listener) { _listener = listener; }
+
+    void SetScore(int32_t score);
+    void SetComboEnable(bool enable);
+    void SetComboCount(int32_t count);
+    void SetBonusEnable(bool enable);
+    void SetBonusTime(float time);
+    void SetBurstEnable(bool enable);
+    void SetBurstCount(int32_t count);
+    void SetTimeGage(float time, float timeMax);
+    void SetTimeScale(float timeScale);
+    void PopupScore(int32_t point, Vector3 worldPos);
+
+    bool OnBackButtonPressed() override;
+
+    int32_t displayedScore() const { return _score; }
+    ObjectPool* popupPool() const { return _poolPopup; }
+    // The rest size of the gauge bar (full width, height).
+    Vector2 timeGageSize() const { return _timeGageSizeDelta; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnShow() override;
+    void OnHide() override;
+
+private:
+    void OnButtonClick(Tag tag);
+    void AcceptControl(bool enable);
+    void UpdateScore(int32_t num);
+    void UpdateCombo(float scale);
+    void UpdateBonusTime(float time);
+    void UpdateBurstCount(float time);
+
+    Parts _parts;
+    IListener* _listener = nullptr;
+    int32_t _score = 0;
+    ObjectPool* _poolPopup = nullptr;
+    Vector3 _comboValueLocalScale{1.0f, 1.0f, 1.0f};
+    Vector3 _comboUnitsLocalScale{1.0f, 1.0f, 1.0f};
+    Vector3 _bonusImageLocalPosition{};
+    Vector3 _bonusTextLocalPosition{};
+    Vector3 _burstTextLocalPosition{};
+    Vector2 _timeGageSizeDelta{};
+    RectTransform* _comboValueTransform = nullptr;
+    RectTransform* _comboUnitsTransform = nullptr;
+    RectTransform* _bonusImageTransform = nullptr;
+    RectTransform* _bonusTextTransform = nullptr;
+    RectTransform* _burstTextTransform = nullptr;
+    RectTransform* _timeGageTransform = nullptr;
+};

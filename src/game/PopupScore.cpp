@@ -1,0 +1,35 @@
+#include "game/PopupScore.h"
+
+#include <string>
+
+#include "effects/ObjectPool.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Time.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+void PopupScore::Awake() {
+    _text = GetComponent<Text>();
+    _rectTransform = GetComponent<RectTransform>();
+}
+
+void PopupScore::Setup(int32_t point, const Camera* camera, Vector3 worldPos) {
+    _time = LifeTime;
+    if (_text) _text->SetText("+" + std::to_string(point));
+    Vector3 screen = camera ? camera->WorldToScreenPoint(worldPos) : worldPos;
+    _pos = Vector3{screen.x, screen.y, 0.0f};
+    Place();
+}
+
+void PopupScore::Update() {
+    _time -= Time::deltaTime();
+    // The rise is counted in drawn frames, the life in game time.
+    _pos.y += RisePerFrame;
+    Place();
+    if (_time <= 0.0f) ObjectPool::Return(gameObject());
+}
+
+void PopupScore::Place() {
+    if (_rectTransform) _rectTransform->SetScreenPosition({_pos.x, _pos.y});
+}

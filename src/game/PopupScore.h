@@ -1,0 +1,33 @@
+#pragma once
+// One score pop-up: "+points" placed where the points were scored, rising a little each drawn frame for
+// half a second of game time, then handed back to its pool.
+#include <cstdint>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+class Camera;
+class RectTransform;
+class Text;
+
+class PopupScore : public Component {
+public:
+    static constexpr float LifeTime = 0.5f;
+    static constexpr float RisePerFrame = 0.15f;
+
+    void Setup(int32_t point, const Camera* camera, Vector3 worldPos);
+    float remainingTime() const { return _time; }
+    Vector3 screenPosition() const { return _pos; }
+    const Text* text() const { return _text; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    void Place();
+    float _time = 0.0f;
+    Vector3 _pos{};
+    Text* _text = nullptr;
+    RectTransform* _rectTransform = nullptr;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// Shown when a round has ended: the score, the best score, a new-record mark, retry and title.
+#include <cstdint>
+
+#include "services/ViewBehaviour.h"
+
+class Button;
+class Text;
+
+class ResultView : public ViewBehaviour {
+public:
+    enum class Tag : int32_t { ButtonRetry = 0, ButtonTitle = 1 };
+
+    class IListener {
+    public:
+        virtual ~IListener() = default;
+        virtual void OnButtonClickRetry() = 0;
+        virtual void OnButtonClickTitle() = 0;
+    };
+
+    static constexpr const char* ElementName = "Result";
+    static constexpr const char* ElementCategory = "Scene-Game";
+
+    struct Parts {
+        Button* buttonRetry = nullptr;
+        Button* buttonTitle = nullptr;
+        Text* textScore = nullptr;
+        Text* textHighScore = nullptr;
+        Text* textNewRecord = nullptr;
+    };
+    void SetParts(const Parts& parts) { _parts = parts; }
+    const Parts& parts() const { return _parts; }
+
+    void Initialize(IListener* listener) { _listener = listener; }
+    void SetScore(int32_t score);
+    void SetHighScore(int32_t highScore);
+    void SetNewRecord(bool enable);
+    bool OnBackButtonPressed() override { return false; }
+
+protected:
+    void Awake() override;
+    void OnShow() override;
+    void OnHide() override;
+
+private:
+    void OnButtonClick(Tag tag);
+    void AcceptControl(bool enable);
+
+    Parts _parts;
+    IListener* _listener = nullptr;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// The desktop's stand-in for the phone's native alert dialog: a modal in-game dialog with a title, a
+// message and two buttons, drawn over the game on a dimmed screen. Like the native one it is not
+// cancelable (the back key and presses beside the panel do nothing; the dim swallows the pointer) and
+// the game keeps running under it. Pressing a button closes the dialog at once; its answer handler runs
+// at the end of that frame, as a native listener would run between two frames, so the game sees the
+// answer in its next frame.
+//
+// The dialog object survives scene loads, as a system dialog would.
+#include <functional>
+#include <string>
+
+#include "platform/Component.h"
+
+class Button;
+class CanvasGroup;
+class RectTransform;
+class Text;
+
+class QuitDialog : public Component {
+public:
+    struct Texts {
+        std::string title;
+        std::string message;
+        std::string positive;
+        std::string negative;
+    };
+    enum class Answer { None, Positive, Negative };
+
+    // Below the fade cover (30000), above every game canvas.
+    static constexpr int DrawOrder = 20000;
+    static constexpr float ShowDuration = 0.15f;
+
+    // Opens a dialog; the handler of the button pressed is called once, after the dialog closed.
+    static QuitDialog* Show(const Texts& texts, std::function<void()> onPositive, std::function<void()> onNegative);
+    // The dialog last opened, while it is open; else null.
+    static QuitDialog* Current();
+
+    // Presses a button as the player would (tests, the bot). Ignored once an answer was given.
+    void Press(Answer answer);
+    Answer answer() const { return _answer; }
+    const Texts& texts() const { return _texts; }
+    Button* positiveButton() const { return _positive; }
+    Button* negativeButton() const { return _negative; }
+    Text* titleText() const { return _title; }
+    Text* messageText() const { return _message; }
+
+protected:
+    void Update() override;
+    void LateUpdate() override;
+
+private:
+    void Build();
+
+    Texts _texts;
+    std::function<void()> _onPositive;
+    std::function<void()> _onNegative;
+    Answer _answer = Answer::None;
+    float _shown = 0.0f;
+    GameObject* _canvasObject = nullptr;
+    CanvasGroup* _group = nullptr;
+    RectTransform* _panel = nullptr;
+    Text* _title = nullptr;
+    Text* _message = nullptr;
+    Button* _positive = nullptr;
+    Button* _negative = nullptr;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// The scene "Game": the board under the perspective camera placed by GameCamera, the background plane and
+// its floating cubes, the effect manager, the HUD, the score pop-ups, the Ready/Go/Finish captions, the
+// pause, result and option panels, and the controller GameScene wiring them together.
+class GameScene;
+class Scene;
+
+class GameSceneSetup {
+public:
+    static constexpr const char* Name = "Game";
+    static void Setup(Scene& scene);
+    // The controller of the loaded game scene, or null.
+    static GameScene* Find();
+};

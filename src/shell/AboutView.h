@@ -1,0 +1,57 @@
+#pragma once
+// The about view of the title scene: the version line and two web links (the launcher page and the
+// privacy policy), and a Back button that returns to the menu. The back key acts as Back.
+#include <cstdint>
+#include <string>
+
+#include "services/ViewBehaviour.h"
+
+class Button;
+class Text;
+class Transform;
+
+class AboutView final : public ViewBehaviour {
+public:
+    enum class Tag : int32_t { ButtonBack = 0, ButtonLink = 1, ButtonPolicy = 2 };
+
+    class IListener {
+    public:
+        virtual ~IListener() = default;
+        virtual void OnButtonClickBack() = 0;
+        virtual void OnButtonClickLink() = 0;
+        virtual void OnButtonClickPolicy() = 0;
+    };
+
+    static constexpr const char* ElementName = "About";
+    static constexpr const char* ElementCategory = "Scene-Title";
+
+    struct Parts {
+        Button* buttonBack = nullptr;
+        Button* buttonLink = nullptr;
+        Button* buttonPolicy = nullptr;
+        Text* textVersion = nullptr;
+    };
+    void SetParts(const Parts& parts) { _parts = parts; }
+    const Parts& parts() const { return _parts; }
+
+    void Initialize(IListener* listener) { _listener = listener; }
+    bool OnBackButtonPressed() override;
+
+    // "ver " and the application's version, as the view shows it.
+    static std::string VersionText();
+
+    // Builds the view on `canvas`: the view object "AboutView" beside the panel of element "About".
+    static AboutView* Create(Transform* canvas);
+
+protected:
+    void Awake() override;
+    void OnShow() override;
+    void OnHide() override;
+
+private:
+    void OnButtonClick(Tag tag);
+    void AcceptControl(bool enable);
+
+    Parts _parts;
+    IListener* _listener = nullptr;
+};

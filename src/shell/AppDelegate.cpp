@@ -1,0 +1,45 @@
+#include "shell/AppDelegate.h"
+
+#include "debug/CUICanvas.h"  // DebugManager.h holds a WeakRef to it
+#include "debug/DebugManager.h"
+#include "services/FadeManager.h"
+#include "services/SaveData.h"
+#include "services/ScreenMonitor.h"
+#include "services/SimpleSoundManager.h"
+#include "services/SimpleTouchManager.h"
+#include "services/ViewController.h"
+
+void AppDelegate::Awake() {
+    // A second copy removes itself before touching anything, so the services start exactly once.
+    if (!IsInstance()) {
+        GameObject::Destroy(this);
+        return;
+    }
+    Initialize();
+    GameObject::DontDestroyOnLoad(gameObject());
+}
+
+void AppDelegate::Initialize() {
+    ScreenMonitor::Initialize();
+    SaveData& save = SaveData::Instance();
+    save.Load();
+    // The save file keeps whole percentages; the sound manager takes 0..1.
+    if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) {
+        sound->Volume().SetBgmVolume(static_cast<float>(save.GetBgmVolume()) * 0.01f);
+        sound->Volume().SetSeVolume(static_cast<float>(save.GetSeVolume()) * 0.01f);
+    }
+    ViewController::Instance().Initialize();
+}
+
+void AppDelegate::Start() {
+    if (DebugManager* debug = DebugManager::Instance()) debug->ManagedStart();
+}
+
+void AppDelegate::Update() {
+    ScreenMonitor::Update();
+    if (DebugManager* debug = DebugManager::Instance()) debug->ManagedUpdate();
+    if (SimpleTouchManager* touch = SimpleTouchManager::Instance()) touch->ManagedUpdate();
+    if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->ManagedUpdate();
+    if (FadeManager* fade = FadeManager::Instance()) fade->ManagedUpdate();
+    ViewController::Instance().ManagedUpdate();
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The application's start-up hook, run once before the first frame: frame pacing, analytics, and the
+// start-up scene "Initialize" (the application object and the persistent managers) loaded beside
+// whatever scene opens first.
+class Initialize {
+public:
+    static constexpr const char* INITIALIZE_SCENE_NAME = "Initialize";
+
+    static void RuntimeInitializeApplication();
+};

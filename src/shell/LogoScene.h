@@ -1,0 +1,26 @@
+#pragma once
+// The first screen: the logo, revealed by the fade. It leaves for "Title" by itself after JumpAutoTime
+// seconds, or earlier on a press that begins once SkipAcceptTime seconds have passed. Its clock and the
+// press are ignored while a fade-out holds the operation lock, so the scene change happens once.
+#include "platform/Component.h"
+#include "platform/Task.h"
+
+class LogoScene final : public Component {
+public:
+    static constexpr float JumpAutoTime = 3.0f;
+    static constexpr float SkipAcceptTime = 1.0f;
+    static constexpr const char* NextSceneName = "Title";
+
+    // Seconds the logo has been shown without a fade lock (tests, trace).
+    float shownTime() const { return _time; }
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    void JumpScene();
+    Task CoJumpScene();
+
+    float _time = 0.0f;
+};

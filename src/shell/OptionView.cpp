@@ -1,0 +1,113 @@
+#include "shell/OptionView.h"
+
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIBuilder.h"
+#include "platform/ui/UIElement.h"
+#include "platform/ui/UIElementManager.h"
+#include "services/SaveData.h"
+#include "services/SimpleSoundManager.h"
+#include "services/UISafeControl.h"
+
+namespace {
+SimpleSoundVolume* Volume() {
+    SimpleSoundManager* sound = SimpleSoundManager::Instance();
+    return sound ? &sound->Volume() : nullptr;
+}
+}  // namespace
+
+void OptionView::Awake() {
+    ViewBehaviour::Awake();
+    if (_parts.buttonBack) _parts.buttonBack->AddOnClick([this] { OnButtonClick(Tag::ButtonBack); });
+    if (_parts.sliderVolumeBgm)
+        _parts.sliderVolumeBgm->AddOnValueChanged([this](float v) { OnSliderValueChanged(Tag::SliderVolumeBgm, v); });
+    if (_parts.sliderVolumeSe)
+        _parts.sliderVolumeSe->AddOnValueChanged([this](float v) { OnSliderValueChanged(Tag::SliderVolumeSe, v); });
+}
+
+void OptionView::OnShow() {
+    UIElementManager::Show(ElementName, ElementCategory);
+    UISafeControl::SetButtonEnable(_parts.buttonBack, true);
+    SimpleSoundVolume* volume = Volume();
+    _defaultBgmVolume = volume ? volume->BgmVolume() : 1.0f;
+    if (_parts.sliderVolumeBgm) _parts.sliderVolumeBgm->SetValue(_defaultBgmVolume);
+    _defaultSeVolume = volume ? volume->SeVolume() : 1.0f;
+    if (_parts.sliderVolumeSe) _parts.sliderVolumeSe->SetValue(_defaultSeVolume);
+}
+
+void OptionView::OnHide() {
+    UIElementManager::Hide(ElementName, ElementCategory);
+    UISafeControl::SetButtonEnable(_parts.buttonBack, false);
+    SimpleSoundVolume* volume = Volume();
+    if (!volume) return;
+    const float bgm = volume->BgmVolume();
+    const float se = volume->SeVolume();
+    if (bgm == _defaultBgmVolume && se == _defaultSeVolume) return;
+    SaveData& save = SaveData::Instance();
+    save.SetBgmVolume(static_cast<int>(bgm * 100.0f));
+    save.SetSeVolume(static_cast<int>(se * 100.0f));
+    save.Save();
+}
+
+void OptionView::OnSliderValueChanged(Tag tag, float value) {
+    SimpleSoundVolume* volume = Volume();
+    if (!volume) return;
+    switch (tag) {
+        case Tag::SliderVolumeSe: volume->SetSeVolume(value); break;
+        case Tag::SliderVolumeBgm: volume->SetBgmVolume(value); break;
+        default: break;
+    }
+}
+
+void OptionView::AcceptControl(bool enable) { UISafeControl::SetButtonEnable(_parts.buttonBack, enable); }
+
+bool OptionView::OnBackButtonPressed() {
+    OnButtonClick(Tag::ButtonBack);
+    return true;
+}
+
+void OptionView::OnButtonClick(Tag tag) {
+    if (tag != Tag::ButtonBack || !_listener) return;
+    _listener->OnButtonClickBack();
+    if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(SeId::Decide, 1.0f);
+}
+
+OptionView* OptionView::Create(Transform* canvas) {
+    SceneManager::BeginBatch();
+    // The view sits beside its panel: a hidden panel disables everything under it.
+    GameObject* viewObj = GameObject::Create("OptionView", canvas);
+    viewObj->AddComponent<RectTransform>()->Stretch();
+    auto* view = viewObj->AddComponent<OptionView>();
+
+    RectTransform* panel = UIBuilder::CreateStretched(canvas, "OptionPanel");
+    panel->gameObject()->AddComponent<UIElement>(ElementCategory, ElementName);
+    // A backdrop that dims the scene and takes every press that misses the controls.
+    UIBuilder::CreateImage(panel->transform(), "Backdrop", {0.5f, 0.5f}, {0.0f, 0.0f}, {4000.0f, 4000.0f},
+                           Color{0.02f, 0.03f, 0.08f, 0.72f});
+    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 40.0f}, {620.0f, 640.0f},
+                                         UIStyle::Panel, 36.0f);
+    Transform* c = card->transform();
+    UIBuilder::CreateText(c, "Title", "OPTION", {0.5f, 1.0f}, {0.0f, -70.0f}, {560.0f, 90.0f}, 64.0f, UIStyle::TextLight)
+        ->bold = true;
+    UIBuilder::CreateText(c, "LabelBgm", "BGM", {0.0f, 1.0f}, {60.0f, -190.0f}, {300.0f, 56.0f}, 40.0f,
+                          UIStyle::TextMuted, TextAlign::MiddleLeft);
+    Slider* bgm = UIBuilder::CreateSlider(c, "SliderVolumeBgm", {0.5f, 1.0f}, {0.0f, -255.0f}, {500.0f, 56.0f});
+    UIBuilder::CreateText(c, "LabelSe", "SE", {0.0f, 1.0f}, {60.0f, -335.0f}, {300.0f, 56.0f}, 40.0f, UIStyle::TextMuted,
+                          TextAlign::MiddleLeft);
+    Slider* se = UIBuilder::CreateSlider(c, "SliderVolumeSe", {0.5f, 1.0f}, {0.0f, -400.0f}, {500.0f, 56.0f});
+    Button* back = UIBuilder::CreateButton(c, "ButtonBack", "Back", {0.5f, 0.0f}, {0.0f, 100.0f}, {380.0f, 110.0f},
+                                           UIStyle::Secondary, 44.0f);
+    for (Slider* s : {bgm, se}) {
+        s->minValue = 0.0f;
+        s->maxValue = 1.0f;
+        s->wholeNumbers = false;
+    }
+    view->SetParts(Parts{back, bgm, se});
+    SceneManager::EndBatch();
+    return view;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The music and sound-effect volume sliders, shared by the title and game scenes. Moving a slider changes
+// the sound manager's volume at once; the volumes reach the save file only when the view closes, and only
+// when they differ from the ones it opened with.
+#include <cstdint>
+
+#include "services/ViewBehaviour.h"
+
+class Button;
+class Slider;
+class Transform;
+
+class OptionView : public ViewBehaviour {
+public:
+    enum class Tag : int32_t { ButtonBack = 0, SliderVolumeBgm = 1, SliderVolumeSe = 2 };
+
+    class IListener {
+    public:
+        virtual ~IListener() = default;
+        virtual void OnButtonClickBack() = 0;
+    };
+
+    static constexpr const char* ElementName = "Option";
+    static constexpr const char* ElementCategory = "Share";
+
+    struct Parts {
+        Button* buttonBack = nullptr;
+        Slider* sliderVolumeBgm = nullptr;
+        Slider* sliderVolumeSe = nullptr;
+    };
+    void SetParts(const Parts& parts) { _parts = parts; }
+    const Parts& parts() const { return _parts; }
+
+    void Initialize(IListener* listener) { _listener = listener; }
+    bool OnBackButtonPressed() override;
+
+    // Builds the view on `canvas` the way every scene shows it: a view object (kept outside the panel) and
+    // the panel of element "Option" with its title, two labelled sliders and the back button. The view's
+    // own object is named "OptionView".
+    static OptionView* Create(Transform* canvas);
+
+protected:
+    void Awake() override;
+    void OnShow() override;
+    void OnHide() override;
+
+private:
+    void OnButtonClick(Tag tag);
+    void OnSliderValueChanged(Tag tag, float value);
+    void AcceptControl(bool enable);
+
+    Parts _parts;
+    IListener* _listener = nullptr;
+    float _defaultBgmVolume = 0.0f;
+    float _defaultSeVolume = 0.0f;
+};

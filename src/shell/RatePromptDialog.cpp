@@ -1,0 +1,210 @@
+#include "shell/RatePromptDialog.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/FindObject.h"
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "platform/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIBuilder.h"
+#include "platform/ui/UIElement.h"
+#include "platform/ui/UIElementManager.h"
+#include "services/UISafeControl.h"
+
+namespace {
+// Length in bytes of the UTF-8 sequence that starts with `lead`.
+size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) return 2;
+    if ((lead >> 4) == 0xe) return 3;
+    if ((lead >> 3) == 0x1e) return 4;
+    return 1;  // a stray byte stands for itself
+}
+
+// Marks that must not begin a line.
+bool IsClosingMark(const std::string& ch) {
+    static const char* const marks[] = {"。", "、", "！", "？", "」", "』", "）", "ー", "ッ", "っ", "ャ", "ゃ", "ュ", "ゅ", "ョ", "ょ", "…"};
+    for (const char* m : marks)
+        if (ch == m) return true;
+    return false;
+}
+
+float Measure(const std::string& text, float fontSize) {
+    float w = Draw2D::MeasureText(text, fontSize).x;
+    if (w > 0.0f) return w;
+    // No font to measure with: a fair estimate, Latin about half as wide as Japanese.
+    float est = 0.0f;
+    for (size_t i = 0; i < text.size(); i += SequenceLength(static_cast<unsigned char>(text[i])))
+        est += static_cast<unsigned char>(text[i]) < 0x80 ? 0.55f * fontSize : fontSize;
+    return est;
+}
+
+struct Atom {
+    std::string text;
+    bool spaceBefore = false;
+    bool lineBreak = false;
+};
+
+std::vector<Atom> SplitAtoms(const std::string& text) {
+    std::vector<Atom> atoms;
+    bool space = false;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == ' ') {
+            space = true;
+            ++i;
+            continue;
+        }
+        if (c == '\n') {
+            atoms.push_back(Atom{"", false, true});
+            space = false;
+            ++i;
+            continue;
+        }
+        std::string piece;
+        if (c < 0x80) {
+            // A Latin word runs to the next space or break.
+            size_t j = i;
+            while (j < text.size() && text[j] != ' ' && text[j] != '\n' && static_cast<unsigned char>(text[j]) < 0x80) ++j;
+            piece = text.substr(i, j - i);
+            i = j;
+        } else {
+            size_t len = SequenceLength(c);
+            piece = text.substr(i, len);
+            i += len;
+            if (IsClosingMark(piece) && !space && !atoms.empty() && !atoms.back().lineBreak) {
+                atoms.back().text += piece;
+                continue;
+            }
+        }
+        atoms.push_back(Atom{piece, space, false});
+        space = false;
+    }
+    return atoms;
+}
+}  // namespace
+
+std::string RatePromptDialog::WrapText(const std::string& text, float width, float fontSize) {
+    std::string out, line;
+    auto flush = [&out, &line] {
+        if (!out.empty()) out += '\n';
+        out += line;
+        line.clear();
+    };
+    bool any = false;
+    for (const Atom& a : SplitAtoms(text)) {
+        if (a.lineBreak) {
+            flush();
+            any = true;
+            continue;
+        }
+        std::string candidate = line.empty() ? a.text : line + (a.spaceBefore ? " " : "") + a.text;
+        if (!line.empty() && Measure(candidate, fontSize) > width) {
+            flush();
+            line = a.text;
+        } else {
+            line = std::move(candidate);
+        }
+        any = true;
+    }
+    if (any && (!line.empty() || !out.empty())) flush();
+    return out;
+}
+
+bool RatePromptDialog::Request(const RatePrompt::Texts& texts) {
+    RatePromptDialog* dialog = FindFirstActive<RatePromptDialog>();
+    if (!dialog || dialog->IsVisible()) return false;
+    if (!RatePrompt::Instance().Show(texts)) return false;
+    dialog->Open(texts);
+    return true;
+}
+
+void RatePromptDialog::Awake() {
+    ViewBehaviour::Awake();
+    if (_parts.rate) _parts.rate->AddOnClick([this] { Answer(RatePrompt::Answer::Rated); });
+    if (_parts.later) _parts.later->AddOnClick([this] { Answer(RatePrompt::Answer::Later); });
+    if (_parts.refuse) _parts.refuse->AddOnClick([this] { Answer(RatePrompt::Answer::Refused); });
+}
+
+void RatePromptDialog::Open(const RatePrompt::Texts& texts) {
+    auto label = [](Button* button, const std::string& text) {
+        if (!button) return;
+        if (Text* t = button->GetComponentInChildren<Text>(true)) t->SetText(text);
+    };
+    if (_parts.title) _parts.title->SetText(texts.title);
+    if (_parts.message) _parts.message->SetText(WrapText(texts.message, MessageWidth, MessageFontSize));
+    label(_parts.rate, texts.rate);
+    label(_parts.later, texts.later);
+    label(_parts.refuse, texts.refuse);
+    Show();
+}
+
+void RatePromptDialog::OnShow() {
+    UIElementManager::Show(ElementName, ElementCategory);
+    for (Button* b : {_parts.rate, _parts.later, _parts.refuse}) UISafeControl::SetButtonEnable(b, true);
+}
+
+void RatePromptDialog::OnHide() {
+    UIElementManager::Hide(ElementName, ElementCategory);
+    for (Button* b : {_parts.rate, _parts.later, _parts.refuse}) UISafeControl::SetButtonEnable(b, false);
+}
+
+bool RatePromptDialog::OnBackButtonPressed() {
+    // Like dismissing the phone's prompt: ask again some other time.
+    Answer(RatePrompt::Answer::Later);
+    return true;
+}
+
+void RatePromptDialog::Answer(RatePrompt::Answer answer) {
+    if (!IsVisible()) return;
+    Hide();
+    RatePrompt::Instance().Answered(answer);
+    if (answer == RatePrompt::Answer::Rated) {
+        const std::string store = Settings::Get("StoreUrl");
+        if (!store.empty()) Application::OpenURL(store);
+    }
+}
+
+RatePromptDialog* RatePromptDialog::Create() {
+    SceneManager::BeginBatch();
+    Canvas* canvas = UIBuilder::CreateCanvas("RatePromptCanvas", CanvasDrawOrder);
+    Transform* root = canvas->transform();
+    GameObject* viewObj = GameObject::Create("RatePromptDialog", root);
+    viewObj->AddComponent<RectTransform>()->Stretch();
+    auto* view = viewObj->AddComponent<RatePromptDialog>();
+
+    RectTransform* panel = UIBuilder::CreateStretched(root, "RatePromptPanel");
+    panel->gameObject()->AddComponent<UIElement>(ElementCategory, ElementName);
+    const Vector2 mid{0.5f, 0.5f}, top{0.5f, 1.0f}, bottom{0.5f, 0.0f};
+    UIBuilder::CreateImage(panel->transform(), "Backdrop", mid, {0.0f, 0.0f}, {4000.0f, 4000.0f},
+                           Color{0.02f, 0.03f, 0.08f, 0.72f});
+    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", mid, {0.0f, 20.0f}, {600.0f, 700.0f},
+                                         UIStyle::Panel, 36.0f);
+    Transform* c = card->transform();
+    // A short accent bar on the top edge, in the colour of the main actions.
+    UIBuilder::CreateImage(c, "Accent", top, {0.0f, -14.0f}, {120.0f, 8.0f}, UIStyle::Primary, 4.0f)->raycastTarget =
+        false;
+
+    Parts parts;
+    parts.title = UIBuilder::CreateText(c, "Title", "", top, {0.0f, -82.0f}, {560.0f, 70.0f}, 42.0f);
+    parts.title->bold = true;
+    parts.message = UIBuilder::CreateText(c, "Message", "", top, {0.0f, -220.0f}, {MessageWidth + 20.0f, 180.0f},
+                                          MessageFontSize, UIStyle::TextMuted);
+    parts.rate = UIBuilder::CreateButton(c, "ButtonRate", "", bottom, {0.0f, 292.0f}, {480.0f, 96.0f},
+                                         UIStyle::Primary, 38.0f);
+    parts.later = UIBuilder::CreateButton(c, "ButtonLater", "", bottom, {0.0f, 182.0f}, {480.0f, 92.0f},
+                                          UIStyle::Secondary, 36.0f);
+    parts.refuse = UIBuilder::CreateButton(c, "ButtonRefuse", "", bottom, {0.0f, 76.0f}, {480.0f, 84.0f},
+                                           UIStyle::Track, 34.0f);
+    if (Text* t = parts.refuse->GetComponentInChildren<Text>(true)) t->color = UIStyle::TextMuted;
+    view->SetParts(parts);
+    SceneManager::EndBatch();
+    return view;
+}

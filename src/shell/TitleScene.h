@@ -1,0 +1,69 @@
+#pragma once
+// The controller of the scene "Title", the main menu. It owns the menu, the about view and the shared
+// option view and carries out their buttons; it starts the title music and the banner, shows the menu once
+// the first frame has ended, asks for a rating when the player comes back from a finished round, polls the
+// quit dialog's answer every frame, and leaves for "Game" behind a fade.
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Task.h"
+#include "shell/AboutView.h"
+#include "shell/OptionView.h"
+#include "shell/TitleView.h"
+
+class TitleScene final : public Component, public TitleView::IListener {
+public:
+    static constexpr const char* Name = "Title";
+    static constexpr const char* GameSceneName = "Game";
+    static constexpr float RateAppDelay = 0.5f;
+
+    // Set up in the scene, before its first frame.
+    void SetViews(TitleView* titleView, AboutView* aboutView, OptionView* optionView) {
+        _titleView = titleView;
+        _aboutView = aboutView;
+        _optionView = optionView;
+    }
+
+    // TitleView::IListener
+    void OnButtonClickStart() override;
+    void OnButtonClickOption() override;
+    void OnButtonClickRanking() override;
+    void OnButtonClickAbout() override;
+    void OnButtonClickExit() override;
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    // The about and option views both have a Back button; each gets its own answer.
+    class AboutListener final : public AboutView::IListener {
+    public:
+        explicit AboutListener(TitleScene& scene) : _scene(scene) {}
+        void OnButtonClickBack() override;
+        void OnButtonClickLink() override;
+        void OnButtonClickPolicy() override;
+
+    private:
+        TitleScene& _scene;
+    };
+    class OptionListener final : public OptionView::IListener {
+    public:
+        explicit OptionListener(TitleScene& scene) : _scene(scene) {}
+        void OnButtonClickBack() override;
+
+    private:
+        TitleScene& _scene;
+    };
+
+    Task CoStartInitialize();
+    Task CoRateApp();
+    void JumpScene(const std::string& name);
+    Task CoJumpScene(std::string name);
+
+    TitleView* _titleView = nullptr;
+    AboutView* _aboutView = nullptr;
+    OptionView* _optionView = nullptr;
+    AboutListener _aboutListener{*this};
+    OptionListener _optionListener{*this};
+};
