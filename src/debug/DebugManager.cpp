@@ -16,8 +16,9 @@ constexpr Color BarTrackColor{0.08f, 0.08f, 0.08f, 0.9f};
 constexpr Color BarFillColor{0.3f, 0.75f, 0.45f, 1.0f};
 constexpr float Margin = 12.0f;
 constexpr float Padding = 8.0f;
-constexpr int PanelColumns = 22;
-constexpr float BarHeight = 4.0f;
+constexpr int PanelColumns = 25;
+constexpr float BarHeight = 5.0f;
+constexpr float BarGap = 3.0f;  // below each bar, before the next line
 constexpr float MiB = 1024.0f * 1024.0f;
 
 float Ratio(int64_t part, int64_t whole) {
@@ -88,7 +89,7 @@ void DebugManager::UpdateMemoryMonitor() {
     float topInset = (screen.y - (safe.y + safe.height)) * designPerPixel;
     float width = static_cast<float>(PanelColumns * DebugMacro::FontWidth) + Padding * 2.0f;
     float lineHeight = static_cast<float>(DebugMacro::FontHeight);
-    float height = lineHeight * 5.0f + BarHeight * 2.0f + Padding * 2.0f;
+    float height = lineHeight * 5.0f + (BarHeight + BarGap) * 2.0f + Padding * 2.0f;
     float x = visible.x - width - Margin;
     float y = std::max(0.0f, topInset) + Margin;
     DebugMacro::DrawPlane(x, y, width, height, PanelColor);
@@ -105,7 +106,7 @@ void DebugManager::UpdateMemoryMonitor() {
     ty += lineHeight;
     DebugMacro::DrawPlane(tx, ty, barWidth, BarHeight, BarTrackColor);
     DebugMacro::DrawPlane(tx, ty, barWidth * Ratio(_monoUsedSize, _monoHeapSize), BarHeight, BarFillColor);
-    ty += BarHeight;
+    ty += BarHeight + BarGap;
     DebugMacro::DrawLabel(tx, ty, TextColor, "HEAP:{0:f1}/{1:f1}MB", static_cast<float>(allocated) / MiB,
                           static_cast<float>(reserved) / MiB);
     ty += lineHeight;

@@ -34,7 +34,8 @@ void EffectManager::ManagedUpdate() {
             ++i;
             continue;
         }
-        // An ended task (or one whose object was destroyed) leaves the list; its object goes back to the pool.
+        // An ended task (or one whose object was destroyed) leaves the list; its object goes back to the
+        // pool.
         if (task) ObjectPool::Return(task->gameObject());
         _activeEffectTasks.erase(_activeEffectTasks.begin() + static_cast<std::ptrdiff_t>(i));
     }

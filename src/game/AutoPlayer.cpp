@@ -83,7 +83,10 @@ AutoPlayer::Move AutoPlayer::FindMove(const int32_t* patterns, int32_t numX, int
     return best;
 }
 
-AutoPlayer::AutoPlayer(uint32_t seed) : _rng(seed ? seed : 0x9E3779B9u) { g_current = this; }
+AutoPlayer::AutoPlayer(uint32_t seed) : _rng(seed ? seed : 0x9E3779B9u) {
+    _think = RandomThinkTime();
+    g_current = this;
+}
 
 AutoPlayer::~AutoPlayer() {
     if (g_current == this) g_current = nullptr;
@@ -122,6 +125,11 @@ int32_t AutoPlayer::RandomRange(int32_t lo, int32_t hi) {
     return lo + static_cast<int32_t>(NextRandom() % static_cast<uint32_t>(hi - lo));
 }
 
+float AutoPlayer::RandomThinkTime() {
+    const float u = static_cast<float>(NextRandom() >> 8) / 16777216.0f;
+    return MinThinkTime + (MaxThinkTime - MinThinkTime) * u;
+}
+
 Puzzle* AutoPlayer::FindBoard() {
     if (!_board.IsAlive()) _board = WeakRef<Puzzle>(FindFirstActive<Puzzle>());
     Puzzle* board = _board.Get();
@@ -145,6 +153,7 @@ void AutoPlayer::Sample(int, InputState& state) {
     const float time = board ? board->GetTime() : -1.0f;
     const bool clockRuns = board && time < _lastTime;
     _lastTime = time;
+    if (clockRuns) _think -= Time::deltaTime();
 
     _down = false;
     if (_cooldown > 0) {
@@ -152,7 +161,8 @@ void AutoPlayer::Sample(int, InputState& state) {
     } else if (StartClick()) {
         StepClick(state);
         return;
-    } else if (clockRuns && StartDrag()) {
+    } else if (clockRuns && _think <= 0.0f && StartDrag()) {
+        _think = RandomThinkTime();
         StepDrag(state);
         return;
     }

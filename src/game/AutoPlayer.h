@@ -1,8 +1,9 @@
 #pragma once
 // The automatic player (--bot). It plays through the same pointer path as a person: it is an input
 // source that moves pointer 0 (press, drag, release), so the touch manager, the ray cast and the board see
-// it exactly as they see a mouse. On a board whose clock runs it plays the slide that breaks the most
-// cells, or a random drag when no slide breaks anything. With --seed its choices repeat, and with them the
+// it exactly as they see a mouse. On a board whose clock runs it thinks for a moment, as a player would
+// (without that a chain-breaking bot would stop the clock for good), then plays the slide that breaks the
+// most cells, or a random drag when no slide breaks anything. With --seed its choices repeat, and with them the
 // whole run.
 //
 // Scenes with buttons (retry, start, ...) publish where the bot should click next:
@@ -38,6 +39,9 @@ public:
     static constexpr int RestFrames = 3;      // pointer up between two gestures (a press right after a
                                               // release frame would not count as a new press)
     static constexpr int MaxPendingClicks = 8;
+    // Seconds of running clock before each drag, drawn uniformly from this range.
+    static constexpr float MinThinkTime = 0.4f;
+    static constexpr float MaxThinkTime = 1.0f;
 
     // `patterns`: the cells in index order, -1 for a cell without an active piece. The rotation of one
     // line that leaves the most cells in groups of three or more (ties: the shorter drag, then search
@@ -81,10 +85,12 @@ private:
     Puzzle* FindBoard();
     uint32_t NextRandom();
     int32_t RandomRange(int32_t lo, int32_t hi);
+    float RandomThinkTime();
 
     uint32_t _rng;
     Phase _phase = Phase::Idle;
     int _cooldown = 0;
+    float _think = 0.0f;
     int _step = 0;
     bool _down = false;
     Vector3 _pointer{};

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -229,8 +230,8 @@ int Runner::Run(const std::string& firstScene) {
     if (_script) Input::AddSource(_script.get());
     SceneManager::LoadScene(firstScene);
     for (auto& hook : H().start) hook();
+    // Sources given before the run stay registered, so a later run in the same process (tests) has them too.
     for (IInputSource* s : H().sources) Input::AddSource(s);
-    H().sources.clear();
     if (_recording) Input::AddSource(&_recorder);
     H().running = true;
     H().last = _recording ? &_recorder : nullptr;
@@ -277,7 +278,7 @@ int Runner::Run(const std::string& firstScene) {
 void AppRunner::AddStartHook(std::function<void()> hook) { H().start.push_back(std::move(hook)); }
 void AppRunner::AddInputSource(IInputSource* source) {
     if (!H().running) {
-        H().sources.push_back(source);
+        if (std::find(H().sources.begin(), H().sources.end(), source) == H().sources.end()) H().sources.push_back(source);
         return;
     }
     if (H().last) Input::RemoveSource(H().last);

@@ -7,8 +7,9 @@
 //                                   and before the first frame;
 //   AppRunner::AddInputSource(src)  stacks `src` (the bot) after the window's and the script's input and
 //                                   before the recorder, so a recording holds what the game saw; callable
-//                                   at any time; the caller keeps `src` alive for the run (or removes it
-//                                   with Input::RemoveSource);
+//                                   at any time; one given before Run stays for every later Run of the
+//                                   process; the caller keeps `src` alive (or removes it with
+//                                   Input::RemoveSource);
 //   AppRunner::AddEndHook(fn)       fn(frames) runs once after the last frame, before the scenes are torn
 //                                   down and the trace is closed.
 //

@@ -124,6 +124,16 @@ int Tasks::RunningCount() {
     return n;
 }
 
+int Tasks::OwnerCount() { return static_cast<int>(S().tasks.size()); }
+bool Tasks::OwnerAt(int index, Component*& owner) {
+    auto& tasks = S().tasks;
+    if (index < 0 || index >= static_cast<int>(tasks.size())) return false;
+    const Running& t = tasks[static_cast<size_t>(index)];
+    if (t.done || OwnerGone(t)) return false;
+    owner = t.owner;
+    return true;
+}
+
 void Tasks::ResumeAfterUpdate() {
     auto& st = S();
     Sweep();

@@ -356,6 +356,16 @@ int Tweens::ActiveCount() {
     return n;
 }
 
+int Tweens::LinkCount() { return static_cast<int>(S().active.size()); }
+bool Tweens::LinkAt(int index, Component*& link) {
+    auto& active = S().active;
+    if (index < 0 || index >= static_cast<int>(active.size())) return false;
+    Tween* t = active[static_cast<size_t>(index)];
+    if (TweenFactory::Killed(t) || TweenFactory::InSequence(t) || TweenAccess::AnyLinkGone(t)) return false;
+    link = TweenAccess::LinkOf(t);
+    return true;
+}
+
 void Tweens::Update(float scaledDelta, float unscaledDelta) {
     auto& st = S();
     if (st.updating) return;

@@ -145,6 +145,10 @@ public:
     // Stops every running tween; with complete false no completion callback runs. Returns how many.
     static int KillAll(bool complete = false);
     static int ActiveCount();
+    // The component every active top-level tween is linked to (null: unlinked), for checks such as the
+    // soak's; false when there is no active tween at that index, or its component is already gone.
+    static int LinkCount();
+    static bool LinkAt(int index, Component*& link);
 
     // Engine side: once per frame, after the Update pass.
     static void Update(float scaledDelta, float unscaledDelta);

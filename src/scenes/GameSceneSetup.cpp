@@ -154,7 +154,7 @@ PauseView* BuildPause(Transform* canvas) {
     RectTransform* panel = UIBuilder::CreateStretched(canvas, "PausePanel");
     panel->gameObject()->AddComponent<UIElement>(PauseView::ElementCategory, PauseView::ElementName);
     AddBackdrop(panel->transform());
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 170.0f}, {600.0f, 760.0f},
+    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 200.0f}, {600.0f, 760.0f},
                                          UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
     Label(c, "Title", "PAUSE", {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f}, 72.0f, UIStyle::TextLight,
@@ -175,7 +175,7 @@ ResultView* BuildResult(Transform* canvas) {
     RectTransform* panel = UIBuilder::CreateStretched(canvas, "ResultPanel");
     panel->gameObject()->AddComponent<UIElement>(ResultView::ElementCategory, ResultView::ElementName);
     AddBackdrop(panel->transform());
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 170.0f}, {640.0f, 700.0f},
+    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 200.0f}, {640.0f, 680.0f},
                                          UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
     Label(c, "Title", "RESULT", {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f}, 72.0f, UIStyle::TextLight,

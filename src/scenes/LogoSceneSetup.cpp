@@ -45,9 +45,9 @@ void LogoSceneSetup::Setup(Scene&) {
     const Vector2 mid{0.5f, 0.5f};
 
     // A warm glow behind the name.
-    Image* glow = UIBuilder::CreateImage(root, "Glow", mid, {0.0f, 40.0f}, {760.0f, 760.0f},
-                                         Color{1.0f, 0.62f, 0.3f, 0.28f});
-    glow->SetSprite(GeneratedArt::ImpactSprite());
+    Image* glow = UIBuilder::CreateImage(root, "Glow", mid, {0.0f, 50.0f}, {900.0f, 700.0f},
+                                         Color{1.0f, 0.6f, 0.3f, 0.22f});
+    glow->SetSprite(GeneratedArt::ParticleSprite());
     glow->raycastTarget = false;
 
     // A row of the six piece colours; the last one is split over both ends, as a line wraps round.
@@ -65,7 +65,7 @@ void LogoSceneSetup::Setup(Scene&) {
         shine->raycastTarget = false;
     }
 
-    Text* name = UIBuilder::CreateText(root, "Name", "LoopBurst", mid, {0.0f, 30.0f}, {740.0f, 150.0f}, 124.0f);
+    Text* name = UIBuilder::CreateText(root, "Name", "LoopBurst", mid, {0.0f, 30.0f}, {740.0f, 150.0f}, 112.0f);
     name->bold = true;
     name->shadowColor = Color{0.0f, 0.0f, 0.0f, 0.5f};
     name->shadowOffset = {5.0f, -6.0f};

@@ -6,23 +6,32 @@
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
 #include "scenes/BoardScene.h"
+#include "scenes/DebugDemoScene.h"
 #include "scenes/DemoScene.h"
 #include "scenes/EffectsDemoScene.h"
 #include "scenes/GameSceneSetup.h"
 #include "scenes/InitializeScene.h"
 #include "scenes/LogoSceneSetup.h"
+#include "scenes/TitleSceneSetup.h"
+#include "scenes/UIDemoScene.h"
 #include "shell/Initialize.h"
+#include "shell/TitleScene.h"
 
 void RegisterScenes() {
     SceneManager::Register(Initialize::INITIALIZE_SCENE_NAME, InitializeScene::Setup);
     SceneManager::Register(LogoSceneSetup::Name, LogoSceneSetup::Setup);
+    SceneManager::Register(TitleScene::Name, TitleSceneSetup::Setup);
     AppRunner::AddStartHook(Initialize::RuntimeInitializeApplication);
     SceneManager::Register(DemoScene::Name, DemoScene::Setup);
     SceneManager::Register(EffectsDemoScene::Name, EffectsDemoScene::Setup);
+    SceneManager::Register(DebugDemoScene::Name, DebugDemoScene::Setup);
+    SceneManager::Register(UIDemoScene::Name, UIDemoScene::Setup);
+    // "Game" is the full game scene; BoardScene stays available for its board set-up.
     SceneManager::Register(GameSceneSetup::Name, GameSceneSetup::Setup);
+    // "Board": the bare board, round after round (playing, tracing and measuring the rules).
     SceneManager::Register(BoardScene::Name, BoardScene::Setup);
     AutoPlayer::InstallFromOptions();
     PuzzleTrace::InstallEndHook();
 }
 
-std::string FirstScene() { return DemoScene::Name; }
+std::string FirstScene() { return LogoSceneSetup::Name; }

@@ -20,8 +20,8 @@ struct CubeSpot {
 };
 // World units at 100 design pixels each; kept to the sides so they frame the menu and never hide a label.
 constexpr CubeSpot Cubes[] = {
-    {{-2.85f, 4.75f, 0.0f}, 0.85f, 0}, {{2.95f, 5.15f, 0.0f}, 0.65f, 1}, {{-3.1f, 1.25f, 0.0f}, 0.75f, 2},
-    {{3.1f, 0.45f, 0.0f}, 0.9f, 3},    {{-3.05f, -3.3f, 0.0f}, 0.7f, 4}, {{3.0f, -4.1f, 0.0f}, 0.95f, 5},
+    {{-2.75f, 4.8f, 0.0f}, 0.8f, 0},  {{2.8f, 5.2f, 0.0f}, 0.6f, 1},   {{-2.95f, 1.3f, 0.0f}, 0.65f, 2},
+    {{2.95f, 0.55f, 0.0f}, 0.75f, 3}, {{-2.95f, -3.2f, 0.0f}, 0.6f, 4}, {{2.9f, -4.0f, 0.0f}, 0.8f, 5},
 };
 }  // namespace
 

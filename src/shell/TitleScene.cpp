@@ -1,11 +1,14 @@
 #include "shell/TitleScene.h"
 
 #include "ads/AdManager.h"
+#include "game/AutoPlayer.h"
 #include "game/GameManager.h"
 #include "game/RatePrompt.h"
 #include "platform/Application.h"
 #include "platform/SceneManager.h"
 #include "platform/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "services/BgmId.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"
@@ -29,6 +32,12 @@ void TitleScene::Update() { AndroidEscape::QuitCheck(); }
 Task TitleScene::CoStartInitialize() {
     co_await WaitForEndOfFrame();
     if (_titleView) _titleView->Show();
+    // With --bot, the automatic player starts the next round from the menu.
+    if (_titleView && _titleView->parts().buttonStart)
+        if (auto* rt = _titleView->parts().buttonStart->GetComponent<RectTransform>()) {
+            Rect r = rt->GetScreenRect();
+            AutoPlayer::RequestClick({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f});
+        }
     if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlayBgm(BgmId::Title);
     // Only a player who has finished a round since start-up is asked for a rating.
     if (GameManager::Instance().ClearCount() > 0) Tasks::Start(this, CoRateApp());

@@ -57,6 +57,14 @@ struct PuzzleTestAccess {
         p.SlideCellPiece(vec);
         p._slide = P::Slide::None;
     }
+    // The drag steps without the pointer and the ray, for points that must be exact.
+    static bool Begin(P& p, Vector3 point) { return p.TouchBegan(point); }
+    static void Move(P& p, Vector3 point) { p.TouchMoved(point); }
+    static P::Result End(P& p, Vector3 point) {
+        P::Result result = P::Result::None;
+        p.TouchEnded(point, result);
+        return result;
+    }
     static void SetScore(P& p, int score) { p._score = score; }
     static void SetCombo(P& p, int combo) { p._combo = combo; }
     static void SetBurst(P& p, int burst) { p._burst = burst; }

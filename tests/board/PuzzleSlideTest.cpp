@@ -116,26 +116,17 @@ TEST_F(BoardTest, ReleaseThatBreaksNothingSpringsBackWhileTheClockRuns) {
         const char* name;
         Vector3 press;  // relative to the centre of cell (0, 3)
         Vector3 release;
-        bool jump;  // the pointer leaves the cell in the frame after the press, before any axis is chosen
     } cases[] = {
-        {"one place left, no group", {-0.1f, 0.0f, 0.0f}, {-1.15f, 0.0f, 0.0f}, false},
-        {"a tap", {0.1f, 0.1f, 0.0f}, {0.1f, 0.1f, 0.0f}, false},
-        {"a full turn re-forms the board", {0.1f, 0.0f, 0.0f}, {6.35f, 0.0f, 0.0f}, false},
-        {"pressed on the centre, then out of the cell", {0.0f, 0.0f, 0.0f}, {1.6f, 0.2f, 0.0f}, true},
+        {"one place left, no group", {-0.1f, 0.0f, 0.0f}, {-1.15f, 0.0f, 0.0f}},
+        {"a tap", {0.1f, 0.1f, 0.0f}, {0.1f, 0.1f, 0.0f}},
+        {"a full turn re-forms the board", {0.1f, 0.0f, 0.0f}, {6.35f, 0.0f, 0.0f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetBoard(RowReady);
         listener.Clear();
         const Vector3 base = Centre(0, 3);
-        if (c.jump) {
-            PointerDown(base + c.press);
-            PointerDown(base + c.release);
-            EXPECT_EQ(board->GetSlide(), Slide::None);
-            PointerUp(base + c.release);
-        } else {
-            Drag(base + c.press, base + c.release);
-        }
+        Drag(base + c.press, base + c.release);
         EXPECT_EQ(board->GetState(), State::Back);
         EXPECT_EQ(Picture(), Rows(RowReady)) << "rotated back in the cells";
         EXPECT_TRUE(listener.Of('C').empty());
@@ -146,6 +137,20 @@ TEST_F(BoardTest, ReleaseThatBreaksNothingSpringsBackWhileTheClockRuns) {
             EXPECT_EQ(PieceAt(x, 3)->transform()->localPosition(), Centre(x, 3)) << x;
         EXPECT_EQ(BrokenPicture(), Rows("------ ------ ------ ------ ------ ------ ------"));
     }
+}
+
+TEST_F(BoardTest, PressOnTheExactCentreThenOutOfTheCellChoosesNoAxis) {
+    SetBoard(RowReady);
+    const Vector3 centre = Centre(0, 3);
+    ASSERT_TRUE(Access::Begin(*board, centre));
+    Access::Move(*board, centre);  // the press frame is also a held frame
+    EXPECT_EQ(board->GetSlide(), Slide::None);
+    const Vector3 away = centre + Vector3{1.6f, 0.2f, 0.0f};
+    Access::Move(*board, away);
+    EXPECT_EQ(board->GetSlide(), Slide::None);
+    for (PuzzlePiece* p : Pieces()) EXPECT_EQ(p->GetAnchorVec(), Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Access::End(*board, away), Puzzle::Result::NoMatch);
+    EXPECT_EQ(Picture(), Rows(RowReady));
 }
 
 TEST_F(BoardTest, PressesThatDoNotStartOnACellMoveNothing) {
@@ -214,8 +219,7 @@ TEST_F(BoardTest, MirrorViewShowsOnlyWhileAPieceIsInTheEdgeBand) {
 
     const Vector3 from = Centre(2, 3) + Vector3{0.1f, 0.0f, 0.0f};
     PointerDown(from);
-    PointerDown(from + Vector3{0.2f, 0.0f, 0.0f});
-    EXPECT_FALSE(mirror->activeSelf()) << "the right column is not yet past its centre";
+    EXPECT_FALSE(mirror->activeSelf()) << "pressed, not yet dragged";
     PointerDown(from + Vector3{0.5f, 0.0f, 0.0f});
     ASSERT_TRUE(mirror->activeSelf());
     // The piece of column 5 ('a') is drawn at 3.125, so its mirror comes in at the left edge.

@@ -60,19 +60,22 @@ TEST(EffectAllocationTest, FramesThatBurstBlocksAndRunEffectsAllocateNothingOnce
     AllocationCounter::Start();
     SceneManager::Register("Game", [](Scene&) {
         GameObject* board = GameObject::Create("Board");
-        auto* manager = GameObject::Create("EffectManager", board->transform())->AddComponent<EffectManager>();
+        auto* manager =
+            GameObject::Create("EffectManager", board->transform())->AddComponent<EffectManager>();
         auto* driver = GameObject::Create("Driver")->AddComponent<BreakDriver>();
         driver->manager = manager;
         for (int i = 0; i < 42; ++i) {
             GameObject* block = GameObject::Create("View", board->transform());
-            block->transform()->SetLocalPosition(Vector3{static_cast<float>(i % 6), static_cast<float>(i / 6), 0.0f});
+            block->transform()->SetLocalPosition(
+                Vector3{static_cast<float>(i % 6), static_cast<float>(i / 6), 0.0f});
             block->AddComponent<MeshRenderer>();
             driver->blocks.push_back(block->AddComponent<MeshBurst>());
         }
         // A real-time particle system, as a paused scene would keep moving.
         GameObject* sparks = GameObject::Create("Sparks");
         driver->realTime.push_back(sparks->AddComponent<ParticleSystem>());
-        driver->realTime.push_back(GameObject::Create("Smoke", sparks->transform())->AddComponent<ParticleSystem>());
+        driver->realTime.push_back(
+            GameObject::Create("Smoke", sparks->transform())->AddComponent<ParticleSystem>());
         sparks->AddComponent<ParticleForceUpdate>();
     });
     SceneManager::LoadScene("Game");

@@ -249,25 +249,38 @@ TEST_F(EffectManagerTest, ParticleTaskWithoutParticleSystemEndsAtOnce) {
     EXPECT_FALSE(Particle(0)->activeSelf());
 }
 
-TEST_F(EffectManagerTest, ParticleForceUpdateKeepsParticlesMovingAtTimeScaleZero) {
+TEST_F(EffectManagerTest, ParticleForceUpdateDrivesParticlesOnRealTimeOnlyWhileEnabled) {
     struct Case {
         const char* name;
+        float timeScale;
         bool forced;
+        bool forceDisabled;
+        float expected;  // particle time after ten frames
     };
-    for (const Case& c : {Case{"scaled", false}, Case{"forced", true}}) {
+    const Case cases[] = {
+        {"scaled, paused", 0.0f, false, false, 0.0f},
+        {"forced, paused", 0.0f, true, false, 10.0f * Dt},
+        {"forced, running: once per frame, not twice", 1.0f, true, false, 10.0f * Dt},
+        {"forced but disabled: back on scaled time", 0.5f, true, true, 5.0f * Dt},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Engine::Reset();
         GameObject* obj = GameObject::Create("Sparks");
         auto* ps = obj->AddComponent<ParticleSystem>();
-        if (c.forced) obj->AddComponent<ParticleForceUpdate>();
-        ps->Play();
-        Time::SetTimeScale(0.0f);
-        for (int i = 0; i < 10; ++i) Engine::Frame(Dt);
+        ps->lifetimeMin = ps->lifetimeMax = 5.0f;
+        auto* child = GameObject::Create("Smoke", obj->transform())->AddComponent<ParticleSystem>();
+        child->lifetimeMin = child->lifetimeMax = 5.0f;
         if (c.forced) {
-            EXPECT_NEAR(ps->time(), 10.0f * Dt, 1e-4f);  // real time, advanced once per frame, not twice
-        } else {
-            EXPECT_EQ(ps->time(), 0.0f);
+            auto* force = obj->AddComponent<ParticleForceUpdate>();
+            if (c.forceDisabled) force->SetEnabled(false);
         }
+        ps->Play();
+        child->Play();
+        Time::SetTimeScale(c.timeScale);
+        for (int i = 0; i < 10; ++i) Engine::Frame(Dt);
+        EXPECT_NEAR(ps->time(), c.expected, 1e-4f);
+        EXPECT_NEAR(child->time(), c.expected, 1e-4f);
         EXPECT_TRUE(ps->IsPlaying());
     }
 }

@@ -46,7 +46,8 @@ protected:
         for (Fragment& f : fragments) {
             f.velocity.y -= gravity * dt;
             f.position += f.velocity * dt;
-            f.transform->SetLocalRotation(Quaternion::AngleAxis(f.spinRate * dt, f.spinAxis) * f.transform->localRotation());
+            f.transform->SetLocalRotation(Quaternion::AngleAxis(f.spinRate * dt, f.spinAxis) *
+                                          f.transform->localRotation());
             Apply(f, k);
         }
     }
@@ -147,7 +148,8 @@ void MeshBurst::Burst(GameObject* target) {
         Vector3 dir{std::cos(ang), std::sin(ang), 0.0f};
         f.position = center + rot * Vector3::Scale(local, scale);
         float v = speed * reach * (0.7f + 0.6f * Rand01()) * blockSize;
-        f.velocity = Vector3{dir.x * v, dir.y * v + upwardBias * blockSize, -towardCamera * Rand01() * blockSize};
+        f.velocity =
+            Vector3{dir.x * v, dir.y * v + upwardBias * blockSize, -towardCamera * Rand01() * blockSize};
         f.spinAxis = Vector3{Rand01() - 0.5f, Rand01() - 0.5f, Rand01() - 0.5f}.Normalized();
         if (f.spinAxis.Magnitude() == 0.0f) f.spinAxis = Vector3{0.0f, 0.0f, 1.0f};
         f.spinRate = (Rand01() * 2.0f - 1.0f) * spin;

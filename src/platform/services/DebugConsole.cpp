@@ -11,6 +11,7 @@ double DebugConsole::lastUpdateSeconds() { return AppRunner::lastUpdateSeconds()
 double DebugConsole::lastRenderSeconds() { return AppRunner::lastRenderSeconds(); }
 
 DebugConsole::Memory DebugConsole::ReadMemory() {
+    // The first read counts as a change, so the first sample already shows the heap.
     static int64_t s_lastHeapSize = -1;
     static int32_t s_changes = 0;
 
@@ -19,7 +20,7 @@ DebugConsole::Memory DebugConsole::ReadMemory() {
     // hblkhd: blocks big enough to get their own mapping; they are part of the heap in use and of its size.
     m.heapUsedBytes = static_cast<int64_t>(info.uordblks + info.hblkhd);
     m.heapSizeBytes = static_cast<int64_t>(info.arena + info.hblkhd);
-    if (s_lastHeapSize >= 0 && m.heapSizeBytes != s_lastHeapSize) ++s_changes;
+    if (m.heapSizeBytes != s_lastHeapSize) ++s_changes;
     s_lastHeapSize = m.heapSizeBytes;
     m.collectionCount = s_changes;
 

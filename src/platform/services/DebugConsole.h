@@ -8,7 +8,7 @@
 class DebugConsole {
 public:
     struct Memory {
-        int32_t collectionCount = 0;  // heap-size changes seen so far (by this and earlier reads)
+        int32_t collectionCount = 0;  // heap-size changes seen so far by the reads (the first read is one)
         int64_t heapUsedBytes = 0;    // malloc heap in use
         int64_t heapSizeBytes = 0;    // malloc heap obtained from the system
         int64_t allocatedBytes = 0;   // process memory resident

@@ -27,8 +27,8 @@ public:
     };
     enum class Answer { None, Positive, Negative };
 
-    // Below the fade cover (30000), above every game canvas.
-    static constexpr int DrawOrder = 20000;
+    // Above everything the game draws, the fade cover and the ad stand-ins included, as a system dialog is.
+    static constexpr int DrawOrder = 45000;
     static constexpr float ShowDuration = 0.15f;
 
     // Opens a dialog; the handler of the button pressed is called once, after the dialog closed.

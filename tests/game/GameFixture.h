@@ -1,0 +1,178 @@
+#pragma once
+// The game scene as the program builds it, on top of the start-up scene's services (touch, sound, fade,
+// ads), driven frame by frame with a fake pointer and keys; a fresh data folder, the trace captured.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "ads/AdManager.h"
+#include "board/Puzzle.h"
+#include "game/GameManager.h"
+#include "game/GameScene.h"
+#include "game/RatePrompt.h"
+#include "platform/Application.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/ProgramOptions.h"
+#include "platform/SceneManager.h"
+#include "platform/Screen.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
+#include "platform/Trace.h"
+#include "scenes/GameSceneSetup.h"
+#include "services/FadeManager.h"
+#include "services/SaveData.h"
+#include "services/SimpleSoundManager.h"
+#include "services/SimpleTouchManager.h"
+#include "services/ViewController.h"
+
+// Lets a test put a score on the board without playing for it.
+struct PuzzleTestAccess {
+    static void SetScore(Puzzle& p, int32_t score) { p._score = score; }
+};
+
+namespace gametest {
+
+constexpr float Dt = 1.0f / 60.0f;
+
+struct FakeInput : IInputSource {
+    bool down = false;
+    Vector3 pointer{};
+    std::vector<KeyCode> keys;
+    void Sample(int, InputState& s) override {
+        s.pointerDown = down;
+        s.pointer = pointer;
+        for (KeyCode k : keys) s.keysDown.push_back(k);
+        keys.clear();
+    }
+};
+
+// Runs the persistent services in the application object's order.
+class ServiceDriver : public Component {
+protected:
+    void Update() override {
+        if (auto* touch = SimpleTouchManager::Instance()) touch->ManagedUpdate();
+        if (auto* sound = SimpleSoundManager::Instance()) sound->ManagedUpdate();
+        if (auto* fade = FadeManager::Instance()) fade->ManagedUpdate();
+        ViewController::Instance().ManagedUpdate();
+    }
+};
+
+// What the services and a bare engine give every test; the game scene itself is loaded by GameTest.
+class ServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reset();
+        SceneManager::Reset(true);
+        char tmpl[] = "/tmp/lb_game_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        Application::SetPersistentDataPath(dir);
+        Settings::Reset();
+        Settings::LoadFile(std::string(LB_SOURCE_DIR) + "/assets/settings.json");
+        Screen::SetSize(750, 1334);
+        Screen::ClearSafeArea();
+        ProgramOptions::SetCurrent(ProgramOptions{});
+        SaveData::Instance().Reset();
+        GameManager::Instance().Reset();
+        RatePrompt::Instance().Reset();
+        Trace::SetCapture(true);
+        Input::AddSource(&input);
+        GameObject* services = GameObject::Create("Services");
+        touch = services->AddComponent<SimpleTouchManager>();
+        sound = services->AddComponent<SimpleSoundManager>();
+        fade = services->AddComponent<FadeManager>();
+        ads = services->AddComponent<AdManager>();
+        services->AddComponent<ServiceDriver>();
+        GameObject::DontDestroyOnLoad(services);
+    }
+    void TearDown() override {
+        Engine::Reset();
+        SceneManager::Reset(true);
+        Trace::SetCapture(false);
+        Time::SetTimeScale(1.0f);
+        SaveData::Instance().Reset();
+        GameManager::Instance().Reset();
+        RatePrompt::Instance().Reset();
+        Settings::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    static void Step(int frames = 1, float dt = Dt) {
+        for (int i = 0; i < frames; ++i) Engine::Frame(dt);
+    }
+    // Steps until `done` holds, at most `limit` frames; false when it never did.
+    static bool StepUntil(const std::function<bool()>& done, int limit = 2000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+    void PressKey(KeyCode k) {
+        input.keys.push_back(k);
+        Step();
+    }
+    void Click(Vector3 at) {
+        input.pointer = at;
+        input.down = true;
+        Step();
+        input.down = false;
+        Step();
+    }
+
+    // Trace lines of one event since the capture was last cleared.
+    static std::vector<nlohmann::json> TraceOf(const std::string& event) {
+        std::vector<nlohmann::json> out;
+        for (const std::string& line : Trace::captured()) {
+            auto j = nlohmann::json::parse(line);
+            if (j["event"] == event) out.push_back(j);
+        }
+        return out;
+    }
+    // "placement:op" of every ads call since the capture was last cleared.
+    static std::vector<std::string> AdsCalls() {
+        std::vector<std::string> out;
+        for (const auto& j : TraceOf("ads"))
+            if (j.contains("op") && j["placement"] != "sdk") out.push_back(j["placement"].get<std::string>() + ":" + j["op"].get<std::string>());
+        return out;
+    }
+    static void ClearTrace() {
+        Trace::SetCapture(false);
+        Trace::SetCapture(true);
+    }
+
+    std::string dir;
+    FakeInput input;
+    SimpleTouchManager* touch = nullptr;
+    SimpleSoundManager* sound = nullptr;
+    FadeManager* fade = nullptr;
+    AdManager* ads = nullptr;
+};
+
+class GameTest : public ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        SceneManager::Register(GameSceneSetup::Name, GameSceneSetup::Setup);
+        SceneManager::Register("Title", [](Scene&) { GameObject::Create("TitleMarker"); });
+        SceneManager::LoadScene(GameSceneSetup::Name);
+        game = GameSceneSetup::Find();
+        ASSERT_NE(game, nullptr);
+    }
+
+    const GameScene::Parts& parts() const { return game->parts(); }
+    // Through the opening to the first frame of play.
+    void ToPlay() { ASSERT_TRUE(StepUntil([this] { return game->state() == GameScene::State::Play; }, 600)); }
+
+    GameScene* game = nullptr;
+};
+
+}  // namespace gametest

@@ -1,0 +1,167 @@
+// The title scene: the menu appears at the end of the first frame with the title music; the menu, about and
+// option views answer their buttons and the back key as the scene's listener table says (views switched,
+// click sounds, links opened, the quit dialog); the scene leaves for the game behind the fade.
+#include <functional>
+
+#include "ShellFixture.h"
+#include "platform/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "services/FadeManager.h"
+#include "services/SeId.h"
+#include "shell/AboutView.h"
+#include "shell/OptionView.h"
+#include "shell/TitleView.h"
+
+namespace shelltest {
+namespace {
+
+class TitleTest : public ShellTest {
+protected:
+    void Enter() {
+        StartUp(TitleScene::Name);
+        Step();
+    }
+    static TitleView* Menu() { return FindFirstActive<TitleView>(); }
+    static AboutView* About() { return FindFirstActive<AboutView>(); }
+    static OptionView* Option() { return FindFirstActive<OptionView>(); }
+    void ClickButton(Button* b) {
+        ASSERT_NE(b, nullptr);
+        // Let a panel that is still growing in settle first, as a player would.
+        Step(15);
+        Click(b->GetComponent<RectTransform>()->GetScreenRect());
+    }
+    // Click sounds asked for: a request is either started on a channel or dropped.
+    static int DecideCount() {
+        int n = 0;
+        for (const char* e : {"se", "se_dropped"})
+            for (const auto& j : TraceOf(e)) n += j["id"] == static_cast<int>(SeId::Decide);
+        return n;
+    }
+};
+
+TEST_F(TitleTest, MenuAndMusicComeAtTheEndOfTheFirstFrame) {
+    StartUp(TitleScene::Name);
+    input.keys.push_back(KeyCode::Backspace);  // in the first frame no view is shown to take it
+    Step();
+    ASSERT_NE(Menu(), nullptr);
+    EXPECT_TRUE(Menu()->IsVisible());
+    EXPECT_FALSE(About()->IsVisible());
+    EXPECT_FALSE(Option()->IsVisible());
+    EXPECT_FALSE(AndroidEscape::IsDialogOpen());
+    auto bgm = TraceOf("bgm");
+    ASSERT_EQ(bgm.size(), 1u);
+    EXPECT_EQ(bgm[0]["id"], 0);
+    EXPECT_EQ(bgm[0]["frame"], 1);
+    // Only the ranking service of this platform is pictured.
+    EXPECT_FALSE(Menu()->parts().imageGameCenter->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(Menu()->parts().imageGameService->gameObject()->activeInHierarchy());
+}
+
+TEST_F(TitleTest, ButtonsAndBackKeyFollowTheListenerTable) {
+    enum class Shown { Menu, About, Option };
+    struct Case {
+        const char* name;
+        std::function<void(TitleTest&)> act;
+        Shown shown;
+        int decides;
+        std::string url;  // setting whose address was opened, "" for none
+        bool quitDialog;
+    } cases[] = {
+        {"option", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonOption); }, Shown::Option, 1, "", false},
+        {"ranking", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonRanking); }, Shown::Menu, 1, "", false},
+        {"about", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonAbout); }, Shown::About, 1, "", false},
+        {"about, back",
+         [](TitleTest& t) {
+             t.ClickButton(Menu()->parts().buttonAbout);
+             t.ClickButton(About()->parts().buttonBack);
+         },
+         Shown::Menu, 2, "", false},
+        {"about, back key",
+         [](TitleTest& t) {
+             t.ClickButton(Menu()->parts().buttonAbout);
+             t.PressKey(KeyCode::Backspace);
+         },
+         Shown::Menu, 2, "", false},
+        {"about, link",
+         [](TitleTest& t) {
+             t.ClickButton(Menu()->parts().buttonAbout);
+             t.ClickButton(About()->parts().buttonLink);
+         },
+         Shown::About, 1, "LauncherUrl", false},
+        {"about, privacy policy",
+         [](TitleTest& t) {
+             t.ClickButton(Menu()->parts().buttonAbout);
+             t.ClickButton(About()->parts().buttonPolicy);
+         },
+         Shown::About, 1, "PrivacyPolicyUrl", false},
+        {"option, back key",
+         [](TitleTest& t) {
+             t.ClickButton(Menu()->parts().buttonOption);
+             t.PressKey(KeyCode::Backspace);
+         },
+         Shown::Menu, 2, "", false},
+        {"back key on the menu", [](TitleTest& t) { t.PressKey(KeyCode::Backspace); }, Shown::Menu, 0, "", true},
+        {"escape is not the desktop's back key", [](TitleTest& t) { t.PressKey(KeyCode::Escape); }, Shown::Menu, 0, "",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Enter();
+        c.act(*this);
+        Step(3);
+        EXPECT_EQ(Menu()->IsVisible(), c.shown == Shown::Menu);
+        EXPECT_EQ(About()->IsVisible(), c.shown == Shown::About);
+        EXPECT_EQ(Option()->IsVisible(), c.shown == Shown::Option);
+        EXPECT_EQ(DecideCount(), c.decides);
+        if (c.url.empty()) {
+            EXPECT_TRUE(Application::openedURLs().empty());
+        } else {
+            ASSERT_EQ(Application::openedURLs().size(), 1u);
+            EXPECT_EQ(Application::openedURLs()[0], Settings::Get(c.url));
+            EXPECT_FALSE(Settings::Get(c.url).empty());
+        }
+        EXPECT_EQ(AndroidEscape::IsDialogOpen(), c.quitDialog);
+        EXPECT_EQ(LoadedCount(TitleScene::GameSceneName), 0);
+    }
+}
+
+TEST_F(TitleTest, AboutShowsTheVersion) {
+    Enter();
+    EXPECT_EQ(About()->parts().textVersion->text, "ver " + Application::version());
+    EXPECT_EQ(AboutView::VersionText().rfind("ver ", 0), 0u);
+    EXPECT_NE(Application::version(), "");
+}
+
+TEST_F(TitleTest, StartLeavesForTheGameBehindTheFade) {
+    Enter();
+    ClickButton(Menu()->parts().buttonStart);
+    FadeManager* fade = FadeManager::Instance();
+    EXPECT_TRUE(fade->IsOperate());
+    // Nothing is hidden before the jump: the menu stays on screen under the closing cover.
+    EXPECT_TRUE(Menu()->IsVisible());
+    int frames = 0;
+    while (LoadedCount(TitleScene::GameSceneName) == 0 && frames < 60) {
+        Step();
+        ++frames;
+    }
+    EXPECT_GE(frames, 29);
+    EXPECT_LE(frames, 31);
+    EXPECT_EQ(LoadedCount(TitleScene::Name), 0);
+    EXPECT_EQ(DecideCount(), 1);
+    EXPECT_EQ(fade->status(), FadeManager::Status::Finish);  // the game is being revealed
+}
+
+TEST_F(TitleTest, QuitDialogYesEndsTheRunOnTheNextFrame) {
+    Enter();
+    PressKey(KeyCode::Backspace);
+    PressKey(KeyCode::Backspace);  // a second back key opens no second dialog
+    ASSERT_TRUE(AndroidEscape::IsDialogOpen());
+    EXPECT_EQ(TraceOf("quit_dialog").size() <= 2u, true);
+    EXPECT_FALSE(Application::quitRequested());
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -1,0 +1,21 @@
+#pragma once
+// A restless player's finger for the soak: now and then it asks the bot to click one of the buttons on the
+// screen (pause, resume, retry, options, title, about, ...), chosen at random from its own seeded stream,
+// so the run wanders through every view and scene instead of only playing the board.
+#include <cstdint>
+
+class SoakPresser {
+public:
+    SoakPresser(uint32_t seed, float intervalSeconds) : _rng(seed ? seed : 1u), _interval(intervalSeconds) {}
+    // Once a frame (from the end-of-frame hook); clicks go through AutoPlayer::RequestClick.
+    void Step();
+    int clicks() const { return _clicks; }
+
+private:
+    uint32_t Next();
+
+    uint32_t _rng;
+    float _interval;
+    float _next = 0.0f;
+    int _clicks = 0;
+};

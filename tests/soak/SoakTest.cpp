@@ -1,0 +1,183 @@
+// The soak: the bot plays round after round headless, with a restless finger pressing the buttons it
+// finds, while every frame's invariants are checked. Short by default; the long form is
+//   LB_SOAK_ROUNDS=200 build-asan/test_soak --gtest_filter=Soak.BotPlaysRounds*
+// (see docs/hardening.md). LB_SOAK_SCENE starts it elsewhere, LB_SOAK_SEED changes the run.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "SoakMonitor.h"
+#include "SoakPresser.h"
+#include "game/GameManager.h"
+#include "platform/AppRunner.h"
+#include "platform/Application.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/ProgramOptions.h"
+#include "platform/SceneManager.h"
+#include "platform/Task.h"
+#include "scenes/SceneRegistry.h"
+#include "services/SaveData.h"
+
+namespace {
+int EnvInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+std::string EnvString(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : fallback;
+}
+
+struct SoakRun {
+    std::string scene;
+    int rounds = 0;          // rounds to finish before stopping (0: run all frames)
+    int maxFrames = 0;       // frame budget
+    float pressInterval = 0; // seconds between button presses (0: none)
+    uint32_t seed = 1;
+};
+struct SoakResult {
+    int exitCode = -1;
+    int frames = 0;
+    int rounds = 0;
+    int clicks = 0;
+    int failureCount = 0;
+    std::vector<std::string> failures;
+    std::set<std::string> scenes;
+};
+
+// The run in progress, reached from the start hook registered once per process.
+SoakMonitor* g_monitor = nullptr;
+SoakPresser* g_presser = nullptr;
+int g_roundTarget = 0;
+int g_roundsAtStart = 0;
+
+SoakResult RunSoak(const SoakRun& run) {
+    ProgramOptions options;
+    options.headless = true;
+    options.bot = true;
+    options.mute = true;
+    options.seed = run.seed;
+    options.frames = run.maxFrames;
+    options.dataDir = ::testing::TempDir() + "lb_soak_" + std::to_string(run.seed) + "/";
+    std::filesystem::remove_all(options.dataDir);
+    ProgramOptions::SetCurrent(options);
+
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        RegisterScenes();
+        AppRunner::AddStartHook([] {
+            if (!g_monitor) return;
+            Engine::SetEndOfFrameHook([] {
+                g_monitor->RunChecks();
+                if (g_presser) g_presser->Step();
+                // Enough rounds: stop at the end of this frame, as a player closing the game would.
+                if (g_roundTarget > 0 && GameManager::Instance().ClearCount() - g_roundsAtStart >= g_roundTarget)
+                    Application::Quit();
+            });
+        });
+    });
+
+    SoakMonitor monitor;
+    monitor.AddStandardChecks();
+    SoakPresser presser(run.seed * 2654435761u, run.pressInterval);
+    g_monitor = &monitor;
+    g_presser = &presser;
+    g_roundTarget = run.rounds;
+    g_roundsAtStart = GameManager::Instance().ClearCount();
+
+    SoakResult result;
+    result.exitCode = AppRunner::Run(options, run.scene.empty() ? FirstScene() : run.scene);
+    result.frames = monitor.frames();
+    result.rounds = GameManager::Instance().ClearCount() - g_roundsAtStart;
+    result.clicks = presser.clicks();
+    result.failureCount = monitor.failureCount();
+    result.failures = monitor.failures();
+    result.scenes = monitor.scenesSeen();
+    g_monitor = nullptr;
+    g_presser = nullptr;
+    g_roundTarget = 0;
+    return result;
+}
+
+std::string Describe(const SoakResult& r) {
+    std::string s = std::to_string(r.frames) + " frames, " + std::to_string(r.rounds) + " rounds, " +
+                    std::to_string(r.clicks) + " presses; scenes:";
+    for (const auto& n : r.scenes) s += " " + n;
+    for (const auto& f : r.failures) s += "\n  " + f;
+    return s;
+}
+}  // namespace
+
+TEST(Soak, BotPlaysRoundsWhileEveryFrameKeepsItsInvariants) {
+    SoakRun run;
+    run.scene = EnvString("LB_SOAK_SCENE", "Game");
+    run.rounds = EnvInt("LB_SOAK_ROUNDS", 3);
+    run.maxFrames = EnvInt("LB_SOAK_FRAMES", run.rounds * 60 * 120);  // two minutes of game per round at most
+    run.pressInterval = 6.0f;
+    run.seed = static_cast<uint32_t>(EnvInt("LB_SOAK_SEED", 7));
+    SoakResult r = RunSoak(run);
+    RecordProperty("summary", Describe(r));
+    std::printf("soak: %s\n", Describe(r).c_str());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.failureCount, 0) << Describe(r);
+    EXPECT_GE(r.rounds, run.rounds) << Describe(r);
+}
+
+TEST(Soak, WanderingFromStartUpThroughTheScreensKeepsTheInvariants) {
+    SoakRun run;
+    run.maxFrames = EnvInt("LB_SOAK_FRAMES", 60 * 90);
+    run.pressInterval = 2.0f;
+    run.seed = static_cast<uint32_t>(EnvInt("LB_SOAK_SEED", 11));
+    SoakResult r = RunSoak(run);
+    std::printf("soak: %s\n", Describe(r).c_str());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.failureCount, 0) << Describe(r);
+    EXPECT_EQ(r.frames, run.maxFrames);
+}
+
+// The monitor itself: each fault below must be reported by the check that exists for it.
+namespace {
+Task WaitForever() {
+    for (;;) co_await NextFrame();
+}
+}  // namespace
+
+TEST(SoakMonitorTest, StandardChecksReportTheFaultsTheyGuardAgainst) {
+    struct Case {
+        const char* check;
+        std::function<void()> fault;
+    };
+    const Case cases[] = {
+        {"save", [] {
+             std::ofstream(SaveData::Path(), std::ios::binary) << "not a save file";
+         }},
+        {"scope", [] {
+             for (int i = 0; i <= SoakMonitor::MaxUnowned; ++i) Tasks::Start(nullptr, WaitForever());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.check);
+        Engine::Reset();
+        Application::SetPersistentDataPath(::testing::TempDir() + "lb_soak_monitor/");
+        std::filesystem::remove(SaveData::Path());
+        SoakMonitor monitor;
+        monitor.AddStandardChecks();
+        monitor.RunChecks();
+        EXPECT_EQ(monitor.failureCount(), 0);
+        c.fault();
+        monitor.RunChecks();
+        ASSERT_EQ(monitor.failureCount(), 1);
+        EXPECT_NE(monitor.failures()[0].find(std::string(c.check) + ":"), std::string::npos) << monitor.failures()[0];
+        std::filesystem::remove(SaveData::Path());
+        Engine::Reset();
+    }
+}
