@@ -405,6 +405,21 @@ void TweenFactory::Purge() {
         if (t->id() != 0) st.active.push_back(t);
 }
 
+void Tweens::Reserve(int count) {
+    auto& st = S();
+    size_t n = count > 0 ? static_cast<size_t>(count) : 0u;
+    if (n < st.all.size()) n = st.all.size();
+    // Every list holds at most one entry per pooled tween.
+    st.all.reserve(n);
+    st.free.reserve(n);
+    st.active.reserve(n);
+    st.scratch.reserve(n);
+    while (st.all.size() < n) {
+        st.all.push_back(std::make_unique<PooledTween>());
+        st.free.push_back(st.all.back().get());
+    }
+}
+
 void Tweens::Reset() {
     auto& st = S();
     st.active.clear();

@@ -149,6 +149,9 @@ public:
     // soak's; false when there is no active tween at that index, or its component is already gone.
     static int LinkCount();
     static bool LinkAt(int index, Component*& link);
+    // Makes room for `count` tweens at once (a sequence and each of its children count one each), so a scene
+    // that knows its busiest moment never grows the pool in the middle of play. Never shrinks.
+    static void Reserve(int count);
 
     // Engine side: once per frame, after the Update pass.
     static void Update(float scaledDelta, float unscaledDelta);

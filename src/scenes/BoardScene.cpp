@@ -14,6 +14,7 @@
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/Trace.h"
+#include "platform/Tween.h"
 #include "platform/render/Draw2D.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ScreenDrawable.h"
@@ -28,6 +29,10 @@ const Vector3 CameraPosition{0.0f, 4.1f, -12.6f};
 constexpr float CameraFieldOfView = 60.0f;
 const Color BackgroundTop = Color::Hex(0x141a3a);
 const Color BackgroundBottom = Color::Hex(0x0a3a4a);
+
+// Tweens alive at the busiest moment of a round, with room to spare: every piece moving or flashing (a
+// sequence and its two colour steps) while its fly-in still runs, plus an impact effect per cell.
+constexpr int TweenReserve = 512;
 
 int g_round = 0;
 
@@ -119,6 +124,7 @@ BoardScene::Board BoardScene::CreateBoard() {
     board.camera->fieldOfView = CameraFieldOfView;
     board.camera->backgroundColor = BackgroundTop;
 
+    Tweens::Reserve(TweenReserve);
     board.puzzle = CreatePuzzleBoard();
     // Effects are placed in the manager's local space, which must be the board's.
     GameObject* effects = GameObject::Create("EffectManager", board.puzzle->transform());

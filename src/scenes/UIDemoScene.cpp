@@ -177,8 +177,8 @@ DemoPanelView* CreatePanel(Transform* canvas) {
     element->gameObject()->AddComponent<Image>()->color = Dim;
 
     Transform* p = element->transform();
-    Image* card = UIBuilder::CreateImage(p, "Card", Mid, {0.0f, 40.0f}, {620.0f, 660.0f}, CardEdge, 40.0f);
-    UIBuilder::CreateImage(card->transform(), "Face", Mid, {0.0f, 0.0f}, {612.0f, 652.0f}, UIStyle::Panel, 36.0f);
+    Image* card = UIBuilder::CreateImage(p, "Card", Mid, {0.0f, 150.0f}, {620.0f, 620.0f}, CardEdge, 40.0f);
+    UIBuilder::CreateImage(card->transform(), "Face", Mid, {0.0f, 0.0f}, {612.0f, 612.0f}, UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
     Text* title = UIBuilder::CreateText(c, "Title", "パネル  Panel", Top, {0.0f, -80.0f}, {560.0f, 70.0f}, 52.0f);
     title->bold = true;
@@ -208,41 +208,41 @@ void UIDemoScene::Setup(Scene&) {
     safe->gameObject()->AddComponent<UISafeAreaBounds>();
     Transform* root = safe->transform();
 
-    Text* heading = UIBuilder::CreateText(root, "Heading", "LoopBurst UI", Top, {0.0f, -90.0f}, {700.0f, 90.0f}, 72.0f);
+    Text* heading = UIBuilder::CreateText(root, "Heading", "LoopBurst UI", Top, {0.0f, -80.0f}, {700.0f, 90.0f}, 72.0f);
     heading->bold = true;
     heading->shadowColor = UIStyle::Shadow;
     heading->shadowOffset = {3.0f, -4.0f};
-    UIBuilder::CreateText(root, "Kana", "ループバースト  部品の見本", Top, {0.0f, -165.0f}, {700.0f, 50.0f}, 36.0f,
+    UIBuilder::CreateText(root, "Kana", "ループバースト  部品の見本", Top, {0.0f, -162.0f}, {700.0f, 50.0f}, 36.0f,
                           Color::Hex(0xffc37a))
         ->bold = true;
 
     // The card with the controls, kept above the bottom where the ads sit.
-    Image* cardEdge = UIBuilder::CreateImage(root, "CardEdge", Top, {0.0f, -230.0f}, {678.0f, 628.0f}, CardEdge, 44.0f);
+    Image* cardEdge = UIBuilder::CreateImage(root, "CardEdge", Top, {0.0f, -215.0f}, {678.0f, 590.0f}, CardEdge, 44.0f);
     cardEdge->GetComponent<RectTransform>()->pivot = {0.5f, 1.0f};
-    Image* card = UIBuilder::CreateImage(cardEdge->transform(), "Card", Mid, {0.0f, 0.0f}, {670.0f, 620.0f}, CardColor,
+    Image* card = UIBuilder::CreateImage(cardEdge->transform(), "Card", Mid, {0.0f, 0.0f}, {670.0f, 582.0f}, CardColor,
                                          40.0f);
     Transform* c = card->transform();
     auto* controller = GameObject::Create("DemoController")->AddComponent<DemoController>();
 
-    Button* show = SmallButton(c, "ButtonShow", "パネル Panel", {-150.0f, 225.0f}, UIStyle::Primary);
-    Button* fade = SmallButton(c, "ButtonFade", "フェード Fade", {150.0f, 225.0f}, UIStyle::Secondary);
-    Button* rect = SmallButton(c, "ButtonRect", "Rect 300x250", {-150.0f, 110.0f}, Color::Hex(0x8a6cf0));
-    Button* full = SmallButton(c, "ButtonFull", "全画面 Full ad", {150.0f, 110.0f}, Color::Hex(0x8a6cf0));
-    Button* off = UIBuilder::CreateButton(c, "ButtonDisabled", "無効  Disabled", Mid, {0.0f, -5.0f}, {586.0f, 96.0f},
-                                          UIStyle::Primary, 32.0f);
+    Button* show = SmallButton(c, "ButtonShow", "パネル Panel", {-150.0f, 205.0f}, UIStyle::Primary);
+    Button* fade = SmallButton(c, "ButtonFade", "フェード Fade", {150.0f, 205.0f}, UIStyle::Secondary);
+    Button* rect = SmallButton(c, "ButtonRect", "Rect 300x250", {-150.0f, 92.0f}, Color::Hex(0x8a6cf0));
+    Button* full = SmallButton(c, "ButtonFull", "全画面 Full ad", {150.0f, 92.0f}, Color::Hex(0x8a6cf0));
+    Button* off = UIBuilder::CreateButton(c, "ButtonDisabled", "無効  Disabled", Mid, {0.0f, -21.0f}, {586.0f, 96.0f},
+                                          Color::Hex(0x7a83b8), 32.0f);
     off->interactable = false;
 
-    UIBuilder::CreateText(c, "SliderLabel", "BGM 音量", Mid, {-170.0f, -105.0f}, {240.0f, 50.0f}, 34.0f,
+    UIBuilder::CreateText(c, "SliderLabel", "BGM 音量", Mid, {-170.0f, -112.0f}, {240.0f, 50.0f}, 34.0f,
                           UIStyle::TextLight, TextAlign::MiddleLeft)
         ->bold = true;
-    Text* value = UIBuilder::CreateText(c, "SliderValue", "75%", Mid, {230.0f, -105.0f}, {120.0f, 50.0f}, 34.0f,
+    Text* value = UIBuilder::CreateText(c, "SliderValue", "75%", Mid, {230.0f, -112.0f}, {120.0f, 50.0f}, 34.0f,
                                         UIStyle::TextLight, TextAlign::MiddleRight);
-    Slider* slider = UIBuilder::CreateSlider(c, "SliderBgm", Mid, {0.0f, -170.0f}, {586.0f, 64.0f});
+    Slider* slider = UIBuilder::CreateSlider(c, "SliderBgm", Mid, {0.0f, -172.0f}, {586.0f, 64.0f});
     slider->SetValueWithoutNotify(0.75f);
-    Text* status = UIBuilder::CreateText(c, "AdStatus", "", Mid, {0.0f, -255.0f}, {600.0f, 44.0f}, 28.0f,
+    Text* status = UIBuilder::CreateText(c, "AdStatus", "", Mid, {0.0f, -248.0f}, {600.0f, 44.0f}, 28.0f,
                                          UIStyle::TextMuted);
     UIBuilder::CreateText(root, "Tagline", "押して、ずらして、消す！  press · slide · burst", {0.5f, 0.0f},
-                          {0.0f, 360.0f}, {720.0f, 44.0f}, 30.0f, UIStyle::TextMuted);
+                          {0.0f, 420.0f}, {720.0f, 44.0f}, 30.0f, UIStyle::TextMuted);
 
     DemoPanelView* panel = CreatePanel(canvas->transform());
 

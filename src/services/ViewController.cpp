@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/services/AdsService.h"
 #include "services/ViewBehaviour.h"
 
 ViewController& ViewController::Instance() {
@@ -35,7 +36,8 @@ void ViewController::ManagedUpdate() {
     _walk.assign(_visibleViews.begin(), _visibleViews.end());
     for (ViewBehaviour* v : _walk)
         if (IsVisibleListed(v)) v->OnVisibleUpdate();
-    if (Input::GetKeyDown(BackKey(Application::platform()))) CallBackButtonEvent();
+    // The back key that closes a full-screen ad is the ad's, not the views'.
+    if (Input::GetKeyDown(BackKey(Application::platform())) && !AdsServices::InputTaken()) CallBackButtonEvent();
 }
 
 void ViewController::CallBackButtonEvent() {

@@ -1,5 +1,7 @@
 #include "shell/AndroidEscape.h"
 
+#include <functional>
+
 #include "platform/Application.h"
 #include "platform/services/QuitDialog.h"
 
@@ -58,14 +60,19 @@ bool AndroidEscape::OpenNative(IJavaBridge& bridge) {
 
 void AndroidEscape::BuildNativeDialog(IJavaBridge& bridge, const JavaRef& activity) {
     JavaRef builder = bridge.New("android.app.AlertDialog$Builder", {activity});
-    if (!builder) return;
+    if (!builder) {
+        _instance.store(nullptr);  // no dialog came up: the next request may try again
+        return;
+    }
     std::shared_ptr<AndroidEscape> self = shared_from_this();
     builder->Call("setTitle", {std::string(TitleText)});
     builder->Call("setMessage", {std::string(MessageText)});
     builder->Call("setCancelable", {false});
     builder->Call("setPositiveButton", {std::string(PositiveText), std::make_shared<PositiveButtonListner>(self)});
     builder->Call("setNegativeButton", {std::string(NegativeText), std::make_shared<NegativeButtonListner>(self)});
-    if (JavaRef dialog = JavaBridge::AsObject(builder->Call("create"))) dialog->Call("show");
+    JavaRef dialog = JavaBridge::AsObject(builder->Call("create"));
+    if (dialog) dialog->Call("show");
+    else _instance.store(nullptr);
 }
 
 bool AndroidEscape::OpenInGame() {

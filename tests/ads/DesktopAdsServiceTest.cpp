@@ -1,8 +1,13 @@
-// The stand-in network as the player meets it: where the placeholders sit, how a full-screen ad closes,
-// the rewarded video's course and --no-ads.
+// The stand-in network as the player meets it: where the placeholders sit, how a full-screen ad closes
+// and keeps the game's input, the rewarded video's course and --no-ads.
 #include <gmock/gmock.h>
 
 #include "AdsFixture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIBuilder.h"
+#include "services/ViewBehaviour.h"
+#include "services/ViewController.h"
 
 namespace {
 
@@ -97,6 +102,57 @@ TEST_F(AdsTest, FullScreenAdClosesOnItsButtonOrBackspace) {
         EXPECT_EQ(service->IsFullScreenShowing(), !row.closes);
         EXPECT_EQ(Muted(), !row.closes);
     }
+}
+
+// A view that counts the back keys it is offered, driven as the application object drives the views.
+class CountingView : public ViewBehaviour {
+public:
+    int backs = 0;
+
+protected:
+    void OnShow() override {}
+    void OnHide() override {}
+    bool OnBackButtonPressed() override {
+        ++backs;
+        return true;
+    }
+};
+class ViewDriver : public Component {
+protected:
+    void Update() override { ViewController::Instance().ManagedUpdate(); }
+};
+
+// The press or Backspace that closes a full-screen ad belongs to the ad: the game's button under the
+// close button and its views' back key see nothing of it, and get their input back once it has closed.
+TEST_F(AdsTest, TheGameBeneathAFullScreenAdGetsNoInput) {
+    Canvas* canvas = UIBuilder::CreateCanvas("GameUI", 0);
+    Button* button = UIBuilder::CreateButton(canvas->transform(), "Under", "Under", {0.5f, 0.5f}, {0, 0}, {750, 1334});
+    int clicks = 0;
+    button->AddOnClick([&clicks] { ++clicks; });
+    GameObject::Create("AppDelegate")->AddComponent<ViewDriver>();
+    auto* view = GameObject::Create("View")->AddComponent<CountingView>();
+    view->Show();
+    const Vector3 close = Centre(DesktopAdsService::CloseButtonRect());
+
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "closed by Backspace" : "closed by its button");
+        ASSERT_TRUE(ads->LoadInterstitial());
+        WaitLoad();
+        ads->ShowInterstitial();
+        Step();
+        ASSERT_TRUE(service->IsFullScreenShowing());
+        Press({375, 667, 0});  // on the ad, not its button
+        EXPECT_TRUE(service->IsFullScreenShowing());
+        if (byKey) PressKey(KeyCode::Backspace);
+        else Press(close);
+        EXPECT_FALSE(service->IsFullScreenShowing());
+        EXPECT_EQ(clicks, 0);
+        EXPECT_EQ(view->backs, 0);
+    }
+    Press(close);
+    PressKey(KeyCode::Backspace);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(view->backs, 1);
 }
 
 TEST_F(AdsTest, RewardedVideoRunsItsCourseAndCallsBack) {

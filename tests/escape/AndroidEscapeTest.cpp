@@ -334,4 +334,14 @@ TEST_F(QuitDialogTest, WhileOpenTheDialogIsModalAndNotCancelable) {
     EXPECT_FALSE(Application::quitRequested());
 }
 
+TEST_F(QuitDialogTest, ADialogTornDownUnansweredLetsTheNextOneOpen) {
+    ASSERT_NE(OpenByExitButton(), nullptr);
+    Engine::Reset();
+    SceneManager::Reset(true);
+    EXPECT_FALSE(AndroidEscape::IsDialogOpen());
+    EXPECT_FALSE(AndroidEscape::IsQuitConfirmed());
+    AndroidEscape::ShowAlert();
+    EXPECT_NE(QuitDialog::Current(), nullptr);
+}
+
 }  // namespace

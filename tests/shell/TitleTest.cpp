@@ -5,6 +5,7 @@
 
 #include "ShellFixture.h"
 #include "platform/Settings.h"
+#include "platform/services/QuitDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -18,7 +19,8 @@ namespace shelltest {
 namespace {
 
 class TitleTest : public ShellTest {
-protected:
+public:  // the case table's actions call these
+    using ShellTest::PressKey;
     void Enter() {
         StartUp(TitleScene::Name);
         Step();
@@ -154,13 +156,28 @@ TEST_F(TitleTest, StartLeavesForTheGameBehindTheFade) {
     EXPECT_EQ(fade->status(), FadeManager::Status::Finish);  // the game is being revealed
 }
 
-TEST_F(TitleTest, QuitDialogYesEndsTheRunOnTheNextFrame) {
+TEST_F(TitleTest, QuitDialogAnswersReachTheTitleScene) {
     Enter();
     PressKey(KeyCode::Backspace);
-    PressKey(KeyCode::Backspace);  // a second back key opens no second dialog
+    PressKey(KeyCode::Backspace);  // the dialog is already open: no second one
     ASSERT_TRUE(AndroidEscape::IsDialogOpen());
-    EXPECT_EQ(TraceOf("quit_dialog").size() <= 2u, true);
+    EXPECT_EQ(CountAlive<QuitDialog>(), 1);
+
+    // "いいえ": closed, nothing quits, and the back key asks again with a new dialog.
+    Step(15);
+    Click(QuitDialog::Current()->negativeButton()->GetComponent<RectTransform>()->GetScreenRect());
+    Step();
+    EXPECT_FALSE(AndroidEscape::IsDialogOpen());
+    PressKey(KeyCode::Backspace);
+    ASSERT_TRUE(AndroidEscape::IsDialogOpen());
+    EXPECT_FALSE(AndroidEscape::IsQuitConfirmed());
+
+    // "はい": the title scene quits in the frame after the answer, not in the listener.
+    Step(15);
+    Click(QuitDialog::Current()->positiveButton()->GetComponent<RectTransform>()->GetScreenRect());
     EXPECT_FALSE(Application::quitRequested());
+    Step();
+    EXPECT_TRUE(Application::quitRequested());
 }
 
 }  // namespace

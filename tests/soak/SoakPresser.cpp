@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "board/Puzzle.h"
 #include "game/AutoPlayer.h"
+#include "platform/FindObject.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
@@ -20,8 +22,18 @@ uint32_t SoakPresser::Next() {
 
 void SoakPresser::Step() {
     if (_interval <= 0.0f || !AutoPlayer::Current()) return;
+    // Is a round being played right now (its clock went down since last frame)?
+    Puzzle* board = FindFirstActive<Puzzle>();
+    if (board != _board) {
+        _board = board;
+        _boardPressed = false;
+        _boardTime = board ? board->GetTime() : 0.0f;
+    }
+    bool playing = board && board->GetTime() < _boardTime;
+    if (board) _boardTime = board->GetTime();
+
     float now = Time::unscaledTime();  // a paused game still gets its resume pressed
-    if (now < _next) return;
+    if (now < _next || (playing && _boardPressed)) return;
     _next = now + _interval * (0.5f + static_cast<float>(Next() % 1000u) / 1000.0f);
 
     std::vector<Vector3> targets;
@@ -38,5 +50,6 @@ void SoakPresser::Step() {
         }
     if (targets.empty()) return;
     AutoPlayer::RequestClick(targets[Next() % targets.size()], 0.0f);
+    if (playing) _boardPressed = true;
     ++_clicks;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A restless player's finger for the soak: now and then it asks the bot to click one of the buttons on the
 // screen (pause, resume, retry, options, title, about, ...), chosen at random from its own seeded stream,
-// so the run wanders through every view and scene instead of only playing the board.
+// so the run wanders through every view and scene instead of only playing the board. While a round's clock
+// runs it presses at most once per board, so rounds still get played to their end.
 #include <cstdint>
 
 class SoakPresser {
@@ -18,4 +19,7 @@ private:
     float _interval;
     float _next = 0.0f;
     int _clicks = 0;
+    const void* _board = nullptr;  // the board seen last frame, its clock then, and whether it was pressed on
+    float _boardTime = 0.0f;
+    bool _boardPressed = false;
 };

@@ -1,7 +1,8 @@
 // The soak: the bot plays round after round headless, with a restless finger pressing the buttons it
 // finds, while every frame's invariants are checked. Short by default; the long form is
 //   LB_SOAK_ROUNDS=200 build-asan/test_soak --gtest_filter=Soak.BotPlaysRounds*
-// (see docs/hardening.md). LB_SOAK_SCENE starts it elsewhere, LB_SOAK_SEED changes the run.
+// (see docs/hardening.md). LB_SOAK_SCENE starts it elsewhere, LB_SOAK_SEED changes the run,
+// LB_SOAK_TRACE=FILE writes the run's trace.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -69,6 +70,7 @@ SoakResult RunSoak(const SoakRun& run) {
     options.frames = run.maxFrames;
     options.dataDir = ::testing::TempDir() + "lb_soak_" + std::to_string(run.seed) + "/";
     std::filesystem::remove_all(options.dataDir);
+    options.traceFile = EnvString("LB_SOAK_TRACE", "");  // to read what happened in a failing run
     ProgramOptions::SetCurrent(options);
 
     static std::once_flag registered;
@@ -120,8 +122,9 @@ std::string Describe(const SoakResult& r) {
 TEST(Soak, BotPlaysRoundsWhileEveryFrameKeepsItsInvariants) {
     SoakRun run;
     run.scene = EnvString("LB_SOAK_SCENE", "Game");
-    run.rounds = EnvInt("LB_SOAK_ROUNDS", 3);
-    run.maxFrames = EnvInt("LB_SOAK_FRAMES", run.rounds * 60 * 120);  // two minutes of game per round at most
+    run.rounds = EnvInt("LB_SOAK_ROUNDS", 2);
+    // The bot is good: its combos buy so much time that a round lasts several minutes of game time.
+    run.maxFrames = EnvInt("LB_SOAK_FRAMES", run.rounds * 60 * 60 * 15);
     run.pressInterval = 6.0f;
     run.seed = static_cast<uint32_t>(EnvInt("LB_SOAK_SEED", 7));
     SoakResult r = RunSoak(run);

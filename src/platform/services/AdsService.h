@@ -95,6 +95,9 @@ public:
                                                           AdPosition position) = 0;
     virtual std::shared_ptr<IInterstitialAd> CreateInterstitial(const std::string& adUnitId) = 0;
     virtual IRewardBasedVideoAd* RewardBasedVideo() = 0;
+    // True while the network's own full-screen ad is in front of the game in this frame: the game's
+    // controls and its back key then get no input, as on a phone, where the ad is a screen of its own.
+    virtual bool TakesInput() const { return false; }
 };
 
 class AdsServices {
@@ -104,4 +107,10 @@ public:
     using Factory = std::function<IAdsService*(GameObject& host)>;
     static IAdsService* Create(GameObject& host);
     static void SetFactory(Factory factory);  // null restores the stand-in
+
+    // Whether any live service takes this frame's input (see IAdsService::TakesInput). Services register
+    // for the whole of their life.
+    static bool InputTaken();
+    static void Register(const IAdsService* service);
+    static void Unregister(const IAdsService* service);
 };

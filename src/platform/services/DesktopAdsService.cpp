@@ -141,12 +141,13 @@ bool DesktopAdsService::PlaceholdersHidden() { return ProgramOptions::current().
 
 DesktopAdsService::DesktopAdsService() {
     drawOrder = AdsDrawOrder;
+    AdsServices::Register(this);
     auto rewarded = std::make_shared<StandInRewarded>();
     _ads.push_back(rewarded);
     _rewarded = rewarded;
 }
 
-DesktopAdsService::~DesktopAdsService() = default;
+DesktopAdsService::~DesktopAdsService() { AdsServices::Unregister(this); }
 
 void DesktopAdsService::Awake() { drawOrder = AdsDrawOrder; }
 
@@ -238,9 +239,19 @@ void DesktopAdsService::StepBannerTap(Ad& ad) {
     if (!ad.destroyed) ad.RaiseLeaving();
 }
 
+// Whatever order the frame's Update hooks run in, the answer is whether an ad was in front when the frame
+// began: before this service's Update that is the current state, after it the state it started from.
+bool DesktopAdsService::TakesInput() const {
+    if (!isActiveAndEnabled()) return false;
+    if (_stepFrame == Time::frameCount()) return _coveredAtStepStart;
+    return IsFullScreenShowing();
+}
+
 void DesktopAdsService::Update() {
     float dt = Time::unscaledDeltaTime();
     bool coveredBefore = IsFullScreenShowing();
+    _stepFrame = Time::frameCount();
+    _coveredAtStepStart = coveredBefore;
     // Index loops holding a reference: handlers create and destroy ads while we go.
     for (size_t i = 0; i < _ads.size(); ++i) {
         std::shared_ptr<Ad> ad = _ads[i];

@@ -12,7 +12,9 @@
 // - Placeholders are drawn above the whole game picture, fade cover included, as the phone's native ad
 //   views are. With --no-ads (ProgramOptions::noAds) none of them is drawn or tapped; a full-screen ad
 //   then closes itself on the frame after it opened, so the game's flow and events are unchanged.
-// The game beneath still receives the pointer, as no input is taken away from it.
+// - While a full-screen ad is in front (from the frame after it opened to the frame it closes, that one
+//   included) it takes the input: the game's controls get no press and its back key does nothing
+//   (TakesInput), so the press or the Backspace that closes the ad does not reach the game beneath.
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,7 @@ public:
                                                   AdPosition position) override;
     std::shared_ptr<IInterstitialAd> CreateInterstitial(const std::string& adUnitId) override;
     IRewardBasedVideoAd* RewardBasedVideo() override;
+    bool TakesInput() const override;
 
     // What the frame shows, in screen pixels, for drawing and for tests.
     struct Placeholder {
@@ -71,6 +74,8 @@ private:
     void StepBannerTap(Ad& ad);
 
     bool _initialized = false;
+    int _stepFrame = -1;              // the frame of the last Update
+    bool _coveredAtStepStart = false;  // a full-screen ad was in front when that Update began
     std::vector<std::shared_ptr<Ad>> _ads;  // creation order; destroyed ones leave at the end of Update
     std::shared_ptr<IRewardBasedVideoAd> _rewarded;  // the one object, created with the service
 };

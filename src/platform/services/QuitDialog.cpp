@@ -107,3 +107,11 @@ void QuitDialog::LateUpdate() {
     GameObject::Destroy(gameObject());
     if (handler) handler();
 }
+
+void QuitDialog::OnDestroy() {
+    if (_answer != Answer::None) return;
+    _answer = Answer::Negative;
+    std::function<void()> handler = std::move(_onNegative);
+    _onPositive = nullptr;
+    if (handler) handler();
+}

@@ -6,7 +6,9 @@
 // at the end of that frame, as a native listener would run between two frames, so the game sees the
 // answer in its next frame.
 //
-// The dialog object survives scene loads, as a system dialog would.
+// The dialog object survives scene loads, as a system dialog would. Torn down unanswered (the program
+// shutting down, an engine reset) it calls the negative handler: nothing was confirmed, and whoever waits
+// for the answer must not wait for ever.
 #include <functional>
 #include <string>
 
@@ -48,6 +50,7 @@ public:
 protected:
     void Update() override;
     void LateUpdate() override;
+    void OnDestroy() override;
 
 private:
     void Build();

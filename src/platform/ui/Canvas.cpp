@@ -7,6 +7,7 @@
 #include "platform/Input.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
+#include "platform/services/AdsService.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -157,6 +158,15 @@ void UIEventSystem::Process() {
     auto& reg = R();
     if (reg.lastFrame == Time::frameCount()) return;
     reg.lastFrame = Time::frameCount();
+    // A full-screen ad in front takes the pointer: a press held from before is lost without a click.
+    if (AdsServices::InputTaken()) {
+        if (Selectable* s = reg.press.Get()) {
+            s->_pressed = false;
+            s->_pointerInside = false;
+        }
+        reg.press = WeakRef<Selectable>();
+        return;
+    }
     Vector3 mp = Input::mousePosition();
     Vector2 p{mp.x, mp.y};
     if (Input::GetMouseButtonDown(0)) {

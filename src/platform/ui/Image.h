@@ -1,6 +1,8 @@
 #pragma once
 // A filled rectangle: a flat colour, or a texture (or sprite) tinted by the colour. Untextured images may
-// have rounded corners (cornerRadius in the object's local units, design pixels under a canvas).
+// have rounded corners (cornerRadius in the object's local units, design pixels under a canvas) and a
+// solid shadow of the same shape drawn first, offset in local units (the raised base of a button; none
+// while shadowColor's alpha is 0).
 #include "platform/render/Sprite.h"
 #include "platform/ui/Graphic.h"
 
@@ -11,6 +13,8 @@ public:
     const Texture* texture = nullptr;
     Rect uv{0.0f, 0.0f, 1.0f, 1.0f};  // normalised, origin at the texture's top-left
     float cornerRadius = 0.0f;
+    Color shadowColor = Color::clear();
+    Vector2 shadowOffset{0.0f, -8.0f};
 
     void SetSprite(const Sprite* sprite) {
         texture = sprite ? sprite->texture : nullptr;

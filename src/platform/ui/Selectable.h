@@ -17,7 +17,7 @@ public:
     bool interactable = true;
     Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
-    Color disabledColor{0.62f, 0.62f, 0.62f, 0.55f};
+    Color disabledColor{0.8f, 0.8f, 0.8f, 0.4f};
 
     // Interactable, active and enabled, and no CanvasGroup above it switches interaction off.
     bool IsInteractable() const;

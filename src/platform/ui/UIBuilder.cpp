@@ -56,6 +56,10 @@ Text* CreateText(Transform* parent, const std::string& name, const std::string& 
 Button* CreateButton(Transform* parent, const std::string& name, const std::string& label, Vector2 anchor, Vector2 position,
                      Vector2 size, Color color, float fontSize) {
     Image* bg = CreateImage(parent, name, anchor, position, size, color, UIStyle::ButtonRadius);
+    // A darker base under the face makes it read as a key that can be pushed.
+    bg->shadowColor = Color{color.r * UIStyle::ButtonBaseShade, color.g * UIStyle::ButtonBaseShade,
+                            color.b * UIStyle::ButtonBaseShade, color.a};
+    bg->shadowOffset = {0.0f, -UIStyle::ButtonBaseDepth};
     GameObject* o = bg->gameObject();
     auto* b = o->AddComponent<Button>();
     o->AddComponent<UIButtonEffect>();

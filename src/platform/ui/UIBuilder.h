@@ -25,6 +25,8 @@ constexpr Color TextLight = Color::Hex(0xf7f3ea);    // text on dark and on butt
 constexpr Color TextMuted = Color::Hex(0xa9b0d6);    // captions, secondary text
 constexpr Color Shadow = Color(0.0f, 0.0f, 0.0f, 0.35f);
 constexpr float ButtonRadius = 28.0f;
+constexpr float ButtonBaseDepth = 8.0f;   // how far the darker base shows below a button's face
+constexpr float ButtonBaseShade = 0.62f;  // the base's colour: the face's, this much darker
 }  // namespace UIStyle
 
 namespace UIBuilder {
@@ -39,7 +41,7 @@ Image* CreateImage(Transform* parent, const std::string& name, Vector2 anchor, V
                    float cornerRadius = 0.0f);
 Text* CreateText(Transform* parent, const std::string& name, const std::string& text, Vector2 anchor, Vector2 position,
                  Vector2 size, float fontSize, Color color = UIStyle::TextLight, TextAlign align = TextAlign::MiddleCenter);
-// A rounded button with a centred label (child "Label") and press feedback.
+// A rounded button with a darker base below its face, a centred label (child "Label") and press feedback.
 Button* CreateButton(Transform* parent, const std::string& name, const std::string& label, Vector2 anchor, Vector2 position,
                      Vector2 size, Color color = UIStyle::Primary, float fontSize = 40.0f);
 // A slider with a track, a fill (child "Fill Area/Fill") and a round handle (child "Handle Slide Area/Handle").

@@ -1,0 +1,81 @@
+// The program played by the bot, headless: the same seed gives the same trace byte for byte, another
+// seed another game, and the trace holds what tools read from it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+namespace fs = std::filesystem;
+
+class BotRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("lb_botrun_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs a bot-played board for `frames` frames and returns the trace.
+    std::string Run(unsigned seed, int frames, const std::string& name) {
+        const fs::path trace = dir / (name + ".jsonl");
+        const std::string cmd = std::string(LB_PROGRAM) + " --headless --scene Board --bot --seed " +
+                                std::to_string(seed) + " --frames " + std::to_string(frames) + " --data-dir " +
+                                (dir / "data").string() + " --trace " + trace.string() + " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        std::ifstream in(trace);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir;
+};
+}  // namespace
+
+TEST_F(BotRun, SameSeedSameTraceAndAnotherSeedAnotherGame) {
+    const int frames = 1500;
+    const std::string a = Run(5, frames, "a");
+    const std::string b = Run(5, frames, "b");
+    const std::string c = Run(6, frames, "c");
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "two runs with seed 5 differ";
+    EXPECT_NE(a, c);
+
+    // Every line is an object with the frame first; the board was set up, slid and refilled, sounds were
+    // played, and the run's end is the last line.
+    std::istringstream lines(a);
+    std::string line;
+    int setups = 0, slides = 0, refills = 0, sounds = 0, reports = 0, lastFrame = -1;
+    nlohmann::ordered_json last;
+    while (std::getline(lines, line)) {
+        last = nlohmann::ordered_json::parse(line);
+        ASSERT_EQ(last.begin().key(), "frame") << line;
+        ASSERT_GE(last["frame"].get<int>(), lastFrame) << "frames go forwards";
+        lastFrame = last["frame"].get<int>();
+        const std::string event = last["event"];
+        if (event == "board") {
+            ASSERT_EQ(last["cells"].size(), 42u);
+            const std::string reason = last["reason"];
+            setups += reason == "setup";
+            slides += reason == "slide";
+            refills += reason == "refill";
+        }
+        sounds += event == "se";
+        reports += event == "report";
+    }
+    EXPECT_EQ(setups, 1);
+    EXPECT_GT(slides, 3);
+    EXPECT_GE(refills, slides);
+    EXPECT_GT(sounds, 10);
+    EXPECT_GT(reports, frames / 4);
+    EXPECT_EQ(last["event"], "end");
+    EXPECT_EQ(last["frames"], frames);
+}
