@@ -40,8 +40,8 @@ public:
                                               // release frame would not count as a new press)
     static constexpr int MaxPendingClicks = 8;
     // Seconds of running clock before each drag, drawn uniformly from this range.
-    static constexpr float MinThinkTime = 0.4f;
-    static constexpr float MaxThinkTime = 1.0f;
+    static constexpr float MinThinkTime = 1.2f;
+    static constexpr float MaxThinkTime = 2.4f;
 
     // `patterns`: the cells in index order, -1 for a cell without an active piece. The rotation of one
     // line that leaves the most cells in groups of three or more (ties: the shorter drag, then search

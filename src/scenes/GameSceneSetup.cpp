@@ -30,6 +30,7 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
 #include "services/SimpleTouchManager.h"
+#include "services/UISafeAreaBounds.h"
 #include "shell/OptionView.h"
 
 namespace {
@@ -101,6 +102,8 @@ GameView* BuildHud(Transform* canvas, Camera* camera) {
 
     RectTransform* panel = UIBuilder::CreateStretched(canvas, "GamePanel");
     panel->gameObject()->AddComponent<UIElement>(GameView::ElementCategory, GameView::ElementName);
+    // The HUD keeps clear of a notch or rounded corners.
+    panel->gameObject()->AddComponent<UISafeAreaBounds>();
     Transform* p = panel->transform();
     GameView::Parts parts;
     parts.camera = camera;

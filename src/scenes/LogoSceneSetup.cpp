@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIBuilder.h"
+#include "services/CameraExpand2D.h"
 #include "services/ScreenMonitor.h"
 #include "shell/LogoScene.h"
 
@@ -25,6 +26,7 @@ void LogoSceneSetup::CreateBackdrop() {
     cam->orthographic = true;
     cam->orthographicSize = ScreenMonitor::DesignOrthographicSize;
     cam->backgroundColor = BackdropBottom;
+    camObj->AddComponent<CameraExpand2D>();  // the whole design width stays in view on narrow screens
 
     // Wide enough for any screen shape at that camera size.
     GameObject* back = GameObject::Create("Backdrop");

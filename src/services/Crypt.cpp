@@ -16,15 +16,15 @@ constexpr std::array<int8_t, 256> MakeDecodeTable() {
     return t;
 }
 constexpr auto kDecode = MakeDecodeTable();
-
-std::string Key() { return Settings::Get("SaveKey"); }
-std::string IV() { return Settings::Get("SaveIV"); }
 }  // namespace
+
+std::string Crypt::AesKey() { return Settings::Get("SaveKey"); }
+std::string Crypt::AesIV() { return Settings::Get("SaveIV"); }
 
 std::optional<std::string> Crypt::Encrypt(std::string_view text) {
     std::string padded(text);
     if (std::size_t rest = padded.size() % Cipher::BlockSize; rest != 0) padded.append(Cipher::BlockSize - rest, '\0');
-    auto cipher = Cipher::Aes128CbcEncrypt(Key(), IV(), padded);
+    auto cipher = Cipher::Aes128CbcEncrypt(AesKey(), AesIV(), padded);
     if (!cipher) return std::nullopt;
     return Base64Encode(*cipher);
 }
@@ -32,7 +32,7 @@ std::optional<std::string> Crypt::Encrypt(std::string_view text) {
 std::optional<std::string> Crypt::Decrypt(std::string_view cryptText) {
     auto bytes = Base64Decode(cryptText);
     if (!bytes) return std::nullopt;
-    return Cipher::Aes128CbcDecrypt(Key(), IV(), *bytes);
+    return Cipher::Aes128CbcDecrypt(AesKey(), AesIV(), *bytes);
 }
 
 std::string Crypt::Base64Encode(std::string_view bytes) {

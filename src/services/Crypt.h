@@ -8,6 +8,10 @@
 
 class Crypt {
 public:
+    // The key and IV texts, from the settings file; their UTF-8 bytes are the cipher's key and IV.
+    static std::string AesKey();
+    static std::string AesIV();
+
     // Zero-pads `text` to whole blocks (none added when it already is) and enciphers it. nullopt when the
     // key or IV setting is missing or not 16 bytes.
     static std::optional<std::string> Encrypt(std::string_view text);

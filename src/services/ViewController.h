@@ -19,7 +19,8 @@ public:
     void AddVisibleView(ViewBehaviour* view);
     void RemoveVisibleView(ViewBehaviour* view);
     // Once per frame, last of the application's services: OnVisibleUpdate on every visible view in the
-    // order they were shown, then, if the back key went down this frame, CallBackButtonEvent.
+    // order they were shown, then, if the back key went down this frame, CallBackButtonEvent -- unless a
+    // full-screen ad is in front, whose own close key it is.
     void ManagedUpdate();
     // Offers the back key to the visible views, most recently shown first, until one consumes it.
     void CallBackButtonEvent();

@@ -185,7 +185,7 @@ RatePromptDialog* RatePromptDialog::Create() {
     const Vector2 mid{0.5f, 0.5f}, top{0.5f, 1.0f}, bottom{0.5f, 0.0f};
     UIBuilder::CreateImage(panel->transform(), "Backdrop", mid, {0.0f, 0.0f}, {4000.0f, 4000.0f},
                            Color{0.02f, 0.03f, 0.08f, 0.72f});
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", mid, {0.0f, 20.0f}, {600.0f, 700.0f},
+    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", mid, {0.0f, 20.0f}, {600.0f, 660.0f},
                                          UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
     // A short accent bar on the top edge, in the colour of the main actions.
@@ -193,15 +193,16 @@ RatePromptDialog* RatePromptDialog::Create() {
         false;
 
     Parts parts;
-    parts.title = UIBuilder::CreateText(c, "Title", "", top, {0.0f, -82.0f}, {560.0f, 70.0f}, 42.0f);
+    // Top-anchored pieces are placed by their top edge, bottom-anchored ones by their bottom edge.
+    parts.title = UIBuilder::CreateText(c, "Title", "", top, {0.0f, -44.0f}, {560.0f, 64.0f}, 42.0f);
     parts.title->bold = true;
-    parts.message = UIBuilder::CreateText(c, "Message", "", top, {0.0f, -220.0f}, {MessageWidth + 20.0f, 180.0f},
+    parts.message = UIBuilder::CreateText(c, "Message", "", top, {0.0f, -124.0f}, {MessageWidth + 20.0f, 150.0f},
                                           MessageFontSize, UIStyle::TextMuted);
-    parts.rate = UIBuilder::CreateButton(c, "ButtonRate", "", bottom, {0.0f, 292.0f}, {480.0f, 96.0f},
+    parts.rate = UIBuilder::CreateButton(c, "ButtonRate", "", bottom, {0.0f, 260.0f}, {480.0f, 96.0f},
                                          UIStyle::Primary, 38.0f);
-    parts.later = UIBuilder::CreateButton(c, "ButtonLater", "", bottom, {0.0f, 182.0f}, {480.0f, 92.0f},
+    parts.later = UIBuilder::CreateButton(c, "ButtonLater", "", bottom, {0.0f, 146.0f}, {480.0f, 92.0f},
                                           UIStyle::Secondary, 36.0f);
-    parts.refuse = UIBuilder::CreateButton(c, "ButtonRefuse", "", bottom, {0.0f, 76.0f}, {480.0f, 84.0f},
+    parts.refuse = UIBuilder::CreateButton(c, "ButtonRefuse", "", bottom, {0.0f, 40.0f}, {480.0f, 84.0f},
                                            UIStyle::Track, 34.0f);
     if (Text* t = parts.refuse->GetComponentInChildren<Text>(true)) t->color = UIStyle::TextMuted;
     view->SetParts(parts);

@@ -112,8 +112,8 @@ TitleView* TitleView::Create(Transform* canvas) {
     panel->gameObject()->AddComponent<UIElement>(ElementCategory, ElementName);
     Transform* p = panel->transform();
 
-    // The game's name, high on the screen above the cubes.
-    RectTransform* logo = UIBuilder::CreateRect(p, "Logo", {0.5f, 1.0f}, {0.0f, -300.0f}, {740.0f, 300.0f});
+    // The game's name above the buttons; both keep to the middle on tall screens.
+    RectTransform* logo = UIBuilder::CreateRect(p, "Logo", Mid, {0.0f, 225.0f}, {740.0f, 300.0f});
     Transform* l = logo->transform();
     constexpr float Tile = 46.0f, Gap = 12.0f;
     for (int i = 0; i < PuzzleConst::PatternMax; ++i) {

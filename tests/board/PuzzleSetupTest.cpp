@@ -134,6 +134,8 @@ TEST_F(BoardTest, RefillDropsFallenPiecesIntoPlaceAndNewOnesFromAbove) {
     }
     EXPECT_EQ(board->GetUnusedPieceCount(), 2);
     EXPECT_EQ(board->GetRespawnStep(), 2);
+    Step();
+    EXPECT_GT(PieceAt(0, 0)->transform()->localPosition().y, Centre(0, 0).y + 5.0f) << "new pieces fall in from above";
     ASSERT_TRUE(StepUntil([&] { return PieceAt(0, 0)->IsIdle() && a->IsIdle(); }));
     EXPECT_EQ(a->transform()->localPosition(), Centre(0, 2));
     EXPECT_EQ(PieceAt(0, 0)->transform()->localPosition(), Centre(0, 0));

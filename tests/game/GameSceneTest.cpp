@@ -125,9 +125,9 @@ TEST_F(GameSceneTest, AHoldReachedInOneLongFrameMovesOnInThatFrame) {
     AnimationPlayer* ready = Player(parts().telopReady);
     Step(2);
     ASSERT_TRUE(StepUntil([&] { return !ready->IsPlaying(); }, 200));
-    Step(3, 0.3f);  // the first idle frame counts: 0.9 s
+    Step(3, 0.25f);  // the first idle frame counts: 0.75 s
     EXPECT_EQ(game->stateStep(), 1);
-    Step(1, 0.3f);
+    Step(1, 0.25f);  // exactly 1.0 s
     EXPECT_EQ(game->stateStep(), 2);
 }
 

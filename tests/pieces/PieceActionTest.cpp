@@ -205,6 +205,38 @@ TEST_F(PieceTest, MovesGlideTheOffsetBackInALittleOverOneFifthOfASecond) {
     EXPECT_FALSE(piece->IsIdle());
 }
 
+TEST_F(PieceTest, EachMovingActionFollowsItsEaseOverItsLength) {
+    const Vector3 cell{0.525f, 2.1f, 0.0f};
+    const Vector3 lifted{0.0f, 1.5f, 0.0f};
+    const struct {
+        const char* name;
+        std::function<void()> begin;
+        Vector3 from, to;  // offsets from the cell
+        float duration;
+        Ease ease;
+    } cases[] = {
+        {"start", [&] { piece->DoStart(0.0f); }, PuzzleConst::OutsidePosition, PuzzleConst::InsidePosition, 1.0f,
+         Ease::OutBack},
+        {"finish", [&] { piece->DoFinish(0.0f); }, PuzzleConst::InsidePosition, PuzzleConst::OutsidePosition, 0.5f,
+         Ease::InBack},
+        {"move", [&] { piece->UpdateAnchorVec(lifted); piece->DoMoveRestore(); }, lifted, Vector3{}, 0.2f,
+         Ease::OutSine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Place(2, cell);
+        c.begin();
+        // The tween starts in the first frame and advances one frame time in each.
+        const int frames = 5;
+        Step(frames);
+        const float t = static_cast<float>(frames) * Dt / c.duration;
+        const float expected = c.from.y + (c.to.y - c.from.y) * Easing::Evaluate(c.ease, t);
+        EXPECT_NEAR(Drawn().y - cell.y, expected, 1e-3f);
+        StepUntil([] { return Tweens::ActiveCount() == 0; });
+        EXPECT_EQ(Drawn(), cell + c.to);
+    }
+}
+
 TEST_F(PieceTest, InitializeDrawsTheAnchorUntilTheDropInBegins) {
     Place(5, Vector3{1.575f, 4.2f, 0.0f});
     const Vector3 cell{-0.525f, 1.05f, 0.0f};

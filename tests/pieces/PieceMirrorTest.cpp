@@ -24,6 +24,8 @@ TEST_F(PieceTest, WrapRoundFoldsAndMirrorsAtTheEdges) {
         {"dragged left past column 0", {-2.7f, 3.15f}, {3.6f, 3.15f}, true, {-2.7f, 3.15f}, 0.9285714f},
         {"below the bottom row", {0.0f, -0.5f}, {0.0f, 6.85f}, true, {0.0f, -0.5f}, 0.5238095f},
         {"top row centre", {0.0f, 6.3f}, {0.0f, 6.3f}, false, {}, 0.0f},
+        {"bottom fold limit, not folded", {0.0f, 0.0f}, {0.0f, 0.0f}, false, {}, 0.0f},
+        {"left fold limit, not folded", {-2.625f, 3.15f}, {-2.625f, 3.15f}, false, {}, 0.0f},
         {"just above the top band", {0.0f, 7.4f}, {0.0f, 0.05f}, false, {}, 0.0f},
         {"three folds and no more", {25.0f, 3.15f}, {6.1f, 3.15f}, true, {-0.2f, 3.15f}, 1.0f},
         {"two folds downwards", {0.0f, -8.0f}, {0.0f, 6.7f}, true, {0.0f, -0.65f}, 0.3809524f},

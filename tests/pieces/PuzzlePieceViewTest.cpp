@@ -24,6 +24,10 @@ TEST_F(PieceTest, AlphaTiesSizeToOpacityWhileColourLeavesTheSizeAlone) {
     EXPECT_EQ(view->GetMaterialColor(), Color::white());
     EXPECT_EQ(mark->color, Color(markColour.r, markColour.g, markColour.b, 1.0f)) << "only the alpha follows";
     EXPECT_EQ(view->transform()->localScale(), Vector3(0.4f, 0.4f, 0.4f));
+    const Color tint{0.2f, 0.4f, 0.6f, 0.7f};
+    view->UpdateMaterialColor(tint);
+    EXPECT_EQ(view->GetMaterialColor(), tint);
+    EXPECT_EQ(mark->color, Color(markColour.r, markColour.g, markColour.b, 0.7f));
 }
 
 TEST_F(PieceTest, BombMarkShowsOnBombsAndSpinsClockwiseWithGameTime) {

@@ -46,6 +46,9 @@ TEST_F(SaveFileFormat, FilesMadeByOpensslLoad) {
          {7, 150, -5, -3}},
         {"missing keys take a new record's values", R"({"highScore":99})", {1, 100, 100, 99}},
         {"any key order, unknown keys ignored", R"({"seVolume":3,"extra":"x","bgmVolume":4})", {1, 4, 3, 0}},
+        // 216 Base64 characters: the stored string's length takes two bytes.
+        {"long text", R"({"version":1,"bgmVolume":5,"seVolume":6,"highScore":7,"note":")" + std::string(90, 'n') + "\"}",
+         {1, 5, 6, 7}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -65,13 +65,17 @@ protected:
         return out;
     }
 
-    // Runs the system's openssl cipher tool with the settings' key and IV on `input`; its stdout, or
-    // nullopt when it failed.
+    // The key and IV every build has used for its save files: the shipped settings must keep them.
+    static constexpr const char* FileKey = "Qm7tLx2ZpR9wKs4V";
+    static constexpr const char* FileIV = "Tn5eYu8cHa3PqW6d";
+
+    // Runs the system's openssl cipher tool with that key and IV on `input`; its stdout, or nullopt when
+    // it failed.
     std::optional<std::string> OpensslAes(const std::string& args, std::string_view input) const {
         std::string in = dir + "/openssl.in";
         WriteFile(in, input);
-        std::string cmd = "openssl enc -aes-128-cbc -nopad -K " + Hex(Settings::Get("SaveKey")) + " -iv " +
-                          Hex(Settings::Get("SaveIV")) + " " + args + " -in " + in + " 2>/dev/null";
+        std::string cmd = "openssl enc -aes-128-cbc -nopad -K " + Hex(FileKey) + " -iv " + Hex(FileIV) + " " + args +
+                          " -in " + in + " 2>/dev/null";
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return std::nullopt;
         std::string out;
@@ -81,9 +85,10 @@ protected:
         return out;
     }
 
-    // The stream around a short string, written out byte by byte rather than by the code under test.
+    // The stream around a string of less than 16384 bytes, written out byte by byte rather than by the
+    // code under test.
     static std::string HandMadeStream(std::string_view text) {
-        EXPECT_LT(text.size(), 128u);
+        EXPECT_LT(text.size(), 16384u);
         std::string s("\x00"
                       "\x01\x00\x00\x00"
                       "\xFF\xFF\xFF\xFF"
@@ -92,7 +97,12 @@ protected:
                       "\x06"
                       "\x01\x00\x00\x00",
                       22);
-        s += static_cast<char>(text.size());
+        if (text.size() < 128) {
+            s += static_cast<char>(text.size());
+        } else {
+            s += static_cast<char>(0x80 | (text.size() & 0x7F));
+            s += static_cast<char>(text.size() >> 7);
+        }
         s += text;
         s += '\x0B';
         return s;

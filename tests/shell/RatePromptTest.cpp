@@ -128,7 +128,6 @@ TEST_F(RatePromptTest, DialogAnswersGoToTheService) {
 
 TEST_F(RatePromptTest, MessageBreaksIntoLinesThatFit) {
     const float size = RatePromptDialog::MessageFontSize, width = RatePromptDialog::MessageWidth;
-    EXPECT_GT(Draw2D::MeasureText("TMPCHECK", size).x, 0.0f);
     struct Case {
         const char* name;
         std::string text;

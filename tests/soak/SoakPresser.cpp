@@ -9,6 +9,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
+#include "platform/services/DesktopAdsService.h"
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -22,21 +23,35 @@ uint32_t SoakPresser::Next() {
 
 void SoakPresser::Step() {
     if (_interval <= 0.0f || !AutoPlayer::Current()) return;
-    // Is a round being played right now (its clock went down since last frame)?
-    Puzzle* board = FindFirstActive<Puzzle>();
-    if (board != _board) {
-        _board = board;
-        _boardPressed = false;
-        _boardTime = board ? board->GetTime() : 0.0f;
-    }
-    bool playing = board && board->GetTime() < _boardTime;
-    if (board) _boardTime = board->GetTime();
-
     float now = Time::unscaledTime();  // a paused game still gets its resume pressed
+    // Is a round being played (the board shows and its clock moved in the last 10 s; it stands while a
+    // combo breaks, and for good once the round is over)? The board hides while the pause view shows; it
+    // is the same round until another board appears.
+    Puzzle* board = FindFirstActive<Puzzle>();
+    auto seen = _boardAlive.lock();
+    if (board && (board != _board || !seen || !*seen)) {
+        _board = board;
+        _boardAlive = board->aliveToken();
+        _boardPressed = false;
+        _boardTime = board->GetTime();
+        _clockMoved = -1.0f;
+    }
+    if (board && board->GetTime() != _boardTime) {
+        _boardTime = board->GetTime();
+        _clockMoved = now;
+    }
+    bool playing = board && _clockMoved >= 0.0f && now - _clockMoved < 10.0f;
     if (now < _next || (playing && _boardPressed)) return;
     _next = now + _interval * (0.5f + static_cast<float>(Next() % 1000u) / 1000.0f);
 
     std::vector<Vector3> targets;
+    // A full-screen ad in front takes every press: a player closes it first.
+    if (auto* ads = FindFirstActive<DesktopAdsService>(); ads && ads->IsFullScreenShowing()) {
+        Rect r = DesktopAdsService::CloseButtonRect();
+        AutoPlayer::RequestClick({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f}, 0.0f);
+        ++_clicks;
+        return;
+    }
     const Rect screen{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     for (int s = 0; s < SceneManager::SceneCount(); ++s)
         for (auto& o : SceneManager::ObjectsOf(*SceneManager::SceneAt(s))) {

@@ -4,6 +4,7 @@
 // so the run wanders through every view and scene instead of only playing the board. While a round's clock
 // runs it presses at most once per board, so rounds still get played to their end.
 #include <cstdint>
+#include <memory>
 
 class SoakPresser {
 public:
@@ -19,7 +20,9 @@ private:
     float _interval;
     float _next = 0.0f;
     int _clicks = 0;
-    const void* _board = nullptr;  // the board seen last frame, its clock then, and whether it was pressed on
+    const void* _board = nullptr;
+    std::weak_ptr<bool> _boardAlive;  // the board seen last frame, its clock then, and whether it was pressed on
     float _boardTime = 0.0f;
     bool _boardPressed = false;
+    float _clockMoved = -1.0f;
 };
