@@ -165,38 +165,46 @@ std::vector<double> PanelBreak() {
     return s;
 }
 
-// A short whoosh: noise through a band-pass sweeping up and back, swelling in and out.
+// A short whoosh: noise through a band-pass sweeping up and back, swelling in and out. It plays on
+// almost every move, so a low-pass after the band keeps the band's skirt from adding hiss.
 std::vector<double> PanelSlide() {
     auto s = Buffer(0.22);
     Noise n(0x5eed02);
-    Svf f;
+    Svf f, soft;
     const double len = static_cast<double>(s.size()) / Rate;
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / Rate;
         const double x = t / len;
         const double cutoff = 450.0 + 1900.0 * std::sin(Pi * x);
         f.Step(n.Next(), cutoff, 0.6);
+        soft.Step(f.band, 3200.0, 1.2);
         const double env = std::pow(std::sin(Pi * x), 1.5);
-        s[i] = f.band * env;
+        s[i] = soft.low * env;
     }
     FadeTail(s);
     return s;
 }
 
-// A low boom: a falling sine with a noisy thump at its front.
+// A bomb going off: a blast of noise whose low-pass closes as it dies, a punch falling through the
+// low mids, and a sub boom under both. The blast and the punch carry it on small speakers, which play
+// little of the boom.
 std::vector<double> PanelImpact() {
     auto s = Buffer(0.85);
     Noise n(0x5eed03);
-    Svf f;
-    double phase = 0.0;
+    Svf blast, rumble;
+    double boomPhase = 0.0, punchPhase = 0.0;
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / Rate;
-        const double hz = 38.0 + 90.0 * std::exp(-t / 0.08);
-        phase += TwoPi * hz / Rate;
-        f.Step(n.Next(), 900.0, 0.9);
-        const double body = std::sin(phase) * Envelope(t, 0.003, 0.28, 0.75, 0.1);
-        const double thump = f.low * std::exp(-t / 0.03);
-        s[i] = body + 0.8 * thump + 0.15 * std::sin(2.0 * phase) * std::exp(-t / 0.1);
+        boomPhase += TwoPi * (38.0 + 90.0 * std::exp(-t / 0.08)) / Rate;
+        punchPhase += TwoPi * (95.0 + 190.0 * std::exp(-t / 0.04)) / Rate;
+        const double white = n.Next();
+        blast.Step(white, 350.0 + 3200.0 * std::exp(-t / 0.07), 0.8);
+        rumble.Step(white, 220.0, 0.9);
+        const double boom = std::sin(boomPhase) * Envelope(t, 0.003, 0.28, 0.75, 0.1);
+        const double punch = std::sin(punchPhase) * Envelope(t, 0.002, 0.07, 0.4, 0.05);
+        const double noise = blast.low * Envelope(t, 0.0015, 0.11, 0.7, 0.12) +
+                             0.9 * rumble.low * Envelope(t, 0.004, 0.22, 0.7, 0.12);
+        s[i] = 0.75 * boom + 0.55 * punch + 1.3 * noise;
     }
     FadeTail(s);
     return s;
@@ -497,8 +505,9 @@ int main(int argc, char** argv) {
     ok &= WriteWav(se / "03_PanelSlide.wav", PanelSlide(), 1, 0.4);
     ok &= WriteWav(se / "04_PanelImpact.wav", PanelImpact(), 1, 0.8);
     ok &= WriteWav(se / "05_Finish.wav", Finish(), 1, 0.65);
-    ok &= WriteWav(bgm / "00_Title.wav", TitleTune(), 2, 0.7);
-    ok &= WriteWav(bgm / "01_Game.wav", GameTune(), 2, 0.7);
+    // The music sits under the effects and leaves them room on top before the mix clips.
+    ok &= WriteWav(bgm / "00_Title.wav", TitleTune(), 2, 0.5);
+    ok &= WriteWav(bgm / "01_Game.wav", GameTune(), 2, 0.5);
     if (!ok) {
         std::fprintf(stderr, "gen_audio: writing the clips failed\n");
         return 1;

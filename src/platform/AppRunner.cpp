@@ -257,7 +257,10 @@ int Runner::Run(const std::string& firstScene) {
         ++frames;
         if (_o.frames > 0 && frames >= _o.frames) break;
         if (Application::quitRequested()) break;
-        if (_window) Pace(_frameStart);
+        if (_window) {
+            Trace::Flush();
+            Pace(_frameStart);
+        }
     }
 
     for (const auto& shot : _o.screenshots)

@@ -57,6 +57,9 @@ private:
     bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
     bool _destroyRequested = false;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // Set whenever a component may have become ready for its Start (attached, enabled, its object
+    // switched on or moved under an active parent); the frame loop looks for Starts only then.
+    static inline bool s_startPending = true;
 };
 
 // A reference that knows when its component has been destroyed.

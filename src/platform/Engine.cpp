@@ -9,6 +9,16 @@
 #include "platform/Time.h"
 #include "platform/Tween.h"
 
+struct EngineAccess {
+    static bool Ready(const Component* c) { return c->_enabled && !c->_destroyRequested; }
+    static bool StartPending() { return Component::s_startPending; }
+    static void SetStartPending(bool pending) { Component::s_startPending = pending; }
+    static bool NeedsStart(Component* c);
+    static void RunStart(Component* c);
+    static void RunUpdate(Component* c);
+    static void RunLateUpdate(Component* c);
+};
+
 namespace {
 std::function<void()> g_render;
 std::function<void()> g_endOfFrame;
@@ -26,7 +36,8 @@ void ForEachReadyComponent(Fn&& fn) {
             auto& comps = o->components();
             for (size_t k = 0; k < comps.size(); ++k) {
                 Component* c = comps[k].get();
-                if (!c->isActiveAndEnabled()) continue;
+                // The object was just found active (and is checked again after every hook).
+                if (!EngineAccess::Ready(c)) continue;
                 fn(c);
                 if (objs.size() <= i || objs[i].get() != o) break;  // object moved away
                 if (o->IsDestroyed() || !o->activeInHierarchy()) break;
@@ -36,29 +47,27 @@ void ForEachReadyComponent(Fn&& fn) {
 }
 }  // namespace
 
-struct EngineAccess {
-    static bool NeedsStart(Component* c);
-    static void RunStart(Component* c);
-    static void RunUpdate(Component* c);
-    static void RunLateUpdate(Component* c);
-};
-
 void Engine::Frame(float rawDelta) {
     g_realtime += rawDelta;
     Time::BeginFrame(rawDelta, static_cast<float>(g_realtime));
     SceneManager::SetFrameRunning(true);
     Input::Sample(Time::frameCount());
 
-    // Starts may make more components ready (they create objects); run until none is left.
-    for (int guard = 0; guard < 8; ++guard) {
-        bool any = false;
-        ForEachReadyComponent([&](Component* c) {
-            if (EngineAccess::NeedsStart(c)) {
-                any = true;
-                EngineAccess::RunStart(c);
-            }
-        });
-        if (!any) break;
+    // Starts may make more components ready (they create objects); run until none is left. Nothing can be
+    // waiting for its Start unless something was attached, enabled or switched on since the last look.
+    if (EngineAccess::StartPending()) {
+        EngineAccess::SetStartPending(false);
+        bool any = true;
+        for (int guard = 0; guard < 8 && any; ++guard) {
+            any = false;
+            ForEachReadyComponent([&](Component* c) {
+                if (EngineAccess::NeedsStart(c)) {
+                    any = true;
+                    EngineAccess::RunStart(c);
+                }
+            });
+        }
+        if (any) EngineAccess::SetStartPending(true);  // the guard ran out: look again next frame
     }
     ForEachReadyComponent([](Component* c) {
         if (!EngineAccess::NeedsStart(c)) EngineAccess::RunUpdate(c);

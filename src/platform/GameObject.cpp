@@ -17,6 +17,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    if (enabled) s_startPending = true;
     if (!_gameObject || !_gameObject->activeInHierarchy() || !_awoken || _destroyRequested) return;
     HookScope scope(this);
     if (enabled && !_enabledCalled) {
@@ -31,7 +32,10 @@ void Component::SetEnabled(bool enabled) {
 GameObject::GameObject(std::string name, Scene* scene) : _name(std::move(name)), _scene(scene) {}
 
 GameObject::~GameObject() {
-    for (Transform* c : _transform._children) c->_parent = nullptr;
+    for (Transform* c : _transform._children) {
+        c->_parent = nullptr;
+        c->_gameObject->RefreshActiveInHierarchy();
+    }
     if (_transform._parent) {
         auto& sib = _transform._parent->_children;
         sib.erase(std::remove(sib.begin(), sib.end(), &_transform), sib.end());
@@ -46,6 +50,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     if (parent) {
         o->_transform._parent = parent;
         parent->_children.push_back(&o->_transform);
+        o->RefreshActiveInHierarchy();
     }
     if (parent && parent->gameObject()->IsDestroyed()) {
         o->_destroyRequested = true;  // born under a dying parent: it goes with it and never wakes
@@ -82,16 +87,20 @@ void GameObject::DontDestroyOnLoad(GameObject* obj) {
     if (obj) SceneManager::MarkDontDestroyOnLoad(obj);
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* g = this; g; g = g->_transform._parent ? g->_transform._parent->_gameObject : nullptr)
-        if (!g->_activeSelf) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = _transform._parent;
+    const bool active = _activeSelf && (!parent || parent->_gameObject->_activeInHierarchy);
+    if (active == _activeInHierarchy) return;  // nothing below can have changed either
+    _activeInHierarchy = active;
+    if (active) Component::s_startPending = true;
+    for (Transform* c : _transform._children) c->_gameObject->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     bool parentActive = !_transform._parent || _transform._parent->_gameObject->activeInHierarchy();
     _activeSelf = active;
+    RefreshActiveInHierarchy();
     if (!parentActive || _pendingAwake) return;
     if (active) Activate();
     else Deactivate();
@@ -100,6 +109,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->_gameObject = this;
+    Component::s_startPending = true;
     _components.push_back(std::move(c));
     if (_pendingAwake || !activeInHierarchy() || _destroyRequested) return;
     HookScope scope(raw);

@@ -33,7 +33,9 @@ public:
     Scene* scene() const { return _scene; }
 
     bool activeSelf() const { return _activeSelf; }
-    bool activeInHierarchy() const;
+    // Kept up to date on every change of an active flag or a parent, so the frame loop can ask it of every
+    // object in every pass.
+    bool activeInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
     bool IsDestroyed() const { return _destroyRequested; }
 
@@ -87,11 +89,14 @@ private:
     void Activate();
     void Deactivate();
     void AwakeTree();  // end of a construction batch
+    // Recomputes activeInHierarchy from the parent's, and below it wherever it changed.
+    void RefreshActiveInHierarchy();
 
     std::string _name;
     Scene* _scene;
     Transform _transform{this};
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;
     bool _destroyRequested = false;
     bool _pendingAwake = false;  // built inside a batch, hooks not yet run
     std::vector<std::unique_ptr<Component>> _components;

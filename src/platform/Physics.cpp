@@ -1,6 +1,8 @@
 #include "platform/Physics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -48,23 +50,33 @@ bool Physics::Raycast(const BoxCollider& box, const Ray& ray, RaycastHit& hit, f
     return true;
 }
 
+namespace {
+// Every collider between its OnEnable and its OnDisable, in the order they were enabled.
+std::vector<BoxCollider*>& EnabledColliders() {
+    static std::vector<BoxCollider*> colliders;
+    return colliders;
+}
+}  // namespace
+
+void BoxCollider::OnEnable() { EnabledColliders().push_back(this); }
+
+void BoxCollider::OnDisable() {
+    auto& v = EnabledColliders();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
     bool any = false;
     RaycastHit best;
     best.distance = maxDistance;
-    for (int i = 0; i < SceneManager::SceneCount(); ++i)
-        for (auto& obj : SceneManager::SceneAt(i)->objects()) {
-            if (!obj || obj->IsDestroyed() || !obj->activeInHierarchy()) continue;
-            for (auto& c : obj->components()) {
-                auto* box = dynamic_cast<BoxCollider*>(c.get());
-                if (!box || !box->isActiveAndEnabled()) continue;
-                RaycastHit h;
-                if (Raycast(*box, ray, h, best.distance)) {
-                    best = h;
-                    any = true;
-                }
-            }
+    for (BoxCollider* box : EnabledColliders()) {
+        if (!box->isActiveAndEnabled()) continue;  // destroyed this frame, its OnDisable still to come
+        RaycastHit h;
+        if (Raycast(*box, ray, h, best.distance)) {
+            best = h;
+            any = true;
         }
+    }
     if (any) hit = best;
     return any;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Box colliders and a nearest-hit ray cast against every active, enabled collider of the loaded scenes.
+// Box colliders and a nearest-hit ray cast against every active, enabled collider of the loaded scenes
+// (on equal distances the one enabled last wins).
 #include <limits>
 
 #include "platform/Component.h"
@@ -9,6 +10,11 @@ class BoxCollider : public Component {
 public:
     Vector3 center{};               // local space
     Vector3 size{1.0f, 1.0f, 1.0f};  // local space, scaled by the transform
+
+protected:
+    // Enabled colliders keep themselves on a list, so a ray cast never has to search the scenes.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 struct RaycastHit {

@@ -22,6 +22,10 @@ void Trace::Close() {
     g_file = nullptr;
 }
 
+void Trace::Flush() {
+    if (g_file) std::fflush(g_file);
+}
+
 bool Trace::enabled() { return g_file != nullptr || g_capture; }
 
 void Trace::Write(const std::string& event, const nlohmann::ordered_json& fields) {

@@ -10,6 +10,8 @@ public:
     static bool Open(const std::string& path);
     static void Close();
     static bool enabled();
+    // Hands what was written to the file now (the window flushes once a frame, so a watcher can follow).
+    static void Flush();
     // Writes {"frame": N, "event": name, ...fields}.
     static void Write(const std::string& event, const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
     // Every line written so far is also kept here when capture is on (tests).

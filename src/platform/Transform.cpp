@@ -19,6 +19,7 @@ void Transform::SetParent(Transform* parent) {
         _parent->_children.push_back(this);
         _gameObject->MoveToScene(_parent->_gameObject->scene());
     }
+    _gameObject->RefreshActiveInHierarchy();
     // Moving between an active and an inactive parent switches the subtree like SetActive would.
     const bool isActive = _gameObject->activeInHierarchy();
     if (wasActive != isActive && !_gameObject->_pendingAwake && !_gameObject->IsDestroyed()) {

@@ -81,18 +81,23 @@ Prefab PopupScorePrefab() {
                   }};
 }
 
-// A big caption with its "In" (drops in, grows and bounces into place) and "Out" (rises and fades) clips.
+// A big caption on a dark band, with its "In" (grows in from large and bounces into place) and "Out"
+// (rises and fades away) clips; the pose applies to the band and the words together.
 GameObject* Telop(Transform* canvas, const char* name, const char* text, Color color) {
-    Text* t = Label(canvas, name, text, {0.5f, 0.5f}, {0.0f, 120.0f}, {740.0f, 220.0f}, 150.0f, color,
+    RectTransform* root = UIBuilder::CreateRect(canvas, name, {0.5f, 0.5f}, {0.0f, 120.0f}, {760.0f, 220.0f});
+    UIBuilder::CreateImage(root->transform(), "Band", {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 200.0f},
+                           Color{UIStyle::Track.r, UIStyle::Track.g, UIStyle::Track.b, 0.82f})
+        ->raycastTarget = false;
+    Text* t = Label(root->transform(), "Label", text, {0.5f, 0.5f}, {0.0f, 0.0f}, {740.0f, 220.0f}, 150.0f, color,
                     TextAlign::MiddleCenter, true);
     t->shadowColor = Color{0.0f, 0.0f, 0.0f, 0.55f};
     t->shadowOffset = {6.0f, -6.0f};
-    auto* player = t->gameObject()->AddComponent<AnimationPlayer>();
+    auto* player = root->gameObject()->AddComponent<AnimationPlayer>();
     player->AddClip(AnimationPlayer::PoseClip("In", 0.45f, UIPose{{0.0f, 0.0f}, 2.4f, 0.0f}, UIPose{{0.0f, 0.0f}, 1.0f, 1.0f},
                                               Ease::OutBack));
     player->AddClip(AnimationPlayer::PoseClip("Out", 0.3f, UIPose{{0.0f, 0.0f}, 1.0f, 1.0f},
                                               UIPose{{0.0f, 90.0f}, 0.7f, 0.0f}, Ease::InQuad));
-    return t->gameObject();
+    return root->gameObject();
 }
 
 GameView* BuildHud(Transform* canvas, Camera* camera) {

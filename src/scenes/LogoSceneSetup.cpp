@@ -3,9 +3,7 @@
 #include "board/PuzzleConst.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
-#include "platform/render/GeneratedArt.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -46,18 +44,13 @@ void LogoSceneSetup::Setup(Scene&) {
     Transform* root = canvas->transform();
     const Vector2 mid{0.5f, 0.5f};
 
-    // A warm glow behind the name.
-    Image* glow = UIBuilder::CreateImage(root, "Glow", mid, {0.0f, 50.0f}, {900.0f, 700.0f},
-                                         Color{1.0f, 0.6f, 0.3f, 0.22f});
-    glow->SetSprite(GeneratedArt::ParticleSprite());
-    glow->raycastTarget = false;
-
-    // A row of the six piece colours; the last one is split over both ends, as a line wraps round.
-    RectTransform* row = UIBuilder::CreateRect(root, "Pieces", mid, {0.0f, 170.0f}, {6.0f * Tile + 5.0f * TileGap, Tile});
+    // A row of the six piece colours, as they sit on the board.
+    RectTransform* row =
+        UIBuilder::CreateRect(root, "Pieces", mid, {0.0f, 170.0f}, {6.0f * Tile + 5.0f * TileGap, Tile});
     for (int i = 0; i < PuzzleConst::PatternMax; ++i) {
         float x = (static_cast<float>(i) - 2.5f) * (Tile + TileGap);
-        Image* shadow = UIBuilder::CreateImage(row->transform(), "Shadow", mid, {x + 4.0f, -6.0f}, {Tile, Tile},
-                                               Color{0.0f, 0.0f, 0.0f, 0.35f}, 14.0f);
+        Image* shadow = UIBuilder::CreateImage(row->transform(), "Shadow", mid, {x + 4.0f, -6.0f},
+                                               {Tile, Tile}, Color{0.0f, 0.0f, 0.0f, 0.35f}, 14.0f);
         shadow->raycastTarget = false;
         Image* tile = UIBuilder::CreateImage(row->transform(), "Piece", mid, {x, 0.0f}, {Tile, Tile},
                                              PuzzleConst::PatternColors[i], 14.0f);
@@ -67,15 +60,16 @@ void LogoSceneSetup::Setup(Scene&) {
         shine->raycastTarget = false;
     }
 
-    Text* name = UIBuilder::CreateText(root, "Name", "LoopBurst", mid, {0.0f, 30.0f}, {740.0f, 150.0f}, 112.0f);
+    Text* name =
+        UIBuilder::CreateText(root, "Name", "LoopBurst", mid, {0.0f, 30.0f}, {740.0f, 150.0f}, 112.0f);
     name->bold = true;
     name->shadowColor = Color{0.0f, 0.0f, 0.0f, 0.5f};
     name->shadowOffset = {5.0f, -6.0f};
-    Text* kana = UIBuilder::CreateText(root, "Kana", "ループバースト", mid, {0.0f, -70.0f}, {740.0f, 60.0f}, 44.0f,
-                                       Color::Hex(0xffc37a));
+    Text* kana = UIBuilder::CreateText(root, "Kana", "ループバースト", mid, {0.0f, -70.0f}, {740.0f, 60.0f},
+                                       44.0f, Color::Hex(0xffc37a));
     kana->bold = true;
-    UIBuilder::CreateText(root, "Tagline", "slide  ·  match  ·  burst", mid, {0.0f, -140.0f}, {740.0f, 44.0f}, 30.0f,
-                          UIStyle::TextMuted);
+    UIBuilder::CreateText(root, "Tagline", "slide  ·  match  ·  burst", mid, {0.0f, -140.0f}, {740.0f, 44.0f},
+                          30.0f, UIStyle::TextMuted);
 
     GameObject::Create("LogoScene")->AddComponent<LogoScene>();
 }

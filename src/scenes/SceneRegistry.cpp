@@ -26,7 +26,7 @@ void RegisterScenes() {
     SceneManager::Register(EffectsDemoScene::Name, EffectsDemoScene::Setup);
     SceneManager::Register(DebugDemoScene::Name, DebugDemoScene::Setup);
     SceneManager::Register(UIDemoScene::Name, UIDemoScene::Setup);
-    // "Game" is the full game scene; BoardScene stays available for its board set-up.
+    // "Game": one round with its captions, HUD, pause, result and option views.
     SceneManager::Register(GameSceneSetup::Name, GameSceneSetup::Setup);
     // "Board": the bare board, round after round (playing, tracing and measuring the rules).
     SceneManager::Register(BoardScene::Name, BoardScene::Setup);

@@ -20,7 +20,7 @@ struct CubeSpot {
 };
 // World units at 100 design pixels each; kept to the sides so they frame the menu and never hide a label.
 constexpr CubeSpot Cubes[] = {
-    {{-2.75f, 4.8f, 0.0f}, 0.8f, 0},  {{2.8f, 5.2f, 0.0f}, 0.6f, 1},   {{-2.95f, 1.3f, 0.0f}, 0.65f, 2},
+    {{-2.75f, 4.8f, 0.0f}, 0.8f, 0},  {{2.8f, 5.2f, 0.0f}, 0.6f, 1},    {{-2.95f, 1.3f, 0.0f}, 0.65f, 2},
     {{2.95f, 0.55f, 0.0f}, 0.75f, 3}, {{-2.95f, -3.2f, 0.0f}, 0.6f, 4}, {{2.9f, -4.0f, 0.0f}, 0.8f, 5},
 };
 }  // namespace

@@ -75,5 +75,10 @@ void FadeManager::ManagedUpdate() {
 }
 
 void FadeManager::Draw() {
-    if (Image* img = _surfaceImage.Get()) img->color = Color{_color.r, _color.g, _color.b, _ratio};
+    Image* img = _surfaceImage.Get();
+    if (!img) return;
+    img->color = Color{_color.r, _color.g, _color.b, _ratio};
+    // The cover holds the pointer back only under the operation lock; once revealing, the new scene's
+    // controls answer, as the lock says.
+    img->raycastTarget = _operate;
 }

@@ -2,8 +2,9 @@
 // Covers the whole screen with one colour whose opacity runs from 0 to 1 (Out) or from 1 to 0 (In).
 // Scene changes are wrapped in it; while a fade-out has been started and no fade-in has followed it
 // reports the operation lock (IsOperate) that scenes use to ignore input. The cover is a full-screen
-// image on a canvas drawn above everything; while it is active it also swallows the pointer, so no
-// button can be pressed through a fade.
+// image on a canvas drawn above everything (CoverDrawOrder); under the lock it also swallows the pointer,
+// so no button can be pressed through a fade-out or a complete cover, while during a fade-in the controls
+// beneath answer again.
 //
 // A persistent singleton; the application object calls ManagedUpdate once per frame (scaled time, so a
 // fade stands still at time scale 0).

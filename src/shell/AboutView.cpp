@@ -57,8 +57,12 @@ void AboutView::OnButtonClick(Tag tag) {
             if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(SeId::Decide, 1.0f);
             break;
         // The browser opens over the game: no click sound for the links.
-        case Tag::ButtonLink: _listener->OnButtonClickLink(); break;
-        case Tag::ButtonPolicy: _listener->OnButtonClickPolicy(); break;
+        case Tag::ButtonLink:
+            _listener->OnButtonClickLink();
+            break;
+        case Tag::ButtonPolicy:
+            _listener->OnButtonClickPolicy();
+            break;
     }
 }
 
@@ -84,7 +88,8 @@ AboutView* AboutView::Create(Transform* canvas) {
     name->bold = true;
     name->shadowColor = UIStyle::Shadow;
     name->shadowOffset = {3.0f, -4.0f};
-    UIBuilder::CreateText(c, "Kana", "ループバースト", top, {0.0f, -222.0f}, {560.0f, 48.0f}, 32.0f, Color::Hex(0xffc37a))
+    UIBuilder::CreateText(c, "Kana", "ループバースト", top, {0.0f, -222.0f}, {560.0f, 48.0f}, 32.0f,
+                          Color::Hex(0xffc37a))
         ->bold = true;
     UIBuilder::CreateText(c, "HowToPlay",
                           "Slide a row or a column.\nLine up three of a colour to burst them.\n"
@@ -97,12 +102,12 @@ AboutView* AboutView::Create(Transform* canvas) {
     parts.textVersion = version;
     const Vector2 bottom{0.5f, 0.0f};
     const Color link = Color::Hex(0x3f4a86);  // quieter than the main action
-    parts.buttonLink = UIBuilder::CreateButton(c, "ButtonLink", "WEBSITE", bottom, {0.0f, 320.0f}, {440.0f, 92.0f}, link,
-                                               38.0f);
+    parts.buttonLink = UIBuilder::CreateButton(c, "ButtonLink", "WEBSITE", bottom, {0.0f, 320.0f},
+                                               {440.0f, 92.0f}, link, 38.0f);
     parts.buttonPolicy = UIBuilder::CreateButton(c, "ButtonPolicy", "PRIVACY POLICY", bottom, {0.0f, 206.0f},
                                                  {440.0f, 92.0f}, link, 36.0f);
-    parts.buttonBack = UIBuilder::CreateButton(c, "ButtonBack", "BACK", bottom, {0.0f, 70.0f}, {380.0f, 104.0f},
-                                               UIStyle::Secondary, 44.0f);
+    parts.buttonBack = UIBuilder::CreateButton(c, "ButtonBack", "BACK", bottom, {0.0f, 70.0f},
+                                               {380.0f, 104.0f}, UIStyle::Secondary, 44.0f);
     view->SetParts(parts);
     SceneManager::EndBatch();
     return view;

@@ -11,11 +11,11 @@ class Text;
 class Transform;
 
 class AboutView final : public ViewBehaviour {
-public:
+  public:
     enum class Tag : int32_t { ButtonBack = 0, ButtonLink = 1, ButtonPolicy = 2 };
 
     class IListener {
-    public:
+      public:
         virtual ~IListener() = default;
         virtual void OnButtonClickBack() = 0;
         virtual void OnButtonClickLink() = 0;
@@ -43,12 +43,12 @@ public:
     // Builds the view on `canvas`: the view object "AboutView" beside the panel of element "About".
     static AboutView* Create(Transform* canvas);
 
-protected:
+  protected:
     void Awake() override;
     void OnShow() override;
     void OnHide() override;
 
-private:
+  private:
     void OnButtonClick(Tag tag);
     void AcceptControl(bool enable);
 

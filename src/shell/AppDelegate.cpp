@@ -1,6 +1,5 @@
 #include "shell/AppDelegate.h"
 
-#include "debug/CUICanvas.h"  // DebugManager.h holds a WeakRef to it
 #include "debug/DebugManager.h"
 #include "services/FadeManager.h"
 #include "services/SaveData.h"

@@ -30,7 +30,8 @@ size_t SequenceLength(unsigned char lead) {
 
 // Marks that must not begin a line.
 bool IsClosingMark(const std::string& ch) {
-    static const char* const marks[] = {"。", "、", "！", "？", "」", "』", "）", "ー", "ッ", "っ", "ャ", "ゃ", "ュ", "ゅ", "ョ", "ょ", "…"};
+    static const char* const marks[] = {"。", "、", "！", "？", "」", "』", "）", "ー", "ッ",
+                                        "っ", "ャ", "ゃ", "ュ", "ゅ", "ョ", "ょ", "…"};
     for (const char* m : marks)
         if (ch == m) return true;
     return false;
@@ -72,7 +73,9 @@ std::vector<Atom> SplitAtoms(const std::string& text) {
         if (c < 0x80) {
             // A Latin word runs to the next space or break.
             size_t j = i;
-            while (j < text.size() && text[j] != ' ' && text[j] != '\n' && static_cast<unsigned char>(text[j]) < 0x80) ++j;
+            while (j < text.size() && text[j] != ' ' && text[j] != '\n' &&
+                   static_cast<unsigned char>(text[j]) < 0x80)
+                ++j;
             piece = text.substr(i, j - i);
             i = j;
         } else {
@@ -189,15 +192,16 @@ RatePromptDialog* RatePromptDialog::Create() {
                                          UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
     // A short accent bar on the top edge, in the colour of the main actions.
-    UIBuilder::CreateImage(c, "Accent", top, {0.0f, -14.0f}, {120.0f, 8.0f}, UIStyle::Primary, 4.0f)->raycastTarget =
-        false;
+    UIBuilder::CreateImage(c, "Accent", top, {0.0f, -14.0f}, {120.0f, 8.0f}, UIStyle::Primary, 4.0f)
+        ->raycastTarget = false;
 
     Parts parts;
     // Top-anchored pieces are placed by their top edge, bottom-anchored ones by their bottom edge.
     parts.title = UIBuilder::CreateText(c, "Title", "", top, {0.0f, -44.0f}, {560.0f, 64.0f}, 42.0f);
     parts.title->bold = true;
-    parts.message = UIBuilder::CreateText(c, "Message", "", top, {0.0f, -124.0f}, {MessageWidth + 20.0f, 150.0f},
-                                          MessageFontSize, UIStyle::TextMuted);
+    parts.message =
+        UIBuilder::CreateText(c, "Message", "", top, {0.0f, -124.0f}, {MessageWidth + 20.0f, 150.0f},
+                              MessageFontSize, UIStyle::TextMuted);
     parts.rate = UIBuilder::CreateButton(c, "ButtonRate", "", bottom, {0.0f, 260.0f}, {480.0f, 96.0f},
                                          UIStyle::Primary, 38.0f);
     parts.later = UIBuilder::CreateButton(c, "ButtonLater", "", bottom, {0.0f, 146.0f}, {480.0f, 92.0f},

@@ -47,9 +47,11 @@ Task TitleScene::CoRateApp() {
     co_await WaitForSeconds(RateAppDelay);
     RatePrompt::Texts texts;
     if (Application::systemLanguage() == SystemLanguage::Japanese) {
-        texts = {"遊んでくれてありがとう！", "よろしければアプリの評価にご協力ください。", "評価する", "あとで", "評価しない"};
+        texts = {"遊んでくれてありがとう！", "よろしければアプリの評価にご協力ください。", "評価する",
+                 "あとで", "評価しない"};
     } else {
-        texts = {"Rate my App", "If you like my app, please take a moment to rate it. Thanks for your support!",
+        texts = {"Rate my App",
+                 "If you like my app, please take a moment to rate it. Thanks for your support!",
                  "Rate it now", "Remind me later", "No, Thanks"};
     }
     RatePromptDialog::Request(texts);

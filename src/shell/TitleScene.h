@@ -12,7 +12,7 @@
 #include "shell/TitleView.h"
 
 class TitleScene final : public Component, public TitleView::IListener {
-public:
+  public:
     static constexpr const char* Name = "Title";
     static constexpr const char* GameSceneName = "Game";
     static constexpr float RateAppDelay = 0.5f;
@@ -31,28 +31,28 @@ public:
     void OnButtonClickAbout() override;
     void OnButtonClickExit() override;
 
-protected:
+  protected:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     // The about and option views both have a Back button; each gets its own answer.
     class AboutListener final : public AboutView::IListener {
-    public:
+      public:
         explicit AboutListener(TitleScene& scene) : _scene(scene) {}
         void OnButtonClickBack() override;
         void OnButtonClickLink() override;
         void OnButtonClickPolicy() override;
 
-    private:
+      private:
         TitleScene& _scene;
     };
     class OptionListener final : public OptionView::IListener {
-    public:
+      public:
         explicit OptionListener(TitleScene& scene) : _scene(scene) {}
         void OnButtonClickBack() override;
 
-    private:
+      private:
         TitleScene& _scene;
     };
 

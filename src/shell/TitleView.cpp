@@ -53,11 +53,20 @@ bool TitleView::OnBackButtonPressed() {
 void TitleView::OnButtonClick(Tag tag) {
     if (!_listener) return;
     switch (tag) {
-        case Tag::ButtonStart: _listener->OnButtonClickStart(); break;
-        case Tag::ButtonOption: _listener->OnButtonClickOption(); break;
-        case Tag::ButtonRanking: _listener->OnButtonClickRanking(); break;
-        case Tag::ButtonAbout: _listener->OnButtonClickAbout(); break;
-        default: return;
+        case Tag::ButtonStart:
+            _listener->OnButtonClickStart();
+            break;
+        case Tag::ButtonOption:
+            _listener->OnButtonClickOption();
+            break;
+        case Tag::ButtonRanking:
+            _listener->OnButtonClickRanking();
+            break;
+        case Tag::ButtonAbout:
+            _listener->OnButtonClickAbout();
+            break;
+        default:
+            return;
     }
     if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(SeId::Decide, 1.0f);
 }
@@ -95,9 +104,10 @@ Image* CreateBubbles(Transform* parent) {
     return icon;
 }
 
-Button* CreateMenuButton(Transform* parent, const char* name, const char* label, float y, float height, Color color,
-                         float fontSize) {
-    return UIBuilder::CreateButton(parent, name, label, Mid, {0.0f, y}, {ButtonWidth, height}, color, fontSize);
+Button* CreateMenuButton(Transform* parent, const char* name, const char* label, float y, float height,
+                         Color color, float fontSize) {
+    return UIBuilder::CreateButton(parent, name, label, Mid, {0.0f, y}, {ButtonWidth, height}, color,
+                                   fontSize);
 }
 }  // namespace
 
@@ -118,25 +128,29 @@ TitleView* TitleView::Create(Transform* canvas) {
     constexpr float Tile = 46.0f, Gap = 12.0f;
     for (int i = 0; i < PuzzleConst::PatternMax; ++i) {
         float x = (static_cast<float>(i) - 2.5f) * (Tile + Gap);
-        NoPointer(UIBuilder::CreateImage(l, "Shadow", Mid, {x + 3.0f, 101.0f}, {Tile, Tile}, UIStyle::Shadow, 11.0f));
+        NoPointer(UIBuilder::CreateImage(l, "Shadow", Mid, {x + 3.0f, 101.0f}, {Tile, Tile}, UIStyle::Shadow,
+                                         11.0f));
         Image* tile = NoPointer(UIBuilder::CreateImage(l, "Piece", Mid, {x, 106.0f}, {Tile, Tile},
                                                        PuzzleConst::PatternColors[i], 11.0f));
-        NoPointer(UIBuilder::CreateImage(tile->transform(), "Shine", {0.5f, 1.0f}, {0.0f, -8.0f}, {Tile - 16.0f, 8.0f},
-                                         Color{1.0f, 1.0f, 1.0f, 0.35f}, 4.0f));
+        NoPointer(UIBuilder::CreateImage(tile->transform(), "Shine", {0.5f, 1.0f}, {0.0f, -8.0f},
+                                         {Tile - 16.0f, 8.0f}, Color{1.0f, 1.0f, 1.0f, 0.35f}, 4.0f));
     }
     Text* name = UIBuilder::CreateText(l, "Name", "LoopBurst", Mid, {0.0f, 0.0f}, {740.0f, 130.0f}, 112.0f);
     name->bold = true;
     name->shadowColor = Color{0.0f, 0.0f, 0.0f, 0.5f};
     name->shadowOffset = {5.0f, -6.0f};
-    Text* kana = UIBuilder::CreateText(l, "Kana", "ループバースト", Mid, {0.0f, -92.0f}, {740.0f, 56.0f}, 40.0f,
-                                       Color::Hex(0xffc37a));
+    Text* kana = UIBuilder::CreateText(l, "Kana", "ループバースト", Mid, {0.0f, -92.0f}, {740.0f, 56.0f},
+                                       40.0f, Color::Hex(0xffc37a));
     kana->bold = true;
 
     Parts parts;
     parts.buttonStart = CreateMenuButton(p, "ButtonStart", "START", -40.0f, 140.0f, UIStyle::Primary, 62.0f);
-    parts.buttonOption = CreateMenuButton(p, "ButtonOption", "OPTION", -196.0f, 100.0f, UIStyle::Secondary, 42.0f);
-    parts.buttonRanking = CreateMenuButton(p, "ButtonRanking", "RANKING", -318.0f, 100.0f, UIStyle::Secondary, 42.0f);
-    parts.buttonAbout = CreateMenuButton(p, "ButtonAbout", "ABOUT", -440.0f, 100.0f, UIStyle::Secondary, 42.0f);
+    parts.buttonOption =
+        CreateMenuButton(p, "ButtonOption", "OPTION", -196.0f, 100.0f, UIStyle::Secondary, 42.0f);
+    parts.buttonRanking =
+        CreateMenuButton(p, "ButtonRanking", "RANKING", -318.0f, 100.0f, UIStyle::Secondary, 42.0f);
+    parts.buttonAbout =
+        CreateMenuButton(p, "ButtonAbout", "ABOUT", -440.0f, 100.0f, UIStyle::Secondary, 42.0f);
     parts.imageGameCenter = CreateBubbles(parts.buttonRanking->transform());
     parts.imageGameService = CreatePodium(parts.buttonRanking->transform());
     view->SetParts(parts);

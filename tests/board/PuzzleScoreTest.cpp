@@ -146,7 +146,7 @@ TEST_F(BoardTest, AReleaseThatBreaksReportsTimeThenScoresInCellOrderThenTheCombo
     listener.Clear();
     PointerUp(from + Vector3{1.05f, 0.0f, 0.0f});
     // The bomb at (0,3) and its block of five, then the rest of the group, then the first combo step.
-    EXPECT_EQ(listener.Kinds(), "TSSSSSSSC");
+    ASSERT_EQ(listener.Kinds(), "TSSSSSSSC");
     std::vector<int> points;
     for (const auto& r : listener.Of('S')) points.push_back(static_cast<int>(r.b));
     EXPECT_EQ(points, (std::vector<int>{500, 10, 10, 10, 10, 10, 10}));

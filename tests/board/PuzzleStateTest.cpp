@@ -38,11 +38,12 @@ TEST_F(BoardTest, AChainCountsOneComboStepPerWaveAndStopsTheClockUntilItEnds) {
     }));
     EXPECT_EQ(states, (std::vector<State>{State::Break, State::Playable}));
     // Release: time, the first wave (combo 0), combo 1; the fall: the second wave (combo 1), combo 2; end.
-    EXPECT_EQ(listener.Kinds(), "TSSSCSSSCF");
+    ASSERT_EQ(listener.Kinds(), "TSSSCSSSCF");
     std::vector<int> points;
     for (const auto& r : listener.Of('S')) points.push_back(static_cast<int>(r.b));
     EXPECT_EQ(points, (std::vector<int>{10, 10, 10, 20, 20, 20}));
     const auto combos = listener.Of('C');
+    ASSERT_EQ(combos.size(), 2u);
     EXPECT_EQ(combos[0].a, 1.0f);
     EXPECT_EQ(combos[1].a, 2.0f);
     const auto finish = listener.reports.back();
@@ -79,7 +80,7 @@ TEST_F(BoardTest, ABoardInBreakCountsTwoGroupsFoundTogetherAsOneStep) {
         "cdeeed");
     Access::SetState(*board, State::Break);
     Step();
-    EXPECT_EQ(listener.Kinds(), "SSSSSSC");
+    ASSERT_EQ(listener.Kinds(), "SSSSSSC");
     EXPECT_EQ(listener.reports.back().a, 1.0f);
 }
 

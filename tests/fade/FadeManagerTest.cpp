@@ -8,10 +8,12 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -222,6 +224,40 @@ TEST_F(FadeTest, ASceneChangeHappensUnderFullCoverAndTheCoverSurvivesIt) {
     EXPECT_NEAR(CoverColor().a, 29.0f / 30.0f, 1e-6f);
     EXPECT_EQ(StepUntilDone() + 1, 30);
     EXPECT_FALSE(CoverActive());
+}
+
+struct Pointer : IInputSource {
+    bool down = false;
+    void Sample(int, InputState& s) override {
+        s.pointerDown = down;
+        s.pointer = {375, 667, 0};
+    }
+};
+
+// Under the operation lock no button can be pressed through the cover; once revealing, they answer.
+TEST_F(FadeTest, CoverHoldsThePointerBackOnlyUnderTheLock) {
+    Pointer pointer;
+    Input::AddSource(&pointer);
+    Canvas* ui = UIBuilder::CreateCanvas("UI", 0);
+    Button* button = UIBuilder::CreateButton(ui->transform(), "Button", "B", {0.5f, 0.5f}, {0, 0}, {300, 300});
+    int clicks = 0;
+    button->AddOnClick([&clicks] { ++clicks; });
+    auto tap = [&] {
+        pointer.down = true;
+        Step();
+        pointer.down = false;
+        Step();
+    };
+    fade->Out(0.5f, Black);
+    tap();
+    EXPECT_EQ(clicks, 0) << "fading out";
+    StepUntilDone();
+    tap();
+    EXPECT_EQ(clicks, 0) << "covered";
+    fade->In(0.5f);
+    Step();
+    tap();
+    EXPECT_EQ(clicks, 1) << "fading in";
 }
 
 // What the player sees: the cover lies over the world and over every interface canvas, whatever their order.

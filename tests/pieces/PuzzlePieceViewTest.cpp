@@ -39,6 +39,12 @@ TEST_F(PieceTest, BombMarkShowsOnBombsAndSpinsClockwiseWithGameTime) {
     const Quaternion actual = mark->rotation();
     EXPECT_NEAR(std::fabs(actual.z * expected.z + actual.w * expected.w), 1.0f, 1e-5f);
 
+    // Paused, the mark stands still.
+    Time::SetTimeScale(0.0f);
+    Step(20);
+    EXPECT_EQ(mark->rotation(), actual);
+    Time::SetTimeScale(1.0f);
+
     view->UpdateAttribute(PieceAttribute::None);
     EXPECT_FALSE(view->GetDecalSprite()->enabled());
     const Quaternion still = mark->rotation();

@@ -83,7 +83,8 @@ TEST_F(LogoTest, OnlyAPressBeginningAfterOneSecondSkips) {
             Step();
             if (FadeManager::Instance()->IsOperate()) jumpFrame = f;
         }
-        const int want = c.jumpAt == LogoScene::JumpAutoTime ? FrameReaching(LogoScene::JumpAutoTime) : FrameOf(c.jumpAt);
+        const int want =
+            c.jumpAt == LogoScene::JumpAutoTime ? FrameReaching(LogoScene::JumpAutoTime) : FrameOf(c.jumpAt);
         EXPECT_EQ(jumpFrame, want);
     }
 }

@@ -30,7 +30,8 @@ ProgramRun RunProgram(const std::string& name, const std::string& args) {
     fs::create_directories(dir);
     const fs::path trace = dir / "trace.jsonl";
     std::string cmd = std::string("'") + LB_PROGRAM + "' --headless --data-dir '" + (dir / "data").string() +
-                      "' --trace '" + trace.string() + "' " + args + " > '" + (dir / "out.txt").string() + "' 2>&1";
+                      "' --trace '" + trace.string() + "' " + args + " > '" + (dir / "out.txt").string() +
+                      "' 2>&1";
     ProgramRun run;
     run.exitCode = std::system(cmd.c_str());
     std::ifstream in(trace);

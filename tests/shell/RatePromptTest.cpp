@@ -13,7 +13,7 @@ namespace shelltest {
 namespace {
 
 class RatePromptTest : public ShellTest {
-protected:
+  protected:
     // A service whose own rule lets the prompt show.
     static void AllowPrompt() {
         for (int i = 0; i < RatePrompt::MinEvents; ++i) RatePrompt::Instance().IncrementCustomEventCount();
@@ -34,12 +34,13 @@ TEST_F(RatePromptTest, AskedHalfASecondAfterTheMenuOnlyAfterAFinishedRound) {
         {"back from a finished round",
          1,
          SystemLanguage::English,
-         {"Rate my App", "If you like my app, please take a moment to rate it. Thanks for your support!", "Rate it now",
-          "Remind me later", "No, Thanks"}},
+         {"Rate my App", "If you like my app, please take a moment to rate it. Thanks for your support!",
+          "Rate it now", "Remind me later", "No, Thanks"}},
         {"back from a finished round, Japanese system",
          2,
          SystemLanguage::Japanese,
-         {"遊んでくれてありがとう！", "よろしければアプリの評価にご協力ください。", "評価する", "あとで", "評価しない"}},
+         {"遊んでくれてありがとう！", "よろしければアプリの評価にご協力ください。", "評価する", "あとで",
+          "評価しない"}},
         {"any other language", 1, SystemLanguage::Other, {"Rate my App", "", "Rate it now", "", ""}},
     };
     for (const Case& c : cases) {
@@ -126,6 +127,42 @@ TEST_F(RatePromptTest, DialogAnswersGoToTheService) {
     }
 }
 
+TEST_F(RatePromptTest, StandInKeepsItsOwnRulesAcrossRuns) {
+    RatePromptDialog* dialog = RatePromptDialog::Create();
+    RatePrompt& service = RatePrompt::Instance();
+    const RatePrompt::Texts texts{"Rate my App", "m", "Rate it now", "Remind me later", "No, Thanks"};
+    auto events = [&service](int n) {
+        for (int i = 0; i < n; ++i) service.IncrementCustomEventCount();
+    };
+    // Asks; when the prompt shows, answers with `button`.
+    auto ask = [&](Button* RatePromptDialog::Parts::*button) {
+        bool shown = RatePromptDialog::Request(texts);
+        EXPECT_EQ(dialog->IsVisible(), shown);
+        if (shown) (dialog->parts().*button)->InvokeClick();
+        EXPECT_FALSE(dialog->IsVisible());
+        return shown;
+    };
+    using P = RatePromptDialog::Parts;
+
+    EXPECT_FALSE(ask(&P::later)) << "not before a few events";
+    events(RatePrompt::MinEvents - 1);
+    EXPECT_FALSE(ask(&P::later));
+    events(1);
+    EXPECT_TRUE(ask(&P::later)) << "enough events";
+    EXPECT_FALSE(ask(&P::later)) << "later means later, not at once";
+    events(RatePrompt::RemindAfterEvents - 1);
+    EXPECT_FALSE(ask(&P::later));
+    events(1);
+    EXPECT_TRUE(ask(&P::refuse)) << "asked again some events after \"later\"";
+    events(10);
+    EXPECT_FALSE(ask(&P::later)) << "never again after \"No, Thanks\"";
+    // The counter and the answers are the player's, kept for the next run.
+    service.Load();
+    EXPECT_EQ(service.LastAnswer(), RatePrompt::Answer::Refused);
+    EXPECT_FALSE(ask(&P::later));
+    EXPECT_TRUE(Application::openedURLs().empty());
+}
+
 TEST_F(RatePromptTest, MessageBreaksIntoLinesThatFit) {
     const float size = RatePromptDialog::MessageFontSize, width = RatePromptDialog::MessageWidth;
     struct Case {
@@ -134,7 +171,8 @@ TEST_F(RatePromptTest, MessageBreaksIntoLinesThatFit) {
         float width;
         bool japanese;
     } cases[] = {
-        {"English message", "If you like my app, please take a moment to rate it. Thanks for your support!", width, false},
+        {"English message", "If you like my app, please take a moment to rate it. Thanks for your support!",
+         width, false},
         {"Japanese message", "よろしければアプリの評価にご協力ください。", 300.0f, true},
         {"short text stays whole", "Rate my App", width, false},
         {"a word longer than the line keeps its own line", "Supercalifragilistic ok", 60.0f, false},

@@ -47,11 +47,12 @@ struct FakeInput : IInputSource {
 };
 
 class ShellTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Clean();
-        _dataDir = std::filesystem::temp_directory_path() /
-                   ("lb_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        _dataDir =
+            std::filesystem::temp_directory_path() /
+            ("lb_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(_dataDir);
         Application::SetPersistentDataPath(_dataDir.string());
         Application::SetHeadless(true);  // links are recorded, never opened
@@ -100,7 +101,8 @@ protected:
     // Frames at which each scene finished loading, from the trace.
     static std::vector<std::pair<std::string, int>> SceneLoads() {
         std::vector<std::pair<std::string, int>> out;
-        for (const auto& j : TraceOf("scene")) out.emplace_back(j["name"].get<std::string>(), j["frame"].get<int>());
+        for (const auto& j : TraceOf("scene"))
+            out.emplace_back(j["name"].get<std::string>(), j["frame"].get<int>());
         return out;
     }
 
@@ -136,7 +138,7 @@ protected:
 
     FakeInput input;
 
-private:
+  private:
     static void Clean() {
         Engine::Reset();
         SceneManager::Reset(true);

@@ -27,7 +27,8 @@ TEST_F(StartupTest, HookPacesFramesAndLoadsTheStartupSceneOnce) {
         Time::SetVSyncCount(0);
         Time::SetTargetFrameRate(-1);
         SceneManager::LoadScene(LogoSceneSetup::Name);
-        if (c.alreadyOpen) SceneManager::LoadScene(Initialize::INITIALIZE_SCENE_NAME, LoadSceneMode::Additive);
+        if (c.alreadyOpen)
+            SceneManager::LoadScene(Initialize::INITIALIZE_SCENE_NAME, LoadSceneMode::Additive);
         for (int i = 0; i < c.hookRuns; ++i) Initialize::RuntimeInitializeApplication();
         Step(2);
         EXPECT_EQ(LoadedCount(Initialize::INITIALIZE_SCENE_NAME), 1);

@@ -19,7 +19,7 @@ namespace shelltest {
 namespace {
 
 class TitleTest : public ShellTest {
-public:  // the case table's actions call these
+  public:  // the case table's actions call these
     using ShellTest::PressKey;
     void Enter() {
         StartUp(TitleScene::Name);
@@ -71,9 +71,12 @@ TEST_F(TitleTest, ButtonsAndBackKeyFollowTheListenerTable) {
         std::string url;  // setting whose address was opened, "" for none
         bool quitDialog;
     } cases[] = {
-        {"option", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonOption); }, Shown::Option, 1, "", false},
-        {"ranking", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonRanking); }, Shown::Menu, 1, "", false},
-        {"about", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonAbout); }, Shown::About, 1, "", false},
+        {"option", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonOption); }, Shown::Option, 1, "",
+         false},
+        {"ranking", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonRanking); }, Shown::Menu, 1, "",
+         false},
+        {"about", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonAbout); }, Shown::About, 1, "",
+         false},
         {"about, back",
          [](TitleTest& t) {
              t.ClickButton(Menu()->parts().buttonAbout);
@@ -104,9 +107,10 @@ TEST_F(TitleTest, ButtonsAndBackKeyFollowTheListenerTable) {
              t.PressKey(KeyCode::Backspace);
          },
          Shown::Menu, 2, "", false},
-        {"back key on the menu", [](TitleTest& t) { t.PressKey(KeyCode::Backspace); }, Shown::Menu, 0, "", true},
-        {"escape is not the desktop's back key", [](TitleTest& t) { t.PressKey(KeyCode::Escape); }, Shown::Menu, 0, "",
-         false},
+        {"back key on the menu", [](TitleTest& t) { t.PressKey(KeyCode::Backspace); }, Shown::Menu, 0, "",
+         true},
+        {"escape is not the desktop's back key", [](TitleTest& t) { t.PressKey(KeyCode::Escape); },
+         Shown::Menu, 0, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

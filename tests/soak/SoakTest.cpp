@@ -24,7 +24,7 @@
 #include "platform/GameObject.h"
 #include "platform/ProgramOptions.h"
 #include "platform/SceneManager.h"
-#include "platform/Task.h"
+#include "platform/Tween.h"
 #include "scenes/SceneRegistry.h"
 #include "services/SaveData.h"
 
@@ -148,12 +148,6 @@ TEST(Soak, WanderingFromStartUpThroughTheScreensKeepsTheInvariants) {
 }
 
 // The monitor itself: each fault below must be reported by the check that exists for it.
-namespace {
-Task WaitForever() {
-    for (;;) co_await NextFrame();
-}
-}  // namespace
-
 TEST(SoakMonitorTest, StandardChecksReportTheFaultsTheyGuardAgainst) {
     struct Case {
         const char* check;
@@ -163,8 +157,8 @@ TEST(SoakMonitorTest, StandardChecksReportTheFaultsTheyGuardAgainst) {
         {"save", [] {
              std::ofstream(SaveData::Path(), std::ios::binary) << "not a save file";
          }},
-        {"scope", [] {
-             for (int i = 0; i <= SoakMonitor::MaxUnowned; ++i) Tasks::Start(nullptr, WaitForever());
+        {"scope", [] {  // tweens made outside any component live until someone kills them
+             for (int i = 0; i <= SoakMonitor::MaxUnowned; ++i) Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, 60.0f);
          }},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,157 @@
+// The game in a real window on a virtual X display (xvfb-run): it draws, it stops its frame loop while the
+// window is away (as a phone suspends a game in the background) and comes back with an ordinary frame
+// time, and closing the window ends it cleanly. Skipped where xvfb-run is missing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "Subprocess.h"
+
+#ifdef LB_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+namespace fs = std::filesystem;
+
+#ifdef LB_HAVE_X11
+namespace {
+bool HaveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+template <typename Pred>
+bool WaitUntil(Pred pred, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return pred();
+}
+
+Window FindWindow(Display* d, Window w, const char* title) {
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        bool match = std::string(name) == title;
+        XFree(name);
+        if (match) return w;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n && !found; ++i) found = FindWindow(d, children[i], title);
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+// The first trace event of that name whose field `key` has `value` (any value when key is empty).
+nlohmann::json FindEvent(const std::string& tracePath, const std::string& event, const std::string& key = "",
+                         const std::string& value = "") {
+    for (const auto& line : sub::Lines(tracePath)) {
+        auto e = nlohmann::json::parse(line, nullptr, false);
+        if (!e.is_object() || e.value("event", "") != event) continue;
+        if (key.empty() || (e.contains(key) && e[key] == value)) return e;
+    }
+    return nullptr;
+}
+
+int LastFrame(const std::string& tracePath) {
+    int last = 0;
+    for (const auto& line : sub::Lines(tracePath)) {
+        auto e = nlohmann::json::parse(line, nullptr, false);
+        if (e.is_object()) last = std::max(last, e.value("frame", 0));
+    }
+    return last;
+}
+
+// Share of the window's pixels that are not its most common colour.
+float DrawnShare(Display* d, Window w) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, w, &a) || a.width <= 0) return 0.0f;
+    XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (!img) return 0.0f;
+    std::map<unsigned long, int> counts;
+    for (int y = 0; y < a.height; y += 2)
+        for (int x = 0; x < a.width; x += 2) ++counts[XGetPixel(img, x, y)];
+    XDestroyImage(img);
+    int most = 0, total = 0;
+    for (auto& [c, n] : counts) {
+        most = std::max(most, n);
+        total += n;
+    }
+    return total ? 1.0f - static_cast<float>(most) / static_cast<float>(total) : 0.0f;
+}
+}  // namespace
+
+TEST(WindowTest, DrawsSuspendsWhileHiddenAndQuitsWhenClosed) {
+    if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string dir = ::testing::TempDir() + "lb_window/";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string trace = dir + "trace.jsonl", env = dir + "display.txt";
+    // The shell only tells us which display and cookie xvfb-run picked; the game runs as ./play runs it.
+    pid_t pid = sub::Spawn({"xvfb-run", "-a", "-s", "-screen 0 640x960x24", "sh", "-c",
+                            "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > \"$1\"; exec \"$2\" --scene Game --trace \"$3\" --data-dir \"$4\"",
+                            "sh", env, LB_PROGRAM, trace, dir + "data"},
+                           dir + "out.txt");
+    auto finish = [&] { return sub::Wait(pid, 20.0); };
+
+    ASSERT_TRUE(WaitUntil([&] { return sub::Lines(env).size() >= 2; }, 20.0)) << "xvfb-run did not start";
+    auto lines = sub::Lines(env);
+    setenv("DISPLAY", lines[0].c_str(), 1);
+    setenv("XAUTHORITY", lines[1].c_str(), 1);
+    Display* d = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (d = XOpenDisplay(nullptr)) != nullptr; }, 10.0)) << "no X display";
+    Window w = 0;
+    bool found = WaitUntil([&] { return (w = FindWindow(d, DefaultRootWindow(d), "LoopBurst")) != 0; }, 20.0);
+    if (!found) {
+        kill(pid, SIGTERM);
+        finish();
+        FAIL() << "no LoopBurst window\n" << sub::Read(dir + "out.txt");
+    }
+
+    // It draws: frames advance and the window shows more than a flat fill.
+    EXPECT_TRUE(WaitUntil([&] { return LastFrame(trace) > 120; }, 30.0)) << "frames do not advance";
+    EXPECT_TRUE(WaitUntil([&] { return DrawnShare(d, w) > 0.2f; }, 10.0)) << "the window looks blank";
+
+    // Hidden, it stops; shown again, the next frame is an ordinary one, not the time spent away.
+    XUnmapWindow(d, w);
+    XFlush(d);
+    EXPECT_TRUE(WaitUntil([&] { return !FindEvent(trace, "window", "state", "suspended").is_null(); }, 10.0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    XMapWindow(d, w);
+    XFlush(d);
+    EXPECT_TRUE(WaitUntil([&] { return !FindEvent(trace, "window", "state", "resumed").is_null(); }, 10.0));
+    auto suspended = FindEvent(trace, "window", "state", "suspended");
+    auto resumed = FindEvent(trace, "window", "state", "resumed");
+    if (!resumed.is_null() && !suspended.is_null()) {
+        EXPECT_EQ(resumed.value("frame", -1), suspended.value("frame", -2)) << "frames ran while hidden";
+        EXPECT_GE(resumed.value("suspended", 0.0), 1.4);
+        EXPECT_LT(resumed.value("delta", 1.0), 0.1);
+    }
+
+    // Closing the window, as a window manager asks it to, ends the program with status 0.
+    Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False), del = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = protocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(del);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+    int status = finish();
+    XCloseDisplay(d);
+    EXPECT_EQ(status, 0) << sub::Read(dir + "out.txt");
+    if (!HasFailure()) fs::remove_all(dir);
+}
+#else
+TEST(WindowTest, DrawsSuspendsWhileHiddenAndQuitsWhenClosed) { GTEST_SKIP() << "built without Xlib"; }
+#endif
