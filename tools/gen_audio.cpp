@@ -204,7 +204,8 @@ std::vector<double> PanelImpact() {
         const double punch = std::sin(punchPhase) * Envelope(t, 0.002, 0.07, 0.4, 0.05);
         const double noise = blast.low * Envelope(t, 0.0015, 0.11, 0.7, 0.12) +
                              0.9 * rumble.low * Envelope(t, 0.004, 0.22, 0.7, 0.12);
-        s[i] = 0.75 * boom + 0.55 * punch + 1.3 * noise;
+        // A gentle saturation thickens the blast instead of letting its first spikes set the level.
+        s[i] = std::tanh(0.7 * (0.8 * boom + 0.6 * punch + 2.4 * noise));
     }
     FadeTail(s);
     return s;

@@ -5,6 +5,6 @@
 class Scene;
 
 class InitializeScene {
-  public:
+public:
     static void Setup(Scene& scene);
 };

@@ -6,7 +6,7 @@
 class Scene;
 
 class LogoSceneSetup {
-  public:
+public:
     static constexpr const char* Name = "Logo";
     static void Setup(Scene& scene);
 

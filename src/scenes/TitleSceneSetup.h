@@ -4,6 +4,6 @@
 class Scene;
 
 class TitleSceneSetup {
-  public:
+public:
     static void Setup(Scene& scene);
 };

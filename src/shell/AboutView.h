@@ -11,7 +11,7 @@ class Text;
 class Transform;
 
 class AboutView final : public ViewBehaviour {
-  public:
+public:
     enum class Tag : int32_t { ButtonBack = 0, ButtonLink = 1, ButtonPolicy = 2 };
 
     class IListener {
@@ -43,12 +43,12 @@ class AboutView final : public ViewBehaviour {
     // Builds the view on `canvas`: the view object "AboutView" beside the panel of element "About".
     static AboutView* Create(Transform* canvas);
 
-  protected:
+protected:
     void Awake() override;
     void OnShow() override;
     void OnHide() override;
 
-  private:
+private:
     void OnButtonClick(Tag tag);
     void AcceptControl(bool enable);
 

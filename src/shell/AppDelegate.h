@@ -6,11 +6,11 @@
 #include "services/SingletonComponent.h"
 
 class AppDelegate final : public SingletonComponent<AppDelegate> {
-  protected:
+protected:
     void Awake() override;
     void Start() override;
     void Update() override;
 
-  private:
+private:
     void Initialize();
 };

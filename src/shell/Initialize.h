@@ -3,7 +3,7 @@
 // start-up scene "Initialize" (the application object and the persistent managers) loaded beside
 // whatever scene opens first.
 class Initialize {
-  public:
+public:
     static constexpr const char* INITIALIZE_SCENE_NAME = "Initialize";
 
     static void RuntimeInitializeApplication();

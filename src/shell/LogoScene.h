@@ -6,7 +6,7 @@
 #include "platform/Task.h"
 
 class LogoScene final : public Component {
-  public:
+public:
     static constexpr float JumpAutoTime = 3.0f;
     static constexpr float SkipAcceptTime = 1.0f;
     static constexpr const char* NextSceneName = "Title";
@@ -14,11 +14,11 @@ class LogoScene final : public Component {
     // Seconds the logo has been shown without a fade lock (tests, trace).
     float shownTime() const { return _time; }
 
-  protected:
+protected:
     void Start() override;
     void Update() override;
 
-  private:
+private:
     void JumpScene();
     Task CoJumpScene();
 

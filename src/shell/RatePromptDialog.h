@@ -14,7 +14,7 @@ class Text;
 class Transform;
 
 class RatePromptDialog final : public ViewBehaviour {
-  public:
+public:
     static constexpr const char* ElementName = "RatePrompt";
     static constexpr const char* ElementCategory = "Share";
     static constexpr float MessageWidth = 520.0f;  // design pixels
@@ -45,12 +45,12 @@ class RatePromptDialog final : public ViewBehaviour {
     static RatePromptDialog* Create();
     static constexpr int CanvasDrawOrder = 29000;  // under the fade cover: a scene change covers it
 
-  protected:
+protected:
     void Awake() override;
     void OnShow() override;
     void OnHide() override;
 
-  private:
+private:
     void Answer(RatePrompt::Answer answer);
 
     Parts _parts;

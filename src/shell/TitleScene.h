@@ -12,7 +12,7 @@
 #include "shell/TitleView.h"
 
 class TitleScene final : public Component, public TitleView::IListener {
-  public:
+public:
     static constexpr const char* Name = "Title";
     static constexpr const char* GameSceneName = "Game";
     static constexpr float RateAppDelay = 0.5f;
@@ -31,11 +31,11 @@ class TitleScene final : public Component, public TitleView::IListener {
     void OnButtonClickAbout() override;
     void OnButtonClickExit() override;
 
-  protected:
+protected:
     void Start() override;
     void Update() override;
 
-  private:
+private:
     // The about and option views both have a Back button; each gets its own answer.
     class AboutListener final : public AboutView::IListener {
       public:

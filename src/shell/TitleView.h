@@ -11,7 +11,7 @@ class Image;
 class Transform;
 
 class TitleView final : public ViewBehaviour {
-  public:
+public:
     enum class Tag : int32_t { ButtonStart = 0, ButtonOption = 1, ButtonRanking = 2, ButtonAbout = 3 };
 
     class IListener {
@@ -46,12 +46,12 @@ class TitleView final : public ViewBehaviour {
     // game's name and the four buttons.
     static TitleView* Create(Transform* canvas);
 
-  protected:
+protected:
     void Awake() override;
     void OnShow() override;
     void OnHide() override;
 
-  private:
+private:
     void OnButtonClick(Tag tag);
     void AcceptControl(bool enable);
 

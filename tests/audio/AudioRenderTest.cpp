@@ -63,6 +63,17 @@ TEST(AudioRender, Child) {
     AudioDevice::Close();  // finishes the file
 }
 
+// A child that plays and leaves without closing the device, as a run that simply ends does.
+TEST(AudioRender, ChildLeavesDeviceOpen) {
+    if (!std::getenv("LB_WAVE_CHILD")) GTEST_SKIP() << "run by AudioRender.DeviceLeftOpenIsClosedAtExit";
+    Engine::Reset();
+    AudioSource* s = GameObject::Create("Voice")->AddComponent<AudioSource>();
+    ASSERT_TRUE(s->hasVoice()) << "the wave output did not open";
+    s->SetClip(AudioClip::FromPCM("Tone", std::vector<int16_t>(4410, 8000), 1, 44100));
+    s->Play();
+    ASSERT_TRUE(WaitUntilStopped(s));
+}
+
 struct Wav {
     int channels = 0, rate = 0;
     std::vector<float> mono;  // first channel, -1..1
@@ -131,31 +142,44 @@ std::vector<Burst> Bursts(const Wav& w) {
     return out;
 }
 
-TEST(AudioRender, PlayedClipsAreAudibleAndPitchScalesTime) {
-    const fs::path dir = fs::temp_directory_path() / ("lb_render_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path wav = dir / "out.wav";
-    const fs::path conf = dir / "alsoft.conf";
-    std::ofstream(conf) << "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\ndither=false\n"
-                           "[wave]\nfile=" << wav.string() << "\n";
+// Runs one child test of this binary with OpenAL's output going to a wave file in a folder of its own.
+class WaveChild {
+public:
+    WaveChild() : dir(fs::temp_directory_path() / ("lb_render_" + std::to_string(::getpid()))), wav(dir / "out.wav") {
+        fs::create_directories(dir);
+    }
+    ~WaveChild() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    // True when the child ran and exited with success.
+    bool Run(const char* test) const {
+        const fs::path conf = dir / "alsoft.conf";
+        std::ofstream(conf) << "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\n"
+                               "dither=false\n[wave]\nfile=" << wav.string() << "\n";
+        std::vector<std::string> env{"LB_WAVE_CHILD=1", "ALSOFT_CONF=" + conf.string(), "ALSOFT_DRIVERS=wave"};
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "ALSOFT_", 7) != 0 && std::strncmp(*e, "LB_WAVE_CHILD", 13) != 0) env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string self = fs::read_symlink("/proc/self/exe").string();
+        std::string filter = std::string("--gtest_filter=AudioRender.") + test;
+        char* argv[] = {self.data(), filter.data(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return false;
+        int status = 0;
+        return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    fs::path dir, wav;
+};
 
-    std::vector<std::string> env{"LB_WAVE_CHILD=1", "ALSOFT_CONF=" + conf.string(), "ALSOFT_DRIVERS=wave"};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "ALSOFT_", 7) != 0 && std::strncmp(*e, "LB_WAVE_CHILD", 13) != 0) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=AudioRender.Child";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the playing run failed";
+TEST(AudioRender, PlayedClipsAreAudibleAndPitchScalesTime) {
+    WaveChild child;
+    ASSERT_TRUE(child.Run("Child")) << "the playing run failed";
 
     Wav w;
-    ASSERT_TRUE(ReadWav(wav, w));
+    ASSERT_TRUE(ReadWav(child.wav, w));
     EXPECT_EQ(w.rate, 44100);
     const auto bursts = Bursts(w);
     ASSERT_EQ(bursts.size(), 3u) << "normal, double pitch and half volume; the muted play is silent";
@@ -170,9 +194,21 @@ TEST(AudioRender, PlayedClipsAreAudibleAndPitchScalesTime) {
     EXPECT_NEAR(fast.peak, normal.peak, 0.1f * normal.peak);
     EXPECT_NEAR(soft.seconds, ToneSeconds, 0.01);
     EXPECT_NEAR(soft.peak, normal.peak / 2.0f, 0.1f * normal.peak);
+}
 
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+// The wave output writes its sizes when the device closes; a device left open leaves them unset.
+TEST(AudioRender, DeviceLeftOpenIsClosedAtExit) {
+    WaveChild child;
+    ASSERT_TRUE(child.Run("ChildLeavesDeviceOpen")) << "the playing run failed";
+    std::ifstream f(child.wav, std::ios::binary);
+    std::vector<char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GE(b.size(), 12u);
+    uint32_t riff = 0;
+    std::memcpy(&riff, b.data() + 4, 4);
+    EXPECT_EQ(riff, b.size() - 8) << "the header's size was not written";
+    Wav w;
+    ASSERT_TRUE(ReadWav(child.wav, w));
+    EXPECT_EQ(Bursts(w).size(), 1u);
 }
 
 }  // namespace

@@ -143,6 +143,20 @@ TEST_F(SilentSourceTest, StopClipChangeAndEmptyClips) {
     EXPECT_FALSE(source->isPlaying());
 }
 
+// A play that ran out is over: looping switched on afterwards does not bring it back, as with a device.
+TEST_F(SilentSourceTest, LoopSetAfterThePlayEndedDoesNotRestartIt) {
+    source->Play();
+    Step(31);
+    ASSERT_FALSE(source->isPlaying());
+    source->SetLoop(true);
+    EXPECT_FALSE(source->isPlaying());
+    Step(1);
+    EXPECT_FALSE(source->isPlaying());
+    source->Play();  // a new play does loop
+    Step(120);
+    EXPECT_TRUE(source->isPlaying());
+}
+
 TEST_F(SilentSourceTest, DeactivatingTheObjectStopsIt) {
     source->Play();
     source->gameObject()->SetActive(false);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -50,15 +51,16 @@ Window FindWindow(Display* d, Window w, const char* title) {
     return found;
 }
 
-// The first trace event of that name whose field `key` has `value` (any value when key is empty).
+// The last trace event of that name whose field `key` has `value` (any value when key is empty).
 nlohmann::json FindEvent(const std::string& tracePath, const std::string& event, const std::string& key = "",
                          const std::string& value = "") {
+    nlohmann::json found = nullptr;
     for (const auto& line : sub::Lines(tracePath)) {
         auto e = nlohmann::json::parse(line, nullptr, false);
         if (!e.is_object() || e.value("event", "") != event) continue;
-        if (key.empty() || (e.contains(key) && e[key] == value)) return e;
+        if (key.empty() || (e.contains(key) && e[key] == value)) found = e;
     }
-    return nullptr;
+    return found;
 }
 
 int LastFrame(const std::string& tracePath) {
@@ -121,13 +123,15 @@ TEST(WindowTest, DrawsSuspendsWhileHiddenAndQuitsWhenClosed) {
     EXPECT_TRUE(WaitUntil([&] { return DrawnShare(d, w) > 0.2f; }, 10.0)) << "the window looks blank";
 
     // Hidden, it stops; shown again, the next frame is an ordinary one, not the time spent away.
+    // (A new window may report itself hidden for an instant at start-up; only what follows counts.)
+    const int before = LastFrame(trace);
     XUnmapWindow(d, w);
     XFlush(d);
-    EXPECT_TRUE(WaitUntil([&] { return !FindEvent(trace, "window", "state", "suspended").is_null(); }, 10.0));
+    EXPECT_TRUE(WaitUntil([&] { return FindEvent(trace, "window", "state", "suspended").value("frame", 0) >= before; }, 10.0));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     XMapWindow(d, w);
     XFlush(d);
-    EXPECT_TRUE(WaitUntil([&] { return !FindEvent(trace, "window", "state", "resumed").is_null(); }, 10.0));
+    EXPECT_TRUE(WaitUntil([&] { return FindEvent(trace, "window", "state", "resumed").value("frame", 0) >= before; }, 10.0));
     auto suspended = FindEvent(trace, "window", "state", "suspended");
     auto resumed = FindEvent(trace, "window", "state", "resumed");
     if (!resumed.is_null() && !suspended.is_null()) {

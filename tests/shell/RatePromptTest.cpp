@@ -13,7 +13,7 @@ namespace shelltest {
 namespace {
 
 class RatePromptTest : public ShellTest {
-  protected:
+protected:
     // A service whose own rule lets the prompt show.
     static void AllowPrompt() {
         for (int i = 0; i < RatePrompt::MinEvents; ++i) RatePrompt::Instance().IncrementCustomEventCount();

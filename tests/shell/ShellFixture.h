@@ -47,7 +47,7 @@ struct FakeInput : IInputSource {
 };
 
 class ShellTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Clean();
         _dataDir =
@@ -138,7 +138,7 @@ class ShellTest : public ::testing::Test {
 
     FakeInput input;
 
-  private:
+private:
     static void Clean() {
         Engine::Reset();
         SceneManager::Reset(true);

@@ -19,7 +19,7 @@ namespace shelltest {
 namespace {
 
 class TitleTest : public ShellTest {
-  public:  // the case table's actions call these
+public:  // the case table's actions call these
     using ShellTest::PressKey;
     void Enter() {
         StartUp(TitleScene::Name);

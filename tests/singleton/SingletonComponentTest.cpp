@@ -2,11 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
+#include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
+#include "platform/audio/AudioSource.h"
+#include "services/SimpleSoundManager.h"
+#include "services/SimpleTouchManager.h"
 
 namespace {
+
+// The live object of that name in any loaded scene.
+GameObject* FindObject(const char* name) {
+    for (Scene* s : SceneManager::UpdateOrder())
+        for (const auto& o : s->objects())
+            if (o && o->name() == name && !o->IsDestroyed()) return o.get();
+    return nullptr;
+}
 
 // Keeps the base creation hook, like the effect manager: ends with its scene.
 class SceneLocal : public SingletonComponent<SceneLocal> {};
@@ -41,12 +55,7 @@ protected:
     }
     void TearDown() override { Engine::Reset(); }
 
-    static GameObject* Find(const char* name) {
-        for (Scene* s : SceneManager::UpdateOrder())
-            for (const auto& o : s->objects())
-                if (o && o->name() == name && !o->IsDestroyed()) return o.get();
-        return nullptr;
-    }
+    static GameObject* Find(const char* name) { return FindObject(name); }
 };
 
 TEST_F(SingletonComponentTest, LookupIsEmptyUntilOneExistsAndNeverCreates) {
@@ -97,6 +106,40 @@ TEST_F(SingletonComponentTest, SceneChangeKeepsThePersistentAndFindsTheNewSceneL
     EXPECT_EQ(Persistent::Instance(), manager);
     EXPECT_EQ(Persistent::setups, 1);
     EXPECT_EQ(Find("ManagerB")->GetComponent<Persistent>(), nullptr);
+}
+
+// The persistent managers of this folder: a duplicate in a later scene adds nothing (the sound manager's
+// channels included) and leaves its object to end with that scene.
+template <typename T>
+class PersistentManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reset();
+        Application::SetHeadless(true);
+    }
+    void TearDown() override { Engine::Reset(); }
+};
+using Managers = ::testing::Types<SimpleTouchManager, SimpleSoundManager>;
+TYPED_TEST_SUITE(PersistentManagerTest, Managers);
+
+TYPED_TEST(PersistentManagerTest, DuplicateAddsNothingAndIsNotKept) {
+    const int voices = std::is_same_v<TypeParam, SimpleSoundManager> ? 1 + SimpleSoundManager::NUM_CHANNEL : 0;
+    SceneManager::Register("Start", [](Scene&) { GameObject::Create("First")->AddComponent<TypeParam>(); });
+    SceneManager::Register("Next", [](Scene&) { GameObject::Create("Second")->AddComponent<TypeParam>(); });
+    SceneManager::LoadScene("Start");
+    TypeParam* first = TypeParam::Instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->gameObject()->scene(), SceneManager::PersistentScene());
+    EXPECT_EQ(first->gameObject()->template GetComponents<AudioSource>().size(), static_cast<size_t>(voices));
+
+    SceneManager::LoadScene("Next");
+    Engine::Frame(1.0f / 60.0f);
+    GameObject* second = FindObject("Second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetComponent<TypeParam>(), nullptr);
+    EXPECT_TRUE(second->template GetComponents<AudioSource>().empty());
+    EXPECT_NE(second->scene(), SceneManager::PersistentScene());
+    EXPECT_EQ(TypeParam::Instance(), first);
 }
 
 }  // namespace

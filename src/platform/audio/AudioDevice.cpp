@@ -3,6 +3,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cstdlib>
+
 #include "platform/Application.h"
 
 namespace {
@@ -31,6 +33,10 @@ bool AudioDevice::Ensure() {
         return false;
     }
     ++g_generation;
+    // A device left open at exit is reported by OpenAL on every run, and a wave-file output would keep
+    // an unfinished header.
+    static const bool closeAtExit = std::atexit(Close) == 0;
+    (void)closeAtExit;
     return true;
 }
 

@@ -99,6 +99,8 @@ float AudioSource::time() const {
 }
 
 void AudioSource::SetLoop(bool loop) {
+    // A play that has run out stays over, as a device voice does, rather than looping on.
+    if (_playing && !isPlaying()) _playing = false;
     if (_playing && _loop && !loop && _clip && _clip->length() > 0.0f) {
         // Keep the place within the current pass when a loop is let run out.
         _startOffset = std::fmod(ContentTime(), _clip->length());
