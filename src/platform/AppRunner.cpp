@@ -129,7 +129,10 @@ bool Runner::PumpEvents() {
         if (minimised && suspendedAt == 0.0) {
             // Like a phone app sent to the background: no frames, no drawing, until the window is back.
             suspendedAt = Now();
-            if (Trace::enabled()) Trace::Write("window", {{"state", "suspended"}});
+            if (Trace::enabled()) {
+                Trace::Write("window", {{"state", "suspended"}});
+                Trace::Flush();
+            }
         }
         bool got = minimised ? SDL_WaitEvent(&e) == 1 : SDL_PollEvent(&e) == 1;
         if (!got) {

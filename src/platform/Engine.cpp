@@ -1,5 +1,9 @@
 #include "platform/Engine.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "platform/Application.h"
 #include "platform/GameObject.h"
 #include "platform/HookScope.h"
@@ -24,25 +28,68 @@ std::function<void()> g_render;
 std::function<void()> g_endOfFrame;
 double g_realtime = 0.0;
 
+using Objects = std::vector<std::unique_ptr<GameObject>>;
+
+// Runs `fn` on every ready component of the object in slot `i`; false when the object was not active.
+template <typename Fn>
+bool VisitObject(Objects& objs, size_t i, Fn& fn) {
+    GameObject* o = objs[i].get();
+    if (!o || o->IsDestroyed() || !o->activeInHierarchy()) return false;
+    auto& comps = o->components();
+    for (size_t k = 0; k < comps.size(); ++k) {
+        Component* c = comps[k].get();
+        // The object was just found active (and is checked again after every hook).
+        if (!EngineAccess::Ready(c)) continue;
+        fn(c);
+        if (objs.size() <= i || objs[i].get() != o) break;  // object moved away
+        if (o->IsDestroyed() || !o->activeInHierarchy()) break;
+    }
+    return true;
+}
+
+// Where the active objects were when the frame loop last looked, in update order; valid while the
+// scenes' layout epoch has not moved on. Most objects (pools, fragments) sit inactive, so the passes of
+// an ordinary frame visit only these instead of every object.
+struct Slot {
+    int scene;
+    size_t index;
+};
+std::vector<Slot> g_active;
+uint64_t g_activeEpoch = 0;
+
+// Every object from (scene, index) on, in update order; records the active ones when `record` is set.
+template <typename Fn>
+void ScanFrom(int scene, size_t index, Fn& fn, bool record) {
+    for (int s = scene; s < SceneManager::SceneCount(); ++s) {
+        Objects& objs = SceneManager::ObjectsOf(*SceneManager::SceneAt(s));
+        // Index loops throughout: hooks may create objects (appended), add components, or move objects to
+        // the persistent scene (leaving a null slot); nothing is freed before the frame's end.
+        for (size_t i = s == scene ? index : 0; i < objs.size(); ++i)
+            if (VisitObject(objs, i, fn) && record) g_active.push_back(Slot{s, i});
+    }
+}
+
 template <typename Fn>
 void ForEachReadyComponent(Fn&& fn) {
-    // Index loops throughout: hooks may create objects (appended), add components, or move objects to the
-    // persistent scene (leaving a null slot); nothing is freed before the frame's end.
-    for (int s = 0; s < SceneManager::SceneCount(); ++s) {
-        auto& objs = SceneManager::ObjectsOf(*SceneManager::SceneAt(s));
-        for (size_t i = 0; i < objs.size(); ++i) {
-            GameObject* o = objs[i].get();
-            if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
-            auto& comps = o->components();
-            for (size_t k = 0; k < comps.size(); ++k) {
-                Component* c = comps[k].get();
-                // The object was just found active (and is checked again after every hook).
-                if (!EngineAccess::Ready(c)) continue;
-                fn(c);
-                if (objs.size() <= i || objs[i].get() != o) break;  // object moved away
-                if (o->IsDestroyed() || !o->activeInHierarchy()) break;
-            }
-        }
+    const uint64_t epoch = SceneManager::LayoutEpoch();
+    if (g_activeEpoch != epoch) {
+        g_active.clear();
+        ScanFrom(0, 0, fn, true);
+        // Anything switched on or created by the hooks of this pass makes the list incomplete.
+        g_activeEpoch = SceneManager::LayoutEpoch() == epoch ? epoch : 0;
+        return;
+    }
+    Slot next{0, 0};
+    for (const Slot& slot : g_active) {
+        if (SceneManager::LayoutEpoch() != epoch) break;
+        VisitObject(SceneManager::ObjectsOf(*SceneManager::SceneAt(slot.scene)), slot.index, fn);
+        next = Slot{slot.scene, slot.index + 1};
+    }
+    if (SceneManager::LayoutEpoch() != epoch) {
+        // A hook switched something on (or made or moved an object): the rest of the pass looks at everything,
+        // as if there were no list.
+        g_activeEpoch = 0;
+        ScanFrom(next.scene, next.index, fn, false);
     }
 }
 }  // namespace

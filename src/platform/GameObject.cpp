@@ -47,6 +47,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), scene));
     GameObject* o = owned.get();
     SceneManager::ObjectsOf(*scene).push_back(std::move(owned));
+    SceneManager::TouchLayout();
     if (parent) {
         o->_transform._parent = parent;
         parent->_children.push_back(&o->_transform);
@@ -92,7 +93,10 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool active = _activeSelf && (!parent || parent->_gameObject->_activeInHierarchy);
     if (active == _activeInHierarchy) return;  // nothing below can have changed either
     _activeInHierarchy = active;
-    if (active) Component::s_startPending = true;
+    if (active) {
+        Component::s_startPending = true;
+        SceneManager::TouchLayout();
+    }
     for (Transform* c : _transform._children) c->_gameObject->RefreshActiveInHierarchy();
 }
 
@@ -180,6 +184,7 @@ void GameObject::AwakeTree() {
 
 void GameObject::MoveToScene(Scene* scene) {
     if (scene == _scene) return;
+    SceneManager::TouchLayout();
     auto& from = SceneManager::ObjectsOf(*_scene);
     auto it = std::find_if(from.begin(), from.end(), [this](auto& p) { return p.get() == this; });
     if (it != from.end()) {

@@ -27,8 +27,12 @@ State& S() {
     static State s;
     return s;
 }
+uint64_t g_layoutEpoch = 1;
 Scene* Persistent() {
-    if (!S().persistent) S().persistent = std::make_unique<Scene>("DontDestroyOnLoad", 1);
+    if (!S().persistent) {
+        S().persistent = std::make_unique<Scene>("DontDestroyOnLoad", 1);
+        ++g_layoutEpoch;
+    }
     return S().persistent.get();
 }
 struct Busy {
@@ -232,6 +236,7 @@ void SceneManager::DoLoad(const std::string& name, LoadSceneMode mode) {
     Busy busy;
     if (mode == LoadSceneMode::Single && !st.loaded.empty()) UnloadScenes(LoadedScenes());
     st.loaded.push_back(std::make_unique<Scene>(name, st.nextHandle++));
+    ++g_layoutEpoch;
     Scene* scene = st.loaded.back().get();
     Scene* previousTarget = st.setupTarget;
     st.setupTarget = scene;
@@ -260,6 +265,7 @@ void SceneManager::UnloadScenes(const std::vector<Scene*>& scenes) {
         auto it = std::find_if(st.loaded.begin(), st.loaded.end(), [s](auto& p) { return p.get() == s; });
         if (it != st.loaded.end()) st.loaded.erase(it);
     }
+    ++g_layoutEpoch;
     if (st.observer)
         for (const auto& n : names) st.observer(n, false);
 }
@@ -281,6 +287,7 @@ void SceneManager::Reset(bool forgetRegistrations) {
         st.loaded.clear();
         st.persistent.reset();
     }
+    ++g_layoutEpoch;
     st.pendingLoads.clear();
     st.pendingDestroyObjects.clear();
     st.pendingDestroyComponents.clear();
@@ -314,5 +321,10 @@ void SceneManager::RunDestroy(Component* c) {
 std::vector<std::unique_ptr<GameObject>>& SceneManager::ObjectsOf(Scene& s) { return s._objects; }
 
 void SceneManager::Compact(Scene& s) {
+    const size_t before = s._objects.size();
     s._objects.erase(std::remove(s._objects.begin(), s._objects.end(), nullptr), s._objects.end());
+    if (s._objects.size() != before) ++g_layoutEpoch;
 }
+
+uint64_t SceneManager::LayoutEpoch() { return g_layoutEpoch; }
+void SceneManager::TouchLayout() { ++g_layoutEpoch; }

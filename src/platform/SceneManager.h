@@ -12,6 +12,7 @@
 // destroy hooks, and only then is any memory freed. Objects marked with DontDestroyOnLoad live in a scene
 // of their own, which is always first in update order. Reset tears everything down without telling the
 // load observer.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,11 @@ public:
     static Scene* SceneAt(int index);
     // Unloads everything, forgets pending work; keeps registrations unless asked.
     static void Reset(bool forgetRegistrations = false);
+    // Grows whenever an object appears, becomes active in the hierarchy or changes scene, and whenever the
+    // scene list or a scene's object list is reshaped. While it stays the same, the objects that were
+    // active and where they sit are still the ones the frame loop last found.
+    static uint64_t LayoutEpoch();
+    static void TouchLayout();
 
     static void RunDisable(Component* c);
     static void RunDestroy(Component* c);

@@ -150,9 +150,8 @@ TEST(WindowTest, DrawsSuspendsWhileHiddenAndQuitsWhenClosed) {
     e.xclient.data.l[0] = static_cast<long>(del);
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, w, False, NoEventMask, &e);
-    XFlush(d);
+    XCloseDisplay(d);  // before the server goes down with the game, or Xlib ends this process
     int status = finish();
-    XCloseDisplay(d);
     EXPECT_EQ(status, 0) << sub::Read(dir + "out.txt");
     if (!HasFailure()) fs::remove_all(dir);
 }
