@@ -15,7 +15,7 @@ bool ViewBehaviour::Show() {
     if (_isVisible) return false;
     ViewController::Instance().AddVisibleView(this);
     _isVisible = true;
-    if (Trace::enabled()) Trace::Write("view", {{"view", gameObject()->name()}, {"visible", true}});
+    if (Trace::enabled()) Trace::Write("view", {{"name", gameObject()->name()}, {"shown", true}});
     OnShow();
     return true;
 }
@@ -25,6 +25,6 @@ bool ViewBehaviour::Hide() {
     OnHide();
     ViewController::Instance().RemoveVisibleView(this);
     _isVisible = false;
-    if (Trace::enabled()) Trace::Write("view", {{"view", gameObject()->name()}, {"visible", false}});
+    if (Trace::enabled()) Trace::Write("view", {{"name", gameObject()->name()}, {"shown", false}});
     return true;
 }

@@ -63,6 +63,8 @@ nlohmann::json FindEvent(const std::string& tracePath, const std::string& event,
     return found;
 }
 
+int FrameOf(const nlohmann::json& event) { return event.is_object() ? event.value("frame", -1) : -1; }
+
 int LastFrame(const std::string& tracePath) {
     int last = 0;
     for (const auto& line : sub::Lines(tracePath)) {
@@ -127,11 +129,11 @@ TEST(WindowTest, DrawsSuspendsWhileHiddenAndQuitsWhenClosed) {
     const int before = LastFrame(trace);
     XUnmapWindow(d, w);
     XFlush(d);
-    EXPECT_TRUE(WaitUntil([&] { return FindEvent(trace, "window", "state", "suspended").value("frame", 0) >= before; }, 10.0));
+    EXPECT_TRUE(WaitUntil([&] { return FrameOf(FindEvent(trace, "window", "state", "suspended")) >= before; }, 10.0));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     XMapWindow(d, w);
     XFlush(d);
-    EXPECT_TRUE(WaitUntil([&] { return FindEvent(trace, "window", "state", "resumed").value("frame", 0) >= before; }, 10.0));
+    EXPECT_TRUE(WaitUntil([&] { return FrameOf(FindEvent(trace, "window", "state", "resumed")) >= before; }, 10.0));
     auto suspended = FindEvent(trace, "window", "state", "suspended");
     auto resumed = FindEvent(trace, "window", "state", "resumed");
     if (!resumed.is_null() && !suspended.is_null()) {

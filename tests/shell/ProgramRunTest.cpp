@@ -72,8 +72,8 @@ TEST(ProgramRunTest, StartUpShowsTheLogoThenTheMenu) {
 
     auto views = run.Of("view");
     ASSERT_EQ(views.size(), 1u);
-    EXPECT_EQ(views[0]["view"], "TitleView");
-    EXPECT_EQ(views[0]["visible"], true);
+    EXPECT_EQ(views[0]["name"], "TitleView");
+    EXPECT_EQ(views[0]["shown"], true);
     EXPECT_EQ(views[0]["frame"], titleFrame + 1);
 }
 
