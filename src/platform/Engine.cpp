@@ -74,6 +74,11 @@ void ForEachReadyComponent(Fn&& fn) {
     const uint64_t epoch = SceneManager::LayoutEpoch();
     if (g_activeEpoch != epoch) {
         g_active.clear();
+        // Room for every object, so the list never grows in the middle of play.
+        size_t objects = 0;
+        for (int sc = 0; sc < SceneManager::SceneCount(); ++sc)
+            objects += SceneManager::ObjectsOf(*SceneManager::SceneAt(sc)).size();
+        if (g_active.capacity() < objects) g_active.reserve(objects + objects / 4);
         ScanFrom(0, 0, fn, true);
         // Anything switched on or created by the hooks of this pass makes the list incomplete.
         g_activeEpoch = SceneManager::LayoutEpoch() == epoch ? epoch : 0;
@@ -82,7 +87,8 @@ void ForEachReadyComponent(Fn&& fn) {
     Slot next{0, 0};
     for (const Slot& slot : g_active) {
         if (SceneManager::LayoutEpoch() != epoch) break;
-        VisitObject(SceneManager::ObjectsOf(*SceneManager::SceneAt(slot.scene)), slot.index, fn);
+        Objects& objs = SceneManager::ObjectsOf(*SceneManager::SceneAt(slot.scene));
+        if (slot.index < objs.size()) VisitObject(objs, slot.index, fn);
         next = Slot{slot.scene, slot.index + 1};
     }
     if (SceneManager::LayoutEpoch() != epoch) {

@@ -72,7 +72,12 @@ void TitleScene::OnButtonClickAbout() {
     if (_aboutView) _aboutView->Show();
 }
 
-void TitleScene::OnButtonClickExit() { AndroidEscape::ShowAlert(); }
+void TitleScene::OnButtonClickExit() {
+    // Once the fade-out to the next scene has begun the menu is gone for the player; a quit question
+    // opened now would hang over the game, where nothing acts on its answer.
+    if (FadeManager* fade = FadeManager::Instance(); fade && fade->IsOperate()) return;
+    AndroidEscape::ShowAlert();
+}
 
 void TitleScene::AboutListener::OnButtonClickBack() {
     if (_scene._titleView) _scene._titleView->Show();

@@ -160,6 +160,39 @@ TEST_F(TitleTest, StartLeavesForTheGameBehindTheFade) {
     EXPECT_EQ(fade->status(), FadeManager::Status::Finish);  // the game is being revealed
 }
 
+// Once Start has been pressed the title is leaving: a back key then must not leave a quit question
+// hanging over the game, whose "yes" nobody there would act on (it would quit on the next title instead).
+TEST_F(TitleTest, BackKeyWhileLeavingForTheGameAsksNothing) {
+    const struct {
+        const char* name;
+        int frame;      // frames after the release of the click; 0 is the release frame itself
+        bool leaves;    // false: the key came first, and the modal dialog took the release
+    } cases[] = {{"in the click's frame", 0, false},
+                 {"early in the fade-out", 5, true},
+                 {"under the complete cover", 29, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Enter();
+        Step(15);
+        Rect start = Menu()->parts().buttonStart->GetComponent<RectTransform>()->GetScreenRect();
+        input.pointer = {start.x + start.width * 0.5f, start.y + start.height * 0.5f, 0.0f};
+        input.down = true;
+        Step();
+        input.down = false;
+        for (int f = 0; LoadedCount(TitleScene::GameSceneName) == 0 && f < 60; ++f) {
+            if (f == c.frame) input.keys.push_back(KeyCode::Backspace);
+            Step();
+        }
+        Step(20);
+        // Never both: a game under an open quit question.
+        EXPECT_EQ(LoadedCount(TitleScene::GameSceneName), c.leaves ? 1 : 0);
+        EXPECT_EQ(AndroidEscape::IsDialogOpen(), !c.leaves);
+        EXPECT_EQ(CountAlive<QuitDialog>(), c.leaves ? 0 : 1);
+        EXPECT_FALSE(Application::quitRequested());
+    }
+}
+
 TEST_F(TitleTest, QuitDialogAnswersReachTheTitleScene) {
     Enter();
     PressKey(KeyCode::Backspace);

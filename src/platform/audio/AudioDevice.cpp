@@ -35,7 +35,7 @@ bool AudioDevice::Ensure() {
     ++g_generation;
     // A device left open at exit is reported by OpenAL on every run, and a wave-file output would keep
     // an unfinished header.
-    static const bool closeAtExit = true;
+    static const bool closeAtExit = std::atexit(Close) == 0;
     (void)closeAtExit;
     return true;
 }
