@@ -77,7 +77,8 @@ void HeadlessRound(benchmark::State& state) {
         frames += n;
     }
     state.counters["x_realtime"] = wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0;
-    state.counters["frames_per_round"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["frames_per_round"] =
+        static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
 BENCHMARK(HeadlessRound)->Unit(benchmark::kMillisecond);
 
@@ -98,7 +99,8 @@ void SteadyPlayAllocations(benchmark::State& state) {
             ++frames;
         }
     }
-    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["allocs_total"] = static_cast<double>(allocations);
     if (allocations > 0) state.SkipWithError("steady play allocated");
 }

@@ -195,7 +195,8 @@ void AutoPlayer::StepClick(InputState& state) {
 
 bool AutoPlayer::StartDrag() {
     Puzzle* board = _board.Get();
-    if (!board || board->GetState() != Puzzle::State::Playable || board->IsTouching() || !Camera::main()) return false;
+    if (!board || board->GetState() != Puzzle::State::Playable || board->IsTouching() || !Camera::main())
+        return false;
     const int32_t numX = board->GetCellNumX(), numY = board->GetCellNumY(), total = board->GetCellNumTotal();
     if (total <= 0 || total > MaxCells) return false;
 
@@ -218,12 +219,15 @@ bool AutoPlayer::StartDrag() {
     // Any cell of the line serves as the origin; starting at the end the line moves away from keeps the
     // pointer over the board.
     if (move.found) {
-        if (move.axis == Puzzle::Slide::X) move.originX = move.places > 0 ? 0 : numX - 1;
-        else move.originY = move.places > 0 ? 0 : numY - 1;
+        if (move.axis == Puzzle::Slide::X)
+            move.originX = move.places > 0 ? 0 : numX - 1;
+        else
+            move.originY = move.places > 0 ? 0 : numY - 1;
     }
     const float distance = static_cast<float>(move.places) * PuzzleConst::PiecePlaceSize;
     _dragFrom = board->PeekCell(move.originX, move.originY)->GetOffset();
-    _dragTo = _dragFrom + (move.axis == Puzzle::Slide::X ? Vector3{distance, 0.0f, 0.0f} : Vector3{0.0f, -distance, 0.0f});
+    _dragTo = _dragFrom + (move.axis == Puzzle::Slide::X ? Vector3{distance, 0.0f, 0.0f}
+                                                         : Vector3{0.0f, -distance, 0.0f});
     _dragMoveFrames = static_cast<int>(std::ceil(std::fabs(distance) / DragSpeed));
     if (_dragMoveFrames < 1) _dragMoveFrames = 1;
     _phase = Phase::Drag;
@@ -241,7 +245,8 @@ void AutoPlayer::StepDrag(InputState& state) {
     } else {
         Vector3 point = _dragTo;
         if (_step <= _dragMoveFrames)
-            point = _dragFrom + (_dragTo - _dragFrom) * (static_cast<float>(_step) / static_cast<float>(_dragMoveFrames));
+            point = _dragFrom +
+                    (_dragTo - _dragFrom) * (static_cast<float>(_step) / static_cast<float>(_dragMoveFrames));
         const Vector3 screen = camera->WorldToScreenPoint(board->transform()->TransformPoint(point));
         _pointer = Vector3{screen.x, screen.y, 0.0f};
     }

@@ -3,8 +3,8 @@
 // source that moves pointer 0 (press, drag, release), so the touch manager, the ray cast and the board see
 // it exactly as they see a mouse. On a board whose clock runs it thinks for a moment, as a player would
 // (without that a chain-breaking bot would stop the clock for good), then plays the slide that breaks the
-// most cells, or a random drag when no slide breaks anything. With --seed its choices repeat, and with them the
-// whole run.
+// most cells, or a random drag when no slide breaks anything. With --seed its choices repeat, and with them
+// the whole run.
 //
 // Scenes with buttons (retry, start, ...) publish where the bot should click next:
 //
@@ -35,9 +35,9 @@ public:
     // Board units the pointer moves per frame while dragging (the first step stays inside the origin cell,
     // so the board picks the axis).
     static constexpr float DragSpeed = 0.35f;
-    static constexpr int HoldFrames = 2;      // held still at the end of a drag before the release
-    static constexpr int RestFrames = 3;      // pointer up between two gestures (a press right after a
-                                              // release frame would not count as a new press)
+    static constexpr int HoldFrames = 2;  // held still at the end of a drag before the release
+    static constexpr int RestFrames = 3;  // pointer up between two gestures (a press right after a
+                                          // release frame would not count as a new press)
     static constexpr int MaxPendingClicks = 8;
     // Seconds of running clock before each drag, drawn uniformly from this range.
     static constexpr float MinThinkTime = 1.2f;

@@ -278,6 +278,9 @@ void GameScene::OnFinishCombo(int32_t /*combo*/, int32_t burst, float bonus) {
 // --- view buttons ---
 
 void GameScene::OnButtonClickPause() {
+    // The display stays up for the rest of the frame in which time ran out; a pause then would skip the
+    // finish, and leaving from the pause view would lose the round's result and a new best.
+    if (_state != State::Play) return;
     Time::SetTimeScale(0.0f);
     if (_parts.puzzle) _parts.puzzle->gameObject()->SetActive(false);
     if (_parts.gameView) _parts.gameView->Hide();

@@ -21,10 +21,14 @@ void Report(const char* name, Json fields) {
 
 const char* PuzzleTrace::StateName(Puzzle::State state) {
     switch (state) {
-        case Puzzle::State::Idle: return "Idle";
-        case Puzzle::State::Playable: return "Playable";
-        case Puzzle::State::Back: return "Back";
-        case Puzzle::State::Break: return "Break";
+        case Puzzle::State::Idle:
+            return "Idle";
+        case Puzzle::State::Playable:
+            return "Playable";
+        case Puzzle::State::Back:
+            return "Back";
+        case Puzzle::State::Break:
+            return "Break";
     }
     return "Unknown";
 }
@@ -64,14 +68,16 @@ void PuzzleTrace::OnChangeTimeScale(float timeScale) {
 }
 
 void PuzzleTrace::OnUpdateScore(int32_t score, int32_t point, Vector3 position) {
-    if (Trace::enabled()) Report("OnUpdateScore", {{"score", score}, {"point", point}, {"position", Vec(position)}});
+    if (Trace::enabled())
+        Report("OnUpdateScore", {{"score", score}, {"point", point}, {"position", Vec(position)}});
     if (_inner) _inner->OnUpdateScore(score, point, position);
 }
 
 void PuzzleTrace::OnUpdateCombo(int32_t combo) {
     if (Trace::enabled()) {
         Report("OnUpdateCombo", {{"combo", combo}});
-        // The first wave is counted by the release that committed the slide; every later one follows a refill.
+        // The first wave is counted by the release that committed the slide; every later one follows a
+        // refill.
         WriteSnapshot(combo == 1 ? "slide" : "refill");
     }
     if (_inner) _inner->OnUpdateCombo(combo);

@@ -1,13 +1,16 @@
 #include "game/RatePrompt.h"
 
-#include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/Application.h"
+#include "platform/Files.h"
 #include "platform/Trace.h"
 
 namespace {
+// The record is three small numbers; anything much larger is not ours.
+constexpr std::size_t MaxFileSize = 4096;
+
 std::string PromptPath() { return Application::persistentDataPath() + RatePrompt::FileName; }
 }  // namespace
 
@@ -22,15 +25,22 @@ void RatePrompt::Load() {
     _eventCount = 0;
     _askedAtCount = -1;
     _answer = Answer::None;
-    std::ifstream in(PromptPath(), std::ios::binary);
-    if (!in) return;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+    std::string text;
+    if (Files::ReadAll(PromptPath(), MaxFileSize, text) != Files::ReadResult::Ok) return;
+    auto j = nlohmann::json::parse(text, nullptr, false);
     if (!j.is_object()) return;
+    // The file is outside input: a number that does not fit the counter is treated as absent.
     auto readInt = [&j](const char* key, int32_t fallback) {
         auto it = j.find(key);
-        return it != j.end() && it->is_number_integer() ? it->get<int32_t>() : fallback;
+        if (it == j.end() || !it->is_number_integer()) return fallback;
+        if (it->is_number_unsigned()) {
+            const auto v = it->get<uint64_t>();
+            return v <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? static_cast<int32_t>(v) : fallback;
+        }
+        const auto v = it->get<int64_t>();
+        return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()
+                   ? static_cast<int32_t>(v)
+                   : fallback;
     };
     _eventCount = readInt("events", 0);
     if (_eventCount < 0) _eventCount = 0;
@@ -49,12 +59,12 @@ void RatePrompt::Reset() {
 
 void RatePrompt::Save() const {
     nlohmann::ordered_json j{{"events", _eventCount}, {"askedAt", _askedAtCount}, {"answer", static_cast<int32_t>(_answer)}};
-    std::ofstream out(PromptPath(), std::ios::binary | std::ios::trunc);
-    if (out) out << j.dump() << '\n';
+    // Replaced whole, like the save file: a crash or a full disk keeps the previous answers.
+    Files::WriteAtomic(PromptPath(), j.dump() + '\n');
 }
 
 void RatePrompt::IncrementCustomEventCount() {
-    ++_eventCount;
+    if (_eventCount < std::numeric_limits<int32_t>::max()) ++_eventCount;
     Save();
     if (Trace::enabled()) Trace::Write("rate_prompt", {{"op", "event"}, {"count", _eventCount}});
 }

@@ -92,8 +92,8 @@ void ForEachReadyComponent(Fn&& fn) {
         next = Slot{slot.scene, slot.index + 1};
     }
     if (SceneManager::LayoutEpoch() != epoch) {
-        // A hook switched something on (or made or moved an object): the rest of the pass looks at everything,
-        // as if there were no list.
+        // A hook switched something on (or made or moved an object): the rest of the pass looks at
+        // everything, as if there were no list.
         g_activeEpoch = 0;
         ScanFrom(next.scene, next.index, fn, false);
     }

@@ -66,10 +66,14 @@ public:
         const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
         const float u = h / 800.0f;
         char line[64];
-        if (_finished) std::snprintf(line, sizeof line, "TIME UP   SCORE %d", static_cast<int>(_score));
-        else std::snprintf(line, sizeof line, "TIME %4.1f   SCORE %d", static_cast<double>(_time), static_cast<int>(_score));
+        if (_finished)
+            std::snprintf(line, sizeof line, "TIME UP   SCORE %d", static_cast<int>(_score));
+        else
+            std::snprintf(line, sizeof line, "TIME %4.1f   SCORE %d", static_cast<double>(_time),
+                          static_cast<int>(_score));
         _text.assign(line);  // reserved: drawing a frame allocates nothing
-        Draw2D::Text(_text, Rect{0.0f, h - 70.0f * u, w, 44.0f * u}, 30.0f * u, Color::white(), TextAlign::MiddleCenter, true);
+        Draw2D::Text(_text, Rect{0.0f, h - 70.0f * u, w, 44.0f * u}, 30.0f * u, Color::white(),
+                     TextAlign::MiddleCenter, true);
     }
 
 protected:
@@ -92,7 +96,8 @@ protected:
             // Closed after the board's own frame, not from inside its report.
             _finished = true;
             puzzle->PlayFinish();
-            if (Trace::enabled()) Trace::Write("round_end", {{"round", g_round}, {"score", puzzle->GetScore()}});
+            if (Trace::enabled())
+                Trace::Write("round_end", {{"round", g_round}, {"score", puzzle->GetScore()}});
         }
         effects->ManagedUpdate();
         if (_finished) {

@@ -155,6 +155,33 @@ TEST_F(BoardTest, ColumnsEnterAndLeaveFromLeftToRightATenthOfASecondApart) {
     }
 }
 
+TEST_F(BoardTest, ARoundThatEndsMidFlashStopsTheBreaksAndSendsEveryPieceOff) {
+    SetBoard(
+        "cdcdcd"
+        "dcdcdc"
+        "cdcdcd"
+        "aabefa"
+        "cdcdcd"
+        "dcdcdc"
+        "cdcdcd");
+    const Vector3 from = Centre(0, 3) + Vector3{0.1f, 0.0f, 0.0f};
+    Drag(from, from + Vector3{1.05f, 0.0f, 0.0f});
+    ASSERT_TRUE(StepUntil([&] { return PieceAt(0, 3)->GetAction() == PuzzlePiece::Action::Break; }));
+    Step(3);  // flashing
+    board->PlayFinish();
+    Step(90);
+    EXPECT_EQ(board->GetState(), State::Idle);
+    for (int x = 0; x < 3; ++x) {
+        EXPECT_FALSE(PieceAt(x, 3)->GetView()->IsExploded()) << "the flash was stopped, so no burst: " << x;
+        EXPECT_TRUE(PieceAt(x, 3)->IsActive()) << x;
+    }
+    EXPECT_EQ(board->GetUnusedPieceCount(), 0) << "no refill after the round";
+    for (int i = 0; i < PuzzleConst::CellNum; ++i) {
+        const PuzzleCell* cell = Access::Cell(*board, i);
+        EXPECT_EQ(cell->Piece()->transform()->localPosition(), (cell->GetOffset() + PuzzleConst::OutsidePosition)) << i;
+    }
+}
+
 TEST_F(BoardTest, PiecesOffTheBoardGoBackToThePoolOnceTheirFragmentsAreGoneEvenAfterTheRound) {
     SetBoard(
         "cdcdcd"

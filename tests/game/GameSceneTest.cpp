@@ -224,6 +224,22 @@ TEST_F(GameSceneTest, PauseAndResumeByButtonAndBackKey) {
     ExpectPaused();
 }
 
+TEST_F(GameSceneTest, APauseInTheFrameTimeRunsOutDoesNotStopTheFinish) {
+    ToPlay();
+    PuzzleTestAccess::SetScore(*parts().puzzle, 700);
+    game->OnUpdateTime(0.0f, 30.0f);
+    ASSERT_TRUE(view()->IsVisible()) << "the display is still up until the finish step runs";
+    view()->parts().buttonPause->InvokeClick();
+    view()->OnBackButtonPressed();
+    EXPECT_EQ(game->state(), State::Finish);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(parts().pauseView->IsVisible());
+    EXPECT_TRUE(parts().puzzle->gameObject()->activeSelf());
+    ASSERT_TRUE(StepUntil([this] { return game->state() == State::Result; }, 600));
+    EXPECT_EQ(SaveData::Instance().GetHighScore(), 700);
+    EXPECT_EQ(GameManager::Instance().ClearCount(), 1);
+}
+
 TEST_F(GameSceneTest, OptionViewOpensFromPauseAndReturnsToIt) {
     ToPlay();
     game->OnButtonClickPause();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "game/RatePrompt.h"
@@ -31,7 +32,7 @@ protected:
     std::string dir;
 };
 
-TEST_F(RatePromptRuleTest, ShowsAfterEnoughEventsAndNotAgainTooSoonOrAfterAnAnswer) {
+TEST_F(RatePromptRuleTest, ShowsAfterEnoughEventsAndNotAgainTooSoon) {
     RatePrompt& p = RatePrompt::Instance();
     const RatePrompt::Texts texts{"Rate my App", "m", "r", "l", "n"};
     Events(RatePrompt::MinEvents - 1);
@@ -44,12 +45,39 @@ TEST_F(RatePromptRuleTest, ShowsAfterEnoughEventsAndNotAgainTooSoonOrAfterAnAnsw
     EXPECT_FALSE(p.ShouldShow()) << "asked again too soon";
     Events(1);
     EXPECT_TRUE(p.ShouldShow());
-    p.Answered(RatePrompt::Answer::Refused);
-    Events(10);
-    EXPECT_FALSE(p.ShouldShow()) << "a refusal is final";
 }
 
-TEST_F(RatePromptRuleTest, CounterAndAnswerSurviveARestartAndABrokenFileStartsAfresh) {
+// What each answer leaves for the rounds after it, in this run and the next.
+TEST_F(RatePromptRuleTest, RatingAndRefusingEndThePromptForGoodAndLaterDoesNot) {
+    struct Case {
+        const char* name;
+        RatePrompt::Answer answer;
+        bool asksAgain;
+    } cases[] = {
+        {"rate it now", RatePrompt::Answer::Rated, false},
+        {"no, thanks", RatePrompt::Answer::Refused, false},
+        {"remind me later", RatePrompt::Answer::Later, true},
+    };
+    const RatePrompt::Texts texts{"Rate my App", "m", "r", "l", "n"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RatePrompt& p = RatePrompt::Instance();
+        p.Reset();
+        Events(RatePrompt::MinEvents);
+        ASSERT_TRUE(p.Show(texts));
+        p.Answered(c.answer);
+        Events(RatePrompt::RemindAfterEvents);
+        EXPECT_EQ(p.ShouldShow(), c.asksAgain);
+        Events(20);
+        EXPECT_EQ(p.ShouldShow(), c.asksAgain);
+        p.Reset();  // a new run reads the file again
+        p.Load();
+        EXPECT_EQ(p.LastAnswer(), c.answer);
+        EXPECT_EQ(p.ShouldShow(), c.asksAgain);
+    }
+}
+
+TEST_F(RatePromptRuleTest, CounterAndAnswerSurviveARestart) {
     RatePrompt& p = RatePrompt::Instance();
     Events(3);
     p.Answered(RatePrompt::Answer::Rated);
@@ -58,11 +86,58 @@ TEST_F(RatePromptRuleTest, CounterAndAnswerSurviveARestartAndABrokenFileStartsAf
     EXPECT_EQ(p.CustomEventCount(), 3);
     EXPECT_EQ(p.LastAnswer(), RatePrompt::Answer::Rated);
     EXPECT_FALSE(p.ShouldShow());
+}
 
-    std::ofstream(dir + "/" + RatePrompt::FileName, std::ios::trunc) << "{\"events\": -5, \"answer\": 9";
+TEST_F(RatePromptRuleTest, OnlyAWellFormedRecordIsRead) {
+    struct Case {
+        const char* name;
+        std::string content;
+        int32_t events;
+        RatePrompt::Answer answer;
+    } cases[] = {
+        {"cut short", "{\"events\": 7, \"answer\": 1", 0, RatePrompt::Answer::None},
+        {"negative count and unknown answer", "{\"events\": -5, \"answer\": 9}", 0, RatePrompt::Answer::None},
+        {"count beyond the counter's range", "{\"events\": 99999999999, \"answer\": 1}", 0, RatePrompt::Answer::Rated},
+        {"not a record", "[1, 2, 3]", 0, RatePrompt::Answer::None},
+        {"far too large", "{\"events\": 4, \"pad\": \"" + std::string(100000, 'x') + "\"}", 0,
+         RatePrompt::Answer::None},
+        {"good record", "{\"events\": 4, \"askedAt\": -1, \"answer\": 2}", 4, RatePrompt::Answer::Later},
+    };
+    RatePrompt& p = RatePrompt::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir + "/" + RatePrompt::FileName, std::ios::trunc) << c.content;
+        p.Load();
+        EXPECT_EQ(p.CustomEventCount(), c.events);
+        EXPECT_EQ(p.LastAnswer(), c.answer);
+    }
+    // A counter read at its top keeps counting without wrapping round.
+    std::ofstream(dir + "/" + RatePrompt::FileName, std::ios::trunc) << "{\"events\": 2147483647}";
     p.Load();
-    EXPECT_EQ(p.CustomEventCount(), 0);
-    EXPECT_EQ(p.LastAnswer(), RatePrompt::Answer::None);
+    Events(1);
+    EXPECT_EQ(p.CustomEventCount(), 2147483647);
+}
+
+// A crash or a full disk in the middle of writing must not lose the answers: the file is replaced whole,
+// so a reader holding the old file still sees the whole old record.
+TEST_F(RatePromptRuleTest, WritingReplacesTheFileWhole) {
+    RatePrompt& p = RatePrompt::Instance();
+    Events(1);
+    const std::string path = dir + "/" + RatePrompt::FileName;
+    const std::string held = dir + "/held.json";
+    std::filesystem::create_hard_link(path, held);
+    auto read = [](const std::string& f) {
+        std::ifstream in(f);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = read(held);
+    p.Answered(RatePrompt::Answer::Rated);
+    EXPECT_EQ(read(held), before) << "the old file was rewritten in place";
+    EXPECT_NE(read(path), before);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    p.Reset();
+    p.Load();
+    EXPECT_EQ(p.LastAnswer(), RatePrompt::Answer::Rated);
 }
 
 }  // namespace

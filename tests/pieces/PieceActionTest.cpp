@@ -1,15 +1,21 @@
 // The piece's actions and their timelines, driven frame by frame at 60 frames per second.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/EffectManager.h"
 #include "effects/ObjectPool.h"
 #include "PieceFixture.h"
+#include "platform/Trace.h"
 #include "platform/Tween.h"
 #include "platform/render/GeneratedArt.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "services/SeId.h"
+#include "services/SimpleSoundManager.h"
 
 namespace {
 
@@ -175,6 +181,48 @@ TEST_F(PieceTest, MatchPitchRisesWithTheComboAndTopsOut) {
         float pitch;
     } cases[] = {{0, 1.0f}, {1, 1.05f}, {3, 1.15f}, {6, 1.3f}, {7, 1.35f}, {20, 1.35f}, {-1, 1.35f}};
     for (const auto& c : cases) EXPECT_EQ(PuzzlePiece::MatchPitch(c.combo), c.pitch) << c.combo;
+}
+
+TEST_F(PieceTest, EachStepOfABreakAsksForItsOwnSoundAndPitch) {
+    auto* sound = GameObject::Create("Sound")->AddComponent<SimpleSoundManager>();
+    // The manager starts (or, without clips, drops) one request per frame; the trace shows each with its pitch.
+    driver->afterUpdate = [sound] { sound->ManagedUpdate(); };
+    using Played = std::vector<std::pair<int, float>>;
+    const int slide = static_cast<int>(SeId::PanelSlide), match = static_cast<int>(SeId::PanelMatch);
+    const int impact = static_cast<int>(SeId::PanelImpact), burst = static_cast<int>(SeId::PanelBreak);
+    const struct {
+        const char* name;
+        PieceAttribute attribute;
+        int combo;
+        bool burstAlready;  // the view burst before the flash ended
+        Played expected;
+    } cases[] = {
+        {"first wave", PieceAttribute::None, 0, false, {{slide, 1.0f}, {match, 1.0f}, {burst, 1.0f}}},
+        {"seventh wave", PieceAttribute::None, 6, false, {{slide, 1.0f}, {match, 1.3f}, {burst, 1.0f}}},
+        {"late wave", PieceAttribute::None, 20, false, {{slide, 1.0f}, {match, 1.35f}, {burst, 1.0f}}},
+        {"bomb, whatever its wave", PieceAttribute::Bomb, 6, false, {{slide, 1.0f}, {impact, 1.0f}, {burst, 1.0f}}},
+        {"already burst: no second burst sound", PieceAttribute::None, 0, true, {{slide, 1.0f}, {match, 1.0f}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Place(1, Vector3{}, c.attribute);
+        Trace::SetCapture(true);
+        piece->Broken(0.0f, c.combo);
+        piece->DoMoveRestore();
+        if (c.burstAlready) {
+            ASSERT_GT(StepUntil([&] { return piece->GetAction() == Action::Break; }), 0.0f);
+            view->Explode(PuzzlePiece::ExplodeTimeout);
+        }
+        ASSERT_GT(StepUntil([&] { return !piece->IsActive(); }), 0.0f);
+        Step(2);
+        Played played;
+        for (const std::string& line : Trace::captured()) {
+            const auto j = nlohmann::json::parse(line);
+            if (j["event"] == "se" || j["event"] == "se_dropped") played.emplace_back(j["id"], j["pitch"]);
+        }
+        Trace::SetCapture(false);
+        EXPECT_EQ(played, c.expected);
+    }
 }
 
 TEST_F(PieceTest, MovesGlideTheOffsetBackInALittleOverOneFifthOfASecond) {

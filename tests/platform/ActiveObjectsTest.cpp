@@ -13,14 +13,14 @@ int CountUpdates(const std::string& tag) {
 TEST_F(EngineTest, ObjectsSwitchedOnReachTheStepsAsIfEveryObjectWereLookedAt) {
     struct Case {
         const char* name;
-        bool cOn;  // c's state before; a is off
+        bool cOn;                                                        // c's state before; a is off
         std::function<void(Recorder& a, Recorder& b, Recorder& c)> act;  // run in b's Update
-        int aNow, cNow;    // updates in that frame
-        int aNext, cNext;  // in the frame after
+        int aNow, cNow;                                                  // updates in that frame
+        int aNext, cNext;                                                // in the frame after
     };
     const Case cases[] = {
-        {"switches on a later object", false, [](Recorder&, Recorder&, Recorder& c) { c.gameObject()->SetActive(true); },
-         0, 1, 0, 1},
+        {"switches on a later object", false,
+         [](Recorder&, Recorder&, Recorder& c) { c.gameObject()->SetActive(true); }, 0, 1, 0, 1},
         {"switches on an earlier object", false,
          [](Recorder& a, Recorder&, Recorder&) { a.gameObject()->SetActive(true); }, 0, 0, 1, 0},
         {"moves a later object under an active parent", false,
@@ -29,8 +29,8 @@ TEST_F(EngineTest, ObjectsSwitchedOnReachTheStepsAsIfEveryObjectWereLookedAt) {
              c.transform()->SetParent(b.transform());
          },
          0, 1, 0, 1},
-        {"switches off a later object", true, [](Recorder&, Recorder&, Recorder& c) { c.gameObject()->SetActive(false); },
-         0, 0, 0, 0},
+        {"switches off a later object", true,
+         [](Recorder&, Recorder&, Recorder& c) { c.gameObject()->SetActive(false); }, 0, 0, 0, 0},
     };
     Recorder *a = nullptr, *b = nullptr, *c = nullptr;
     SceneManager::Register("S", [&](Scene&) {

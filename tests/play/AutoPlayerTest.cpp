@@ -43,7 +43,8 @@ using AutoPlayerTest = BoardSceneTest;
 
 TEST_F(AutoPlayerTest, PlaysTheBestSlideThroughThePointerAndTheBoardCommitsIt) {
     SetBoard(Row1);
-    ASSERT_TRUE(StepUntil([] { return !TraceLines("board").empty() && TraceLines("board").back()["reason"] == "slide"; }));
+    ASSERT_TRUE(StepUntil(
+        [] { return !TraceLines("board").empty() && TraceLines("board").back()["reason"] == "slide"; }));
 
     const nlohmann::json snap = TraceLines("board").back();
     // Row 1 moved two places right; column 0's four a's are the only cells breaking.
@@ -63,7 +64,8 @@ TEST_F(AutoPlayerTest, PlaysTheBestSlideThroughThePointerAndTheBoardCommitsIt) {
 TEST_F(AutoPlayerTest, WithNothingToBreakItDragsAtRandomAndTheLineSpringsBack) {
     SetBoard(Stuck);
     const std::string before = Picture();
-    ASSERT_TRUE(StepUntil([this] { return bot->dragCount() == 1 && Board()->GetState() == Puzzle::State::Back; }));
+    ASSERT_TRUE(
+        StepUntil([this] { return bot->dragCount() == 1 && Board()->GetState() == Puzzle::State::Back; }));
     ASSERT_TRUE(StepUntil([] { return Board()->GetState() == Puzzle::State::Playable; }));
     EXPECT_EQ(Picture(), before);
     EXPECT_EQ(bot->matchingDragCount(), 0);

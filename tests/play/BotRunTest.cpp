@@ -1,16 +1,15 @@
 // The program played by the bot, headless: the same seed gives the same trace byte for byte, another
 // seed another game, and the trace holds what tools read from it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 namespace fs = std::filesystem;
@@ -27,8 +26,9 @@ protected:
     std::string Run(unsigned seed, int frames, const std::string& name) {
         const fs::path trace = dir / (name + ".jsonl");
         const std::string cmd = std::string(LB_PROGRAM) + " --headless --scene Board --bot --seed " +
-                                std::to_string(seed) + " --frames " + std::to_string(frames) + " --data-dir " +
-                                (dir / "data").string() + " --trace " + trace.string() + " >/dev/null 2>&1";
+                                std::to_string(seed) + " --frames " + std::to_string(frames) +
+                                " --data-dir " + (dir / "data").string() + " --trace " + trace.string() +
+                                " >/dev/null 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         std::ifstream in(trace);
         std::stringstream s;

@@ -6,10 +6,9 @@
 #include <cctype>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "board/Puzzle.h"
 #include "board/PuzzleConst.h"
@@ -28,7 +27,8 @@
 inline std::vector<int32_t> Patterns(const std::string& picture) {
     std::vector<int32_t> out;
     for (char c : picture)
-        if (!std::isspace(static_cast<unsigned char>(c))) out.push_back(c == '.' ? -1 : std::tolower(c) - 'a');
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out.push_back(c == '.' ? -1 : std::tolower(c) - 'a');
     return out;
 }
 

@@ -18,7 +18,9 @@ public:
     }
     void OnUpdateTime(float t, float m) override { Add("OnUpdateTime", t, m); }
     void OnChangeTimeScale(float s) override { Add("OnChangeTimeScale", s); }
-    void OnUpdateScore(int32_t s, int32_t p, Vector3 v) override { Add("OnUpdateScore", s, p, v.x, v.y, v.z); }
+    void OnUpdateScore(int32_t s, int32_t p, Vector3 v) override {
+        Add("OnUpdateScore", s, p, v.x, v.y, v.z);
+    }
     void OnUpdateCombo(int32_t c) override { Add("OnUpdateCombo", c); }
     void OnFinishCombo(int32_t c, int32_t b, float bonus) override { Add("OnFinishCombo", c, b, bonus); }
 
@@ -45,9 +47,10 @@ TEST(PuzzleTrace, ForwardsEveryReportInOrderAndTracesEachWithItsArguments) {
     trace.OnUpdateCombo(2);
     trace.OnFinishCombo(3, 2, 3.5f);
 
-    EXPECT_EQ(inner.calls, (std::vector<std::string>{"IsActive", "OnUpdateTime 12.5 30", "OnChangeTimeScale 1.25",
-                                                     "OnUpdateScore 120 10 -0.5 2 -0.5", "OnUpdateCombo 2",
-                                                     "OnFinishCombo 3 2 3.5"}));
+    EXPECT_EQ(inner.calls,
+              (std::vector<std::string>{"IsActive", "OnUpdateTime 12.5 30", "OnChangeTimeScale 1.25",
+                                        "OnUpdateScore 120 10 -0.5 2 -0.5", "OnUpdateCombo 2",
+                                        "OnFinishCombo 3 2 3.5"}));
     const std::vector<nlohmann::json> lines = TraceLines();
     ASSERT_EQ(lines.size(), 5u) << "the question IsActive writes no line";
     const char* expected[] = {
@@ -72,7 +75,9 @@ using PuzzleTraceScene = BoardSceneTest;
 TEST_F(PuzzleTraceScene, SnapshotsFollowSetupTheCommittedSlideAndEveryRefill) {
     SetBoard(Row1);
     // One whole chain, from the bot's slide to the end of the combo.
-    ASSERT_TRUE(StepUntil([] { return !TraceLines("report").empty() && TraceLines("report").back()["name"] == "OnFinishCombo"; }));
+    ASSERT_TRUE(StepUntil([] {
+        return !TraceLines("report").empty() && TraceLines("report").back()["name"] == "OnFinishCombo";
+    }));
 
     std::vector<std::string> sequence;  // snapshots and the combo reports around them
     for (const nlohmann::json& j : TraceLines()) {

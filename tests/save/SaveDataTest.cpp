@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <functional>
@@ -180,6 +181,9 @@ TEST_F(SaveDataFailedWrite, OldFileSurvivesAndRecordStays) {
              WriteFile(temp + "/keep", "x");
          },
          [&] { std::filesystem::remove_all(temp); }, true},
+        // Opening a pipe for writing waits for a reader: the save must refuse it, not hang the game.
+        {"a pipe where the temporary file goes", [&] { ASSERT_EQ(mkfifo(temp.c_str(), 0644), 0); },
+         [&] { std::filesystem::remove(temp); }, true},
         // The disk fills up in the middle of the write (the file size limit stands in for it; works as root).
         {"disk full mid-write",
          [&] {
