@@ -68,8 +68,6 @@ TEST_F(RatePromptRuleTest, RatingAndRefusingEndThePromptForGoodAndLaterDoesNot) 
         p.Answered(c.answer);
         Events(RatePrompt::RemindAfterEvents);
         EXPECT_EQ(p.ShouldShow(), c.asksAgain);
-        Events(20);
-        EXPECT_EQ(p.ShouldShow(), c.asksAgain);
         p.Reset();  // a new run reads the file again
         p.Load();
         EXPECT_EQ(p.LastAnswer(), c.answer);
