@@ -393,6 +393,19 @@ TEST_F(GameSceneTest, FinishSequenceAdsAndTheDueInterstitial) {
     EXPECT_TRUE(TraceOf("fade").empty());
 }
 
+TEST_F(GameSceneTest, ADueInterstitialThatDidNotLoadIsSkippedButStillCounted) {
+    Settings::Set("AdsFailLoads", "true");
+    GameManager::Instance().ClearGame(0, false);
+    GameManager::Instance().ClearGame(0, false);
+    Step(60);
+    ClearTrace();
+    FinishWith(0);
+    EXPECT_TRUE(GameManager::Instance().IsInterstitial());
+    EXPECT_EQ(AdsCalls(), (std::vector<std::string>{"banner:hide", "rectangle:show"}));
+    EXPECT_EQ(RatePrompt::Instance().CustomEventCount(), 1);
+    EXPECT_EQ(game->state(), State::Result);
+}
+
 TEST_F(GameSceneTest, NoInterstitialBeforeItIsDue) {
     FinishWith(0);
     for (const std::string& call : AdsCalls()) EXPECT_NE(call, "interstitial:show");
