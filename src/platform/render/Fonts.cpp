@@ -61,6 +61,9 @@ void EnsureFiles() {
     st.files[0] = Match("DejaVu Sans:style=Book");
     st.files[1] = Match("DejaVu Sans:style=Bold");
     st.files[2] = Match("VL Gothic:lang=ja");
+    // The paths are all we need from fontconfig; its configuration would otherwise stay allocated (and
+    // show up as a leak under the sanitizers) until the process ends.
+    FcFini();
     for (auto& f : st.files)
         if (!Readable(f)) f.clear();
     st.files[3] = st.files[2];  // VL Gothic has no bold cut; it is emboldened when opened
