@@ -15,6 +15,7 @@
 #include "platform/ui/AnimationPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "services/SceneJump.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"
 #include "services/SaveData.h"
@@ -340,16 +341,6 @@ void GameScene::OptionBack() {
 
 void GameScene::JumpScene(const std::string& name) {
     if (Trace::enabled()) Trace::Write("jump", {{"from", "Game"}, {"to", name}});
-    if (FadeManager* fade = FadeManager::Instance()) fade->Out(GameConfig::FadeTime, Color::black());
-    Tasks::Start(this, CoJumpScene(name));
+    SceneJump::Start(this, name);
 }
 
-Task GameScene::CoJumpScene(std::string name) {
-    for (;;) {
-        FadeManager* fade = FadeManager::Instance();
-        if (!fade || !fade->IsProgress()) break;
-        co_await WaitForEndOfFrame();
-    }
-    SceneManager::LoadScene(name);
-    if (FadeManager* fade = FadeManager::Instance()) fade->In(GameConfig::FadeTime);
-}

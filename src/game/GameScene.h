@@ -92,7 +92,6 @@ private:
     void StateFinish();
     void SetupResult();
     void JumpScene(const std::string& name);
-    Task CoJumpScene(std::string name);
     void PlayTelop(AnimationPlayer* player, const char* telop, const char* clip);
     void CheckFocus();
 

@@ -3,6 +3,7 @@
 #include "ads/AdManager.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "services/SceneJump.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"
 #include "services/SimpleTouchManager.h"
@@ -37,16 +38,6 @@ void LogoScene::Update() {
 }
 
 void LogoScene::JumpScene() {
-    if (FadeManager* fade = FadeManager::Instance()) fade->Out(GameConfig::FadeTime, Black);
-    Tasks::Start(this, CoJumpScene());
+    SceneJump::Start(this, NextSceneName);
 }
 
-Task LogoScene::CoJumpScene() {
-    for (;;) {
-        FadeManager* fade = FadeManager::Instance();
-        if (!fade || !fade->IsProgress()) break;
-        co_await WaitForEndOfFrame();
-    }
-    SceneManager::LoadScene(NextSceneName);
-    if (FadeManager* fade = FadeManager::Instance()) fade->In(GameConfig::FadeTime);
-}

@@ -20,7 +20,6 @@ protected:
 
 private:
     void JumpScene();
-    Task CoJumpScene();
 
     float _time = 0.0f;
 };

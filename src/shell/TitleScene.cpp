@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "services/SceneJump.h"
 #include "services/BgmId.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"
@@ -101,16 +102,6 @@ void TitleScene::OptionListener::OnButtonClickBack() {
 
 void TitleScene::JumpScene(const std::string& name) {
     // Nothing is hidden or disabled: the fade's cover takes the pointer until the next scene is in.
-    if (FadeManager* fade = FadeManager::Instance()) fade->Out(GameConfig::FadeTime, Color::black());
-    Tasks::Start(this, CoJumpScene(name));
+    SceneJump::Start(this, name);
 }
 
-Task TitleScene::CoJumpScene(std::string name) {
-    for (;;) {
-        FadeManager* fade = FadeManager::Instance();
-        if (!fade || !fade->IsProgress()) break;
-        co_await WaitForEndOfFrame();
-    }
-    SceneManager::LoadScene(name);
-    if (FadeManager* fade = FadeManager::Instance()) fade->In(GameConfig::FadeTime);
-}

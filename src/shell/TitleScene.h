@@ -59,7 +59,6 @@ private:
     Task CoStartInitialize();
     Task CoRateApp();
     void JumpScene(const std::string& name);
-    Task CoJumpScene(std::string name);
 
     TitleView* _titleView = nullptr;
     AboutView* _aboutView = nullptr;
