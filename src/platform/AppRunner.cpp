@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -207,14 +208,18 @@ int Runner::Run(const std::string& firstScene) {
     if (!_o.dataDir.empty()) Application::SetPersistentDataPath(_o.dataDir);
     if (_o.lang == "en") Application::SetSystemLanguage(SystemLanguage::English);
     if (_o.lang == "ja") Application::SetSystemLanguage(SystemLanguage::Japanese);
+    // A played window deals new boards every run; headless runs stay repeatable without --seed. The
+    // seed goes into the trace, so any run can be replayed with --seed.
     if (_o.seed) Random::InitState(*_o.seed);
+    else if (!_o.headless) Random::InitState(std::random_device{}());
     if (!_o.traceFile.empty() && !Trace::Open(_o.traceFile)) return Fail(2, "cannot write the trace file " + _o.traceFile);
     if (Trace::enabled()) {
         // Which build ran, and from where it took its files (an installed copy must use its own).
         std::string settings = Assets::Find("settings.json");
         Trace::Write("run", {{"version", Application::version()},
                              {"assets", settings.empty() ? std::string() : settings.substr(0, settings.rfind('/'))},
-                             {"headless", _o.headless}});
+                             {"headless", _o.headless},
+                             {"seed", Random::seed()}});
     }
     if (!_o.inputFile.empty()) {
         std::vector<ScriptedEvent> events;

@@ -1,5 +1,5 @@
-// The soak: the bot plays round after round headless, with a restless finger pressing the buttons it
-// finds, while every frame's invariants are checked. Short by default; the long form is
+// The soak: from start-up, the bot plays round after round headless, with a restless finger pressing the
+// buttons it finds (title, options, pause, retry, ...), while every frame's invariants are checked. Short by default; the long form is
 //   LB_SOAK_ROUNDS=200 build-asan/test_soak --gtest_filter=Soak.BotPlaysRounds*
 // (see docs/hardening.md). LB_SOAK_SCENE starts it elsewhere, LB_SOAK_SEED changes the run,
 // LB_SOAK_TRACE=FILE writes the run's trace.
@@ -121,7 +121,7 @@ std::string Describe(const SoakResult& r) {
 
 TEST(Soak, BotPlaysRoundsWhileEveryFrameKeepsItsInvariants) {
     SoakRun run;
-    run.scene = EnvString("LB_SOAK_SCENE", "Game");
+    run.scene = EnvString("LB_SOAK_SCENE", "");  // "": the program's first scene, the start-up
     run.rounds = EnvInt("LB_SOAK_ROUNDS", 2);
     // The bot is good: its combos buy so much time that a round lasts several minutes of game time.
     run.maxFrames = EnvInt("LB_SOAK_FRAMES", run.rounds * 60 * 60 * 15);
@@ -133,6 +133,7 @@ TEST(Soak, BotPlaysRoundsWhileEveryFrameKeepsItsInvariants) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.failureCount, 0) << Describe(r);
     EXPECT_GE(r.rounds, run.rounds) << Describe(r);
+    if (run.scene.empty() && SceneManager::IsRegistered("Title")) EXPECT_EQ(r.scenes.count("Title"), 1u) << Describe(r);
 }
 
 TEST(Soak, WanderingFromStartUpThroughTheScreensKeepsTheInvariants) {
