@@ -133,7 +133,9 @@ TEST(Soak, BotPlaysRoundsWhileEveryFrameKeepsItsInvariants) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.failureCount, 0) << Describe(r);
     EXPECT_GE(r.rounds, run.rounds) << Describe(r);
-    if (run.scene.empty() && SceneManager::IsRegistered("Title")) EXPECT_EQ(r.scenes.count("Title"), 1u) << Describe(r);
+    if (run.scene.empty() && SceneManager::IsRegistered("Title")) {
+        EXPECT_EQ(r.scenes.count("Title"), 1u) << Describe(r);
+    }
 }
 
 TEST(Soak, WanderingFromStartUpThroughTheScreensKeepsTheInvariants) {
