@@ -269,20 +269,26 @@ void RenderSystem::AddMesh(const MeshRenderer& mr) {
     if (std::fabs(Determinant3(model)) < 1e-12f) return;  // scaled to nothing
     Matrix4 inverse = model.Inverse();
     SDL_Texture* tex = GpuTexture(mat.mainTexture);
+    // An opaque, untextured face looks the same written as blended, and the software rasteriser fills it
+    // several times faster without reading back every pixel it covers.
+    auto blendFor = [tex](Color a, Color b) {
+        return !tex && a.a >= 1.0f && b.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    };
     if (mr.mesh == MeshShape::Quad) {
         const Vector3 corners[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
         Color bottom = mat.HasColor("_BottomColor") ? mat.GetColor("_BottomColor") : mat.color;
         const Color colors[4] = {bottom, bottom, mat.color, mat.color};
         AddQuad(model, corners, TransformNormal(inverse, {0, 0, -1}), true, colors, kQuadUv, mr.lit, tex,
-                SDL_BLENDMODE_BLEND, mr.sortingOrder, 0);
+                blendFor(bottom, mat.color), mr.sortingOrder, 0);
         return;
     }
     const Color colors[4] = {mat.color, mat.color, mat.color, mat.color};
+    const SDL_BlendMode blend = blendFor(mat.color, mat.color);
     for (const CubeFace& f : kCubeFaces) {
         Vector3 c = f.n * 0.5f;
         const Vector3 corners[4] = {c - f.right * 0.5f - f.up * 0.5f, c + f.right * 0.5f - f.up * 0.5f,
                                     c + f.right * 0.5f + f.up * 0.5f, c - f.right * 0.5f + f.up * 0.5f};
-        AddQuad(model, corners, TransformNormal(inverse, f.n), false, colors, kQuadUv, mr.lit, tex, SDL_BLENDMODE_BLEND,
+        AddQuad(model, corners, TransformNormal(inverse, f.n), false, colors, kQuadUv, mr.lit, tex, blend,
                 mr.sortingOrder, 0);
     }
 }
