@@ -13,6 +13,8 @@
 #include "platform/GameObject.h"
 #include "platform/ProgramOptions.h"
 #include "platform/Time.h"
+#include "platform/services/AdsService.h"
+#include "platform/services/DesktopAdsService.h"
 
 namespace {
 AutoPlayer* g_current = nullptr;
@@ -171,6 +173,16 @@ void AutoPlayer::Sample(int, InputState& state) {
 }
 
 bool AutoPlayer::StartClick() {
+    // A full-screen ad in front takes every press, so a player closes it first; the clicks asked for
+    // stay queued for the screen underneath.
+    if (AdsServices::InputTaken()) {
+        const Rect close = DesktopAdsService::CloseButtonRect();
+        _clickPoint = Vector3{close.x + close.width * 0.5f, close.y + close.height * 0.5f, 0.0f};
+        _phase = Phase::Click;
+        _step = 0;
+        ++_clickCount;
+        return true;
+    }
     if (_clickCountPending == 0 || _clicks[0].delay > 0.0f) return false;
     _clickPoint = _clicks[0].point;
     for (int i = 1; i < _clickCountPending; ++i) _clicks[i - 1] = _clicks[i];

@@ -79,3 +79,28 @@ TEST_F(BotRun, SameSeedSameTraceAndAnotherSeedAnotherGame) {
     EXPECT_EQ(last["event"], "end");
     EXPECT_EQ(last["frames"], frames);
 }
+
+// The full-screen ad after a round takes every press; the bot closes it as a player would and then goes
+// on to the next round instead of stalling on a result it cannot reach.
+TEST_F(BotRun, ClosesAFullScreenAdAndPlaysOn) {
+    const fs::path trace = dir / "ad.jsonl";
+    const std::string cmd = std::string(LB_PROGRAM) + " --headless --scene Game --bot --seed 5 --frames 12000" +
+                            " --data-dir " + (dir / "data").string() + " --trace " + trace.string() +
+                            " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(trace);
+    int shownAt = -1, closedAt = -1, gameLoadsAfterClose = 0;
+    for (std::string line; std::getline(in, line);) {
+        const auto e = nlohmann::json::parse(line, nullptr, false);
+        if (!e.is_object()) continue;
+        const std::string event = e.value("event", "");
+        if (event == "ads" && e.value("placement", "") == "interstitial") {
+            if (e.value("op", "") == "show" && e.value("result", false) && shownAt < 0) shownAt = e["frame"];
+            if (e.value("sdkEvent", "") == "closed" && shownAt >= 0 && closedAt < 0) closedAt = e["frame"];
+        }
+        if (event == "scene" && e.value("name", "") == "Game" && closedAt >= 0) ++gameLoadsAfterClose;
+    }
+    ASSERT_GE(shownAt, 0) << "no full-screen ad was shown in this run";
+    ASSERT_GE(closedAt, shownAt) << "the bot never closed the full-screen ad";
+    EXPECT_GE(gameLoadsAfterClose, 1) << "the bot stalled on the result behind the ad";
+}
