@@ -14,6 +14,7 @@
 
 #include "platform/Application.h"
 #include "platform/Assets.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -130,6 +131,7 @@ bool Runner::PumpEvents() {
         if (minimised && suspendedAt == 0.0) {
             // Like a phone app sent to the background: no frames, no drawing, until the window is back.
             suspendedAt = Now();
+            AudioDevice::SetPaused(true);
             if (Trace::enabled()) {
                 Trace::Write("window", {{"state", "suspended"}});
                 Trace::Flush();
@@ -162,6 +164,7 @@ bool Runner::PumpEvents() {
     if (suspendedAt > 0.0) {
         // The time spent minimised is not game time: the next frame is an ordinary one.
         _resumedAfter = Now() - suspendedAt;
+        AudioDevice::SetPaused(false);
         _frameStart = Now() - 1.0 / 60.0;
     }
     return true;

@@ -74,6 +74,27 @@ TEST(AudioRender, ChildLeavesDeviceOpen) {
     ASSERT_TRUE(WaitUntilStopped(s));
 }
 
+// A child that pauses the device in the middle of a play, as the window does while minimised.
+TEST(AudioRender, ChildPausesTheDevice) {
+    if (!std::getenv("LB_WAVE_CHILD")) GTEST_SKIP() << "run by AudioRender.APausedDeviceHoldsEverySourceWhereItWas";
+    Engine::Reset();
+    std::vector<int16_t> tone(static_cast<size_t>(ToneSeconds * 44100));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(std::lround(16000.0 * std::sin(2.0 * M_PI * ToneHz * i / 44100.0)));
+    AudioSource* s = GameObject::Create("Voice")->AddComponent<AudioSource>();
+    ASSERT_TRUE(s->hasVoice()) << "the wave output did not open";
+    s->SetClip(AudioClip::FromPCM("Tone", tone, 1, 44100));
+    s->Play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(AudioDevice::SetPaused(true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_TRUE(s->isPlaying()) << "the tone ran on while the device was paused";
+    ASSERT_TRUE(AudioDevice::SetPaused(false));
+    ASSERT_TRUE(WaitUntilStopped(s));
+    Engine::Reset();
+    AudioDevice::Close();
+}
+
 struct Wav {
     int channels = 0, rate = 0;
     std::vector<float> mono;  // first channel, -1..1
@@ -209,6 +230,14 @@ TEST(AudioRender, DeviceLeftOpenIsClosedAtExit) {
     Wav w;
     ASSERT_TRUE(ReadWav(child.wav, w));
     EXPECT_EQ(Bursts(w).size(), 1u);
+}
+
+// Paused, the device stops mixing and every source keeps its place: the 0.4 s tone is still playing after
+// 0.6 s of pause, and plays out once resumed. The child checks it (OpenAL Soft's wave writer rewrites its
+// header when paused, so the file itself cannot be measured afterwards).
+TEST(AudioRender, APausedDeviceHoldsEverySourceWhereItWas) {
+    WaveChild child;
+    EXPECT_TRUE(child.Run("ChildPausesTheDevice")) << "the pausing run failed";
 }
 
 }  // namespace

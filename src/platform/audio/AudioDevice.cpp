@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <cstdlib>
 
@@ -12,6 +13,7 @@ ALCdevice* g_device = nullptr;
 ALCcontext* g_context = nullptr;
 bool g_failed = false;
 bool g_disabled = false;
+bool g_paused = false;
 uint32_t g_generation = 0;
 }  // namespace
 
@@ -59,6 +61,21 @@ void AudioDevice::Close() {
     g_context = nullptr;
     g_device = nullptr;
     g_failed = false;
+    g_paused = false;
 }
 
 uint32_t AudioDevice::generation() { return g_generation; }
+
+bool AudioDevice::SetPaused(bool paused) {
+    if (!g_device) return false;
+    if (paused == g_paused) return true;
+    if (alcIsExtensionPresent(g_device, "ALC_SOFT_pause_device") != ALC_TRUE) return false;
+    auto fn = reinterpret_cast<LPALCDEVICEPAUSESOFT>(
+        alcGetProcAddress(g_device, paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+    if (!fn) return false;
+    fn(g_device);
+    g_paused = paused;
+    return true;
+}
+
+bool AudioDevice::paused() { return g_paused; }

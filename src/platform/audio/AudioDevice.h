@@ -18,4 +18,8 @@ public:
     static void Close();
     // Changes whenever a device opens or closes: AL names made under another generation are stale.
     static uint32_t generation();
+    // Stops and restarts the device's mixing as a whole, as a phone does for an app in the background:
+    // every source keeps its place. False when there is no device or it cannot pause.
+    static bool SetPaused(bool paused);
+    static bool paused();
 };
