@@ -9,7 +9,7 @@
 //   board->Initialize(&trace);
 //   trace.WriteSnapshot("setup");
 //
-// The line formats are kept stable for tools and tests; docs/trace.md describes them.
+// The line formats are kept stable for tools and tests; the README describes them.
 #include <cstdint>
 
 #include "board/Puzzle.h"

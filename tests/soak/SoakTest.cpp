@@ -1,7 +1,7 @@
 // The soak: from start-up, the bot plays round after round headless, with a restless finger pressing the
 // buttons it finds (title, options, pause, retry, ...), while every frame's invariants are checked. Short by default; the long form is
 //   LB_SOAK_ROUNDS=200 build-asan/test_soak --gtest_filter=Soak.BotPlaysRounds*
-// (see docs/hardening.md). LB_SOAK_SCENE starts it elsewhere, LB_SOAK_SEED changes the run,
+// (see the README). LB_SOAK_SCENE starts it elsewhere, LB_SOAK_SEED changes the run,
 // LB_SOAK_TRACE=FILE writes the run's trace.
 #include <gtest/gtest.h>
 
