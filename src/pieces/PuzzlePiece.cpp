@@ -119,18 +119,25 @@ bool PuzzlePiece::ManagedCleanup() {
 
 // Tween callbacks hold a weak reference: a tween may outlive its piece when the scene is left mid-animation.
 
+namespace {
+// The anchor offset carried from `from` to `to`, as the round's fly-in and fly-out do.
+void FlyAnchor(PuzzlePiece* piece, Vector3 from, Vector3 to, float seconds, Ease ease) {
+    WeakRef<PuzzlePiece> self(piece);
+    Tweens::To([from]() { return from; },
+               [self](Vector3 v) {
+                   if (PuzzlePiece* p = self.Get()) p->UpdateAnchorVec(v);
+               },
+               to, seconds)
+        ->SetEase(ease);
+}
+}  // namespace
+
 void PuzzlePiece::ActionStart() {
     if (_actionDelay > 0.0f) {
         _actionDelay -= Time::deltaTime();
         return;
     }
-    WeakRef<PuzzlePiece> self(this);
-    Tweens::To([]() { return PuzzleConst::OutsidePosition; },
-               [self](Vector3 v) {
-                   if (PuzzlePiece* p = self.Get()) p->UpdateAnchorVec(v);
-               },
-               PuzzleConst::InsidePosition, 1.0f)
-        ->SetEase(Ease::OutBack);
+    FlyAnchor(this, PuzzleConst::OutsidePosition, PuzzleConst::InsidePosition, 1.0f, Ease::OutBack);
     // The fly-in runs on by itself; the board may go on at once.
     SetAction(Action::Idle, 0.0f);
 }
@@ -140,13 +147,7 @@ void PuzzlePiece::ActionFinish() {
         _actionDelay -= Time::deltaTime();
         return;
     }
-    WeakRef<PuzzlePiece> self(this);
-    Tweens::To([]() { return PuzzleConst::InsidePosition; },
-               [self](Vector3 v) {
-                   if (PuzzlePiece* p = self.Get()) p->UpdateAnchorVec(v);
-               },
-               PuzzleConst::OutsidePosition, 0.5f)
-        ->SetEase(Ease::InBack);
+    FlyAnchor(this, PuzzleConst::InsidePosition, PuzzleConst::OutsidePosition, 0.5f, Ease::InBack);
     SetAction(Action::Idle, 0.0f);
 }
 

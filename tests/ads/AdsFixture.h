@@ -19,6 +19,8 @@
 #include "platform/Trace.h"
 #include "platform/services/DesktopAdsService.h"
 #include "services/SimpleSoundManager.h"
+#include "support/ScriptedPointer.h"
+#include "support/TraceLines.h"
 
 namespace adstest {
 
@@ -45,18 +47,6 @@ public:
     std::vector<std::weak_ptr<IInterstitialAd>> interstitials;
 };
 
-struct FakeInput : IInputSource {
-    bool down = false;
-    Vector3 pointer{};
-    std::vector<KeyCode> keys;
-    void Sample(int, InputState& s) override {
-        s.pointerDown = down;
-        s.pointer = pointer;
-        for (KeyCode k : keys) s.keysDown.push_back(k);
-        keys.clear();
-    }
-};
-
 class AdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,8 +64,7 @@ protected:
         service = ads->GetComponent<CountingAdsService>();
         ASSERT_NE(service, nullptr);
         Engine::Frame(Dt);  // first frame: the network is initialised
-        Trace::SetCapture(false);
-        Trace::SetCapture(true);
+        ClearTrace();
     }
     void TearDown() override {
         Engine::Reset();
@@ -118,9 +107,7 @@ protected:
     // "placement:op" or "placement:event" of every ads trace line since the last clear.
     std::vector<std::string> AdsTrace() const {
         std::vector<std::string> out;
-        for (const std::string& line : Trace::captured()) {
-            auto j = nlohmann::json::parse(line);
-            if (j["event"] != "ads") continue;
+        for (auto& j : TraceLines("ads")) {
             std::string what = j.contains("op") ? j["op"].get<std::string>() : j["sdkEvent"].get<std::string>();
             if (j.contains("op") && j.contains("result")) what += j["result"].get<bool>() ? "=true" : "=false";
             out.push_back(j["placement"].get<std::string>() + ":" + what);
@@ -128,7 +115,7 @@ protected:
         return out;
     }
 
-    FakeInput input;
+    ScriptedPointer input;
     SimpleSoundManager* sound = nullptr;
     AdManager* ads = nullptr;
     CountingAdsService* service = nullptr;

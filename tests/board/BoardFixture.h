@@ -28,6 +28,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "services/SimpleTouchManager.h"
+#include "support/ScriptedPointer.h"
 
 struct PuzzleTestAccess {
     using P = Puzzle;
@@ -127,16 +128,6 @@ protected:
     }
 };
 
-class ScriptedPointer : public IInputSource {
-public:
-    bool down = false;
-    Vector3 position{};
-    void Sample(int, InputState& state) override {
-        state.pointerDown = down;
-        state.pointer = position;
-    }
-};
-
 class BoardTest : public ::testing::Test {
 protected:
     static constexpr float Dt = 1.0f / 60.0f;
@@ -147,7 +138,7 @@ protected:
         Random::InitState(7);
         SceneManager::Register("BoardTest", [](Scene&) {});
         SceneManager::LoadScene("BoardTest");
-        Input::AddSource(&pointer);
+        Input::AddSource(&input);
 
         GameObject* cam = GameObject::Create("Camera");
         cam->transform()->SetLocalPosition(Vector3{0.0f, 3.15f, -20.0f});
@@ -164,7 +155,7 @@ protected:
         board->Initialize(&listener);
     }
     void TearDown() override {
-        Input::RemoveSource(&pointer);
+        Input::RemoveSource(&input);
         Engine::Reset();
     }
 
@@ -260,13 +251,13 @@ protected:
     // Pointer helpers, in board coordinates.
     Vector3 Screen(Vector3 boardPoint) const { return camera->WorldToScreenPoint(boardPoint); }
     void PointerDown(Vector3 p) {
-        pointer.down = true;
-        pointer.position = Screen(p);
+        input.down = true;
+        input.pointer = Screen(p);
         Step();
     }
     void PointerUp(Vector3 p) {
-        pointer.down = false;
-        pointer.position = Screen(p);
+        input.down = false;
+        input.pointer = Screen(p);
         Step();
     }
     // Every frame until the board is back in `state` (false after `limit` seconds).
@@ -290,9 +281,23 @@ protected:
         "cdcdcd"
         "dcdcdc"
         "cdcdcd";
+    // Row 3 as "aabefa" on a board without pairs: one place right makes "aaabef", one place left makes nothing.
+    static constexpr const char* RowReady =
+        "cdcdcd"
+        "dcdcdc"
+        "cdcdcd"
+        "aabefa"
+        "cdcdcd"
+        "dcdcdc"
+        "cdcdcd";
+    // Row 3 dragged one place right, pressed just beside the centre of its first cell.
+    void SlideRow3Right() {
+        const Vector3 from = Centre(0, 3) + Vector3{0.1f, 0.0f, 0.0f};
+        Drag(from, from + Vector3{1.05f, 0.0f, 0.0f});
+    }
 
     RecordingListener listener;
-    ScriptedPointer pointer;
+    ScriptedPointer input;
     std::deque<int32_t> draws;
     Camera* camera = nullptr;
     SimpleTouchManager* touch = nullptr;

@@ -85,20 +85,9 @@ TEST_F(BoardTest, AxisFollowsTheLargerDistanceInsideTheOriginCellAndStaysOutside
     EXPECT_EQ(Access::TouchTimer(*board), 0.0f);
 }
 
-// Row 3 as "aabefa" on a board without pairs: one place right makes "aaabef", one place left makes nothing.
-constexpr const char* RowReady =
-    "cdcdcd"
-    "dcdcdc"
-    "cdcdcd"
-    "aabefa"
-    "cdcdcd"
-    "dcdcdc"
-    "cdcdcd";
-
 TEST_F(BoardTest, ReleaseThatBreaksKeepsTheRotationAndSettlesEveryPiece) {
     SetBoard(RowReady);
-    const Vector3 from = Centre(0, 3) + Vector3{0.1f, 0.0f, 0.0f};
-    Drag(from, from + Vector3{1.05f, 0.0f, 0.0f});
+    SlideRow3Right();
     EXPECT_EQ(board->GetState(), State::Break);
     EXPECT_EQ(Picture(), Rows("cdcdcd dcdcdc cdcdcd aaabef cdcdcd dcdcdc cdcdcd"));
     EXPECT_EQ(BrokenPicture(), Rows("------ ------ ------ ***--- ------ ------ ------"));

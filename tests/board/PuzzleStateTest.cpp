@@ -85,16 +85,8 @@ TEST_F(BoardTest, ABoardInBreakCountsTwoGroupsFoundTogetherAsOneStep) {
 }
 
 TEST_F(BoardTest, TheRefillWaitsForEveryPieceIncludingOnesNotInvolved) {
-    SetBoard(
-        "cdcdcd"
-        "dcdcdc"
-        "cdcdcd"
-        "aabefa"
-        "cdcdcd"
-        "dcdcdc"
-        "cdcdcd");
-    const Vector3 from = Centre(0, 3) + Vector3{0.1f, 0.0f, 0.0f};
-    Drag(from, from + Vector3{1.05f, 0.0f, 0.0f});
+    SetBoard(RowReady);
+    SlideRow3Right();
     ASSERT_EQ(board->GetState(), State::Break);
     const float start = Time::time();
     ASSERT_TRUE(StepUntil([&] { return PieceAt(5, 6)->IsIdle(); }));
@@ -156,16 +148,8 @@ TEST_F(BoardTest, ColumnsEnterAndLeaveFromLeftToRightATenthOfASecondApart) {
 }
 
 TEST_F(BoardTest, ARoundThatEndsMidFlashStopsTheBreaksAndSendsEveryPieceOff) {
-    SetBoard(
-        "cdcdcd"
-        "dcdcdc"
-        "cdcdcd"
-        "aabefa"
-        "cdcdcd"
-        "dcdcdc"
-        "cdcdcd");
-    const Vector3 from = Centre(0, 3) + Vector3{0.1f, 0.0f, 0.0f};
-    Drag(from, from + Vector3{1.05f, 0.0f, 0.0f});
+    SetBoard(RowReady);
+    SlideRow3Right();
     ASSERT_TRUE(StepUntil([&] { return PieceAt(0, 3)->GetAction() == PuzzlePiece::Action::Break; }));
     Step(3);  // flashing
     board->PlayFinish();
@@ -183,16 +167,8 @@ TEST_F(BoardTest, ARoundThatEndsMidFlashStopsTheBreaksAndSendsEveryPieceOff) {
 }
 
 TEST_F(BoardTest, PiecesOffTheBoardGoBackToThePoolOnceTheirFragmentsAreGoneEvenAfterTheRound) {
-    SetBoard(
-        "cdcdcd"
-        "dcdcdc"
-        "cdcdcd"
-        "aabefa"
-        "cdcdcd"
-        "dcdcdc"
-        "cdcdcd");
-    const Vector3 from = Centre(0, 3) + Vector3{0.1f, 0.0f, 0.0f};
-    Drag(from, from + Vector3{1.05f, 0.0f, 0.0f});
+    SetBoard(RowReady);
+    SlideRow3Right();
     std::vector<PuzzlePiece*> broken = {PieceAt(0, 3), PieceAt(1, 3), PieceAt(2, 3)};
     ASSERT_TRUE(StepUntil([&] { return board->GetUnusedPieceCount() == 3; }));
     board->PlayFinish();

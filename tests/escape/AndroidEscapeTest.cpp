@@ -25,6 +25,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIBuilder.h"
 #include "shell/AndroidEscape.h"
+#include "support/ScriptedPointer.h"
 
 namespace {
 
@@ -177,19 +178,6 @@ TEST_F(AndroidEscapeNativeTest, AnswerContract) {
 
 // ---- The desktop dialog, in the game. ----
 
-class PointerSource : public IInputSource {
-public:
-    bool down = false;
-    Vector3 at{};
-    std::vector<KeyCode> keys;
-    void Sample(int, InputState& state) override {
-        state.pointerDown = down;
-        state.pointer = at;
-        state.keysDown = keys;
-        keys.clear();
-    }
-};
-
 // Stands in for the title scene: the exit button and the back key ask, every frame checks.
 class TitleStandIn : public Component {
 public:
@@ -239,7 +227,7 @@ protected:
     void Frame() { Engine::Frame(1.0f / 60.0f); }
     // A press and release at the centre of a control's screen rectangle; returns the frame of the click.
     int Tap(Vector2 at) {
-        input.at = {at.x, at.y, 0.0f};
+        input.pointer = {at.x, at.y, 0.0f};
         input.down = true;
         Frame();
         input.down = false;
@@ -256,7 +244,7 @@ protected:
         return QuitDialog::Current();
     }
 
-    PointerSource input;
+    ScriptedPointer input;
     Button* exitButton = nullptr;
     int exitClicks = 0;
     TitleStandIn* title = nullptr;

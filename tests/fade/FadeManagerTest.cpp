@@ -20,6 +20,7 @@
 #include "platform/ui/UIBuilder.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"
+#include "support/ScriptedPointer.h"
 
 namespace {
 
@@ -226,26 +227,19 @@ TEST_F(FadeTest, ASceneChangeHappensUnderFullCoverAndTheCoverSurvivesIt) {
     EXPECT_FALSE(CoverActive());
 }
 
-struct Pointer : IInputSource {
-    bool down = false;
-    void Sample(int, InputState& s) override {
-        s.pointerDown = down;
-        s.pointer = {375, 667, 0};
-    }
-};
-
 // Under the operation lock no button can be pressed through the cover; once revealing, they answer.
 TEST_F(FadeTest, CoverHoldsThePointerBackOnlyUnderTheLock) {
-    Pointer pointer;
-    Input::AddSource(&pointer);
+    ScriptedPointer input;
+    input.pointer = {375, 667, 0};
+    Input::AddSource(&input);
     Canvas* ui = UIBuilder::CreateCanvas("UI", 0);
     Button* button = UIBuilder::CreateButton(ui->transform(), "Button", "B", {0.5f, 0.5f}, {0, 0}, {300, 300});
     int clicks = 0;
     button->AddOnClick([&clicks] { ++clicks; });
     auto tap = [&] {
-        pointer.down = true;
+        input.down = true;
         Step();
-        pointer.down = false;
+        input.down = false;
         Step();
     };
     fade->Out(0.5f, Black);

@@ -31,6 +31,8 @@
 #include "services/SimpleSoundManager.h"
 #include "services/SimpleTouchManager.h"
 #include "services/ViewController.h"
+#include "support/ScriptedPointer.h"
+#include "support/TraceLines.h"
 
 // Lets a test put a score on the board without playing for it.
 struct PuzzleTestAccess {
@@ -40,18 +42,6 @@ struct PuzzleTestAccess {
 namespace gametest {
 
 constexpr float Dt = 1.0f / 60.0f;
-
-struct FakeInput : IInputSource {
-    bool down = false;
-    Vector3 pointer{};
-    std::vector<KeyCode> keys;
-    void Sample(int, InputState& s) override {
-        s.pointerDown = down;
-        s.pointer = pointer;
-        for (KeyCode k : keys) s.keysDown.push_back(k);
-        keys.clear();
-    }
-};
 
 // Runs the persistent services in the application object's order.
 class ServiceDriver : public Component {
@@ -129,14 +119,7 @@ protected:
     }
 
     // Trace lines of one event since the capture was last cleared.
-    static std::vector<nlohmann::json> TraceOf(const std::string& event) {
-        std::vector<nlohmann::json> out;
-        for (const std::string& line : Trace::captured()) {
-            auto j = nlohmann::json::parse(line);
-            if (j["event"] == event) out.push_back(j);
-        }
-        return out;
-    }
+    static std::vector<nlohmann::json> TraceOf(const std::string& event) { return TraceLines(event); }
     // "placement:op" of every ads call since the capture was last cleared.
     static std::vector<std::string> AdsCalls() {
         std::vector<std::string> out;
@@ -144,13 +127,8 @@ protected:
             if (j.contains("op") && j["placement"] != "sdk") out.push_back(j["placement"].get<std::string>() + ":" + j["op"].get<std::string>());
         return out;
     }
-    static void ClearTrace() {
-        Trace::SetCapture(false);
-        Trace::SetCapture(true);
-    }
-
     std::string dir;
-    FakeInput input;
+    ScriptedPointer input;
     SimpleTouchManager* touch = nullptr;
     SimpleSoundManager* sound = nullptr;
     FadeManager* fade = nullptr;

@@ -23,22 +23,13 @@
 #include "platform/Trace.h"
 #include "platform/Tween.h"
 #include "scenes/BoardScene.h"
+#include "support/TraceLines.h"
 
 inline std::vector<int32_t> Patterns(const std::string& picture) {
     std::vector<int32_t> out;
     for (char c : picture)
         if (!std::isspace(static_cast<unsigned char>(c)))
             out.push_back(c == '.' ? -1 : std::tolower(c) - 'a');
-    return out;
-}
-
-// The lines written to the trace so far, parsed, optionally only those of one event.
-inline std::vector<nlohmann::json> TraceLines(const std::string& event = "") {
-    std::vector<nlohmann::json> out;
-    for (const std::string& line : Trace::captured()) {
-        nlohmann::json j = nlohmann::json::parse(line);
-        if (event.empty() || j["event"] == event) out.push_back(std::move(j));
-    }
     return out;
 }
 

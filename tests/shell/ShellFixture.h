@@ -29,22 +29,12 @@
 #include "shell/AndroidEscape.h"
 #include "shell/Initialize.h"
 #include "shell/TitleScene.h"
+#include "support/ScriptedPointer.h"
+#include "support/TraceLines.h"
 
 namespace shelltest {
 
 constexpr float Dt = 1.0f / 60.0f;
-
-struct FakeInput : IInputSource {
-    bool down = false;
-    Vector3 pointer{};
-    std::vector<KeyCode> keys;
-    void Sample(int, InputState& s) override {
-        s.pointerDown = down;
-        s.pointer = pointer;
-        for (KeyCode k : keys) s.keysDown.push_back(k);
-        keys.clear();
-    }
-};
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -90,14 +80,7 @@ protected:
         return n;
     }
     // The fields of every captured trace line of `event`, in order.
-    static std::vector<nlohmann::json> TraceOf(const std::string& event) {
-        std::vector<nlohmann::json> out;
-        for (const std::string& line : Trace::captured()) {
-            auto j = nlohmann::json::parse(line);
-            if (j["event"] == event) out.push_back(j);
-        }
-        return out;
-    }
+    static std::vector<nlohmann::json> TraceOf(const std::string& event) { return TraceLines(event); }
     // Frames at which each scene finished loading, from the trace.
     static std::vector<std::pair<std::string, int>> SceneLoads() {
         std::vector<std::pair<std::string, int>> out;
@@ -111,10 +94,9 @@ protected:
         Engine::Reset();
         SceneManager::Reset();
         Application::Reset();
-        Trace::SetCapture(false);
-        Trace::SetCapture(true);
+        ClearTrace();
         AndroidEscape::Reset();
-        input = FakeInput{};
+        input = ScriptedPointer{};
         Input::AddSource(&input);
     }
     // A click: pressed for one frame, released the next, at the centre of `rect` (screen pixels).
@@ -136,7 +118,7 @@ protected:
         return n;
     }
 
-    FakeInput input;
+    ScriptedPointer input;
 
 private:
     static void Clean() {

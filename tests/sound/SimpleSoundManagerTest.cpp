@@ -19,6 +19,7 @@
 #include "platform/Trace.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "support/WavFile.h"
 
 namespace fs = std::filesystem;
 
@@ -28,25 +29,7 @@ constexpr float Dt = 1.0f / 60.0f;
 
 // A silent 16-bit mono WAV of `seconds`, 8 kHz.
 void WriteWav(const fs::path& path, float seconds) {
-    const uint32_t frames = static_cast<uint32_t>(seconds * 8000.0f);
-    const uint32_t bytes = frames * 2;
-    std::ofstream f(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF", 4);
-    u32(36 + bytes);
-    f.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(16000);
-    u16(2);
-    u16(16);
-    f.write("data", 4);
-    u32(bytes);
-    std::vector<char> zeros(bytes, 0);
-    f.write(zeros.data(), bytes);
+    ::WriteWav(path, 1, 8000, 16, std::vector<int>(static_cast<size_t>(seconds * 8000.0f), 0));
 }
 
 // Effect clips a little over one second (they end in the 61st frame after their start) for every effect and two for music, in an asset root of their own.

@@ -8,19 +8,9 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "support/ScriptedPointer.h"
 
 namespace {
-
-// Pointer 0 as a script gives it, one entry per frame.
-class ScriptedPointer : public IInputSource {
-public:
-    bool down = false;
-    Vector3 at{};
-    void Sample(int, InputState& state) override {
-        state.pointerDown = down;
-        state.pointer = at;
-    }
-};
 
 struct Step {
     bool down;
@@ -45,12 +35,12 @@ class SimpleTouchManagerTest : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
         Engine::Reset();
-        Input::AddSource(&pointer);
+        Input::AddSource(&input);
         touch = GameObject::Create("Touch")->AddComponent<SimpleTouchManager>();
     }
     void TearDown() override { Engine::Reset(); }
 
-    ScriptedPointer pointer;
+    ScriptedPointer input;
     SimpleTouchManager* touch = nullptr;
 };
 
@@ -64,8 +54,8 @@ TEST_P(SimpleTouchManagerTest, FollowsTheBitTableFrameByFrame) {
     for (size_t f = 0; f < c.steps.size(); ++f) {
         const Step& s = c.steps[f];
         if (s.clearBefore) touch->Clear();
-        pointer.down = s.down;
-        pointer.at = s.pointer;
+        input.down = s.down;
+        input.pointer = s.pointer;
         Engine::Frame(1.0f / 60.0f);
         touch->ManagedUpdate();
         SCOPED_TRACE(std::string(c.name) + ", frame " + std::to_string(f));

@@ -15,25 +15,16 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
 #include "platform/ui/UIElementManager.h"
+#include "support/ScriptedPointer.h"
 
 namespace {
-
-class ScriptedPointer : public IInputSource {
-public:
-    bool down = false;
-    Vector3 at{};
-    void Sample(int, InputState& state) override {
-        state.pointerDown = down;
-        state.pointer = at;
-    }
-};
 
 class ElementTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Reset();
         Screen::SetSize(750, 1334);
-        Input::AddSource(&pointer);
+        Input::AddSource(&input);
         canvas = UIBuilder::CreateCanvas("Canvas", 0);
         panel = UIBuilder::CreateStretched(canvas->transform(), "PausePanel")->gameObject();
         element = panel->AddComponent<UIElement>("Scene-Game", "Pause");
@@ -49,14 +40,14 @@ protected:
     }
     float Alpha() const { return panel->GetComponent<CanvasGroup>()->alpha; }
     void Tap() {
-        pointer.down = true;
-        pointer.at = {375, 667, 0};
+        input.down = true;
+        input.pointer = {375, 667, 0};
         Frame();
-        pointer.down = false;
+        input.down = false;
         Frame();
     }
 
-    ScriptedPointer pointer;
+    ScriptedPointer input;
     Canvas* canvas = nullptr;
     GameObject* panel = nullptr;
     UIElement* element = nullptr;
@@ -88,10 +79,10 @@ TEST_F(ElementTest, StartsHiddenAndAnimatesInAndOutOnUnscaledTime) {
     EXPECT_FALSE(UIElementManager::IsShown("Pause", "Scene-Game"));
     EXPECT_TRUE(panel->activeSelf());
     // While fading out it takes no pointer.
-    pointer.down = true;
-    pointer.at = {375, 667, 0};
+    input.down = true;
+    input.pointer = {375, 667, 0};
     Frame();
-    pointer.down = false;
+    input.down = false;
     Frame();
     EXPECT_EQ(clicks, 1);
     Frame(8);  // 0.15 s in all

@@ -17,18 +17,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIBuilder.h"
+#include "support/ScriptedPointer.h"
 
 namespace {
-
-class ScriptedPointer : public IInputSource {
-public:
-    bool down = false;
-    Vector3 at{};
-    void Sample(int, InputState& state) override {
-        state.pointerDown = down;
-        state.pointer = at;
-    }
-};
 
 struct PointerStep {
     bool down;
@@ -41,8 +32,8 @@ public:
         Engine::Reset();
         Screen::SetSize(750, 1334);
         clicks.clear();
-        pointer = ScriptedPointer{};
-        Input::AddSource(&pointer);
+        input = ScriptedPointer{};
+        Input::AddSource(&input);
         // One pixel per design pixel. A and B overlap, B drawn later; C sits under a plain image; D is
         // covered by a canvas with a higher draw order.
         Canvas* low = UIBuilder::CreateCanvas("Low", 0);
@@ -72,13 +63,13 @@ public:
     void Frame() { Engine::Frame(1.0f / 60.0f); }
     void Run(const std::vector<PointerStep>& steps) {
         for (const auto& s : steps) {
-            pointer.down = s.down;
-            pointer.at = {s.x, s.y, 0};
+            input.down = s.down;
+            input.pointer = {s.x, s.y, 0};
             Frame();
         }
     }
 
-    ScriptedPointer pointer;
+    ScriptedPointer input;
     Button *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
     Image *blocker = nullptr, *cover = nullptr;
     std::string clicks;

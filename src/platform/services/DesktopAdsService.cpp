@@ -66,39 +66,39 @@ void Raise(const E& event, const A&... args) {
 
 std::string SizeLabel(AdSize s) { return "Ad " + std::to_string(s.width) + "x" + std::to_string(s.height); }
 
-class StandInBanner final : public IBannerView, public Ad {
+// The events every kind of ad raises, each through the handlers of its own interface.
+template <typename Interface>
+class StandIn : public Interface, public Ad {
 public:
-    StandInBanner(AdSize s, AdPosition p) : Ad(Kind::Banner, SizeLabel(s), s, p) {}
+    using Ad::Ad;
+    void RaiseLoaded() override { Raise(this->OnAdLoaded); }
+    void RaiseFailed(const std::string& m) override { Raise(this->OnAdFailedToLoad, m); }
+    void RaiseOpening() override { Raise(this->OnAdOpening); }
+    void RaiseClosed() override { Raise(this->OnAdClosed); }
+    void RaiseLeaving() override { Raise(this->OnAdLeavingApplication); }
+};
+
+class StandInBanner final : public StandIn<IBannerView> {
+public:
+    StandInBanner(AdSize s, AdPosition p) : StandIn(Kind::Banner, SizeLabel(s), s, p) {}
     void LoadAd(const AdRequest&) override { StartLoad(); }
     void Show() override { visible = true; }
     void Hide() override { visible = false; }
     void Destroy() override { destroyed = true; }
-
-    void RaiseLoaded() override { Raise(OnAdLoaded); }
-    void RaiseFailed(const std::string& m) override { Raise(OnAdFailedToLoad, m); }
-    void RaiseOpening() override { Raise(OnAdOpening); }
-    void RaiseClosed() override { Raise(OnAdClosed); }
-    void RaiseLeaving() override { Raise(OnAdLeavingApplication); }
 };
 
-class StandInInterstitial final : public IInterstitialAd, public Ad {
+class StandInInterstitial final : public StandIn<IInterstitialAd> {
 public:
-    StandInInterstitial() : Ad(Kind::Interstitial, "Ad Interstitial") {}
+    StandInInterstitial() : StandIn(Kind::Interstitial, "Ad Interstitial") {}
     void LoadAd(const AdRequest&) override { StartLoad(); }
     bool IsLoaded() const override { return !destroyed && hasContent; }
     void Show() override { RequestShow(); }
     void Destroy() override { destroyed = true; }
-
-    void RaiseLoaded() override { Raise(OnAdLoaded); }
-    void RaiseFailed(const std::string& m) override { Raise(OnAdFailedToLoad, m); }
-    void RaiseOpening() override { Raise(OnAdOpening); }
-    void RaiseClosed() override { Raise(OnAdClosed); }
-    void RaiseLeaving() override { Raise(OnAdLeavingApplication); }
 };
 
-class StandInRewarded final : public IRewardBasedVideoAd, public Ad {
+class StandInRewarded final : public StandIn<IRewardBasedVideoAd> {
 public:
-    StandInRewarded() : Ad(Kind::Rewarded, "Ad Rewarded Video") {}
+    StandInRewarded() : StandIn(Kind::Rewarded, "Ad Rewarded Video") {}
     void LoadAd(const AdRequest&, const std::string& adUnitId) override {
         if (showing) return;
         hasContent = false;
@@ -108,11 +108,6 @@ public:
     bool IsLoaded() const override { return hasContent && !showing; }
     void Show() override { RequestShow(); }
 
-    void RaiseLoaded() override { Raise(OnAdLoaded); }
-    void RaiseFailed(const std::string& m) override { Raise(OnAdFailedToLoad, m); }
-    void RaiseOpening() override { Raise(OnAdOpening); }
-    void RaiseClosed() override { Raise(OnAdClosed); }
-    void RaiseLeaving() override { Raise(OnAdLeavingApplication); }
     void RaiseStarted() override { Raise(OnAdStarted); }
     void RaiseCompleted() override { Raise(OnAdCompleted); }
     void RaiseRewarded(const AdReward& r) override { Raise(OnAdRewarded, r); }

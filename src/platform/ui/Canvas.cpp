@@ -25,11 +25,11 @@ Registry& R() {
     return *r;
 }
 
-void DrawNode(GameObject* o, const Rect& pr, const UIMapping& pm, Color factor, bool root) {
-    if (!o->activeSelf() || o->IsDestroyed()) return;
-    if (!root && o->GetComponent<Canvas>()) return;
-    Rect r;
-    UIMapping m;
+// An object's rectangle and mapping under its parent's; false when it is not drawn or hit from here (off,
+// going away, or a nested canvas, which is handled as a root of its own).
+bool NodeLayout(GameObject* o, const Rect& pr, const UIMapping& pm, bool root, Rect& r, UIMapping& m) {
+    if (!o->activeSelf() || o->IsDestroyed()) return false;
+    if (!root && o->GetComponent<Canvas>()) return false;
     auto* rt = o->GetComponent<RectTransform>();
     if (root) Canvas::RootLayout(r, m);
     else if (rt) rt->ComputeLayout(pr, pm, r, m);
@@ -37,6 +37,13 @@ void DrawNode(GameObject* o, const Rect& pr, const UIMapping& pm, Color factor, 
         r = pr;
         m = pm;
     }
+    return true;
+}
+
+void DrawNode(GameObject* o, const Rect& pr, const UIMapping& pm, Color factor, bool root) {
+    Rect r;
+    UIMapping m;
+    if (!NodeLayout(o, pr, pm, root, r, m)) return;
     const auto& comps = o->components();
     for (const auto& c : comps) {
         if (!c->enabled() || c->IsDestroyed()) continue;
@@ -56,17 +63,9 @@ void DrawNode(GameObject* o, const Rect& pr, const UIMapping& pm, Color factor, 
 
 // Reverse draw order: children last to first (each with its own subtree first), then the object itself.
 GameObject* HitNode(GameObject* o, const Rect& pr, const UIMapping& pm, Vector2 p, bool root) {
-    if (!o->activeSelf() || o->IsDestroyed()) return nullptr;
-    if (!root && o->GetComponent<Canvas>()) return nullptr;
     Rect r;
     UIMapping m;
-    auto* rt = o->GetComponent<RectTransform>();
-    if (root) Canvas::RootLayout(r, m);
-    else if (rt) rt->ComputeLayout(pr, pm, r, m);
-    else {
-        r = pr;
-        m = pm;
-    }
+    if (!NodeLayout(o, pr, pm, root, r, m)) return nullptr;
     bool target = false;
     for (const auto& c : o->components()) {
         if (!c->enabled() || c->IsDestroyed()) continue;

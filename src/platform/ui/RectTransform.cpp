@@ -75,41 +75,36 @@ void RectTransform::ComputeParent(Rect& parentRect, UIMapping& parentMap) const 
     Canvas::RootLayout(parentRect, parentMap);
 }
 
-Rect RectTransform::rect() const {
+// A canvas is laid out as a root; any other rectangle inside its parent's.
+void RectTransform::ComputeOwn(Rect& outRect, UIMapping& outMap) const {
     if (GetComponent<Canvas>()) {
-        Rect r;
-        UIMapping m;
-        Canvas::RootLayout(r, m);
-        return r;
+        Canvas::RootLayout(outRect, outMap);
+        return;
     }
-    Rect pr, r;
-    UIMapping pm, m;
+    Rect pr;
+    UIMapping pm;
     ComputeParent(pr, pm);
-    ComputeLayout(pr, pm, r, m);
+    ComputeLayout(pr, pm, outRect, outMap);
+}
+
+Rect RectTransform::rect() const {
+    Rect r;
+    UIMapping m;
+    ComputeOwn(r, m);
     return r;
 }
 
 UIMapping RectTransform::GetScreenMapping() const {
-    Rect pr, r;
-    UIMapping pm, m;
-    if (GetComponent<Canvas>()) {
-        Canvas::RootLayout(r, m);
-        return m;
-    }
-    ComputeParent(pr, pm);
-    ComputeLayout(pr, pm, r, m);
+    Rect r;
+    UIMapping m;
+    ComputeOwn(r, m);
     return m;
 }
 
 Rect RectTransform::GetScreenRect() const {
-    Rect pr, r;
-    UIMapping pm, m;
-    if (GetComponent<Canvas>()) {
-        Canvas::RootLayout(r, m);
-        return m.Apply(r);
-    }
-    ComputeParent(pr, pm);
-    ComputeLayout(pr, pm, r, m);
+    Rect r;
+    UIMapping m;
+    ComputeOwn(r, m);
     return m.Apply(r);
 }
 

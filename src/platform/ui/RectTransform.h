@@ -63,4 +63,5 @@ public:
 
 private:
     void ComputeParent(Rect& parentRect, UIMapping& parentMap) const;
+    void ComputeOwn(Rect& outRect, UIMapping& outMap) const;
 };
