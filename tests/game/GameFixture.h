@@ -32,6 +32,7 @@
 #include "services/SimpleTouchManager.h"
 #include "services/ViewController.h"
 #include "support/ScriptedPointer.h"
+#include "support/TempDir.h"
 #include "support/TraceLines.h"
 
 // Lets a test put a score on the board without playing for it.
@@ -60,9 +61,8 @@ protected:
     void SetUp() override {
         Engine::Reset();
         SceneManager::Reset(true);
-        char tmpl[] = "/tmp/lb_game_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = MakeTempDir("lb_game_");
+        ASSERT_FALSE(dir.empty());
         Application::SetPersistentDataPath(dir);
         Settings::Reset();
         Settings::LoadFile(std::string(LB_SOURCE_DIR) + "/assets/settings.json");
@@ -91,8 +91,7 @@ protected:
         GameManager::Instance().Reset();
         RatePrompt::Instance().Reset();
         Settings::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        RemoveTempDir(dir);
     }
 
     static void Step(int frames = 1, float dt = Dt) {

@@ -9,22 +9,21 @@
 
 #include "game/RatePrompt.h"
 #include "platform/Application.h"
+#include "support/TempDir.h"
 
 namespace {
 
 class RatePromptRuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/lb_rate_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = MakeTempDir("lb_rate_");
+        ASSERT_FALSE(dir.empty());
         Application::SetPersistentDataPath(dir);
         RatePrompt::Instance().Reset();
     }
     void TearDown() override {
         RatePrompt::Instance().Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        RemoveTempDir(dir);
     }
     static void Events(int n) {
         for (int i = 0; i < n; ++i) RatePrompt::Instance().IncrementCustomEventCount();

@@ -2,14 +2,6 @@
 // moving them) must reach the steps exactly as a full look at every object would, in the same pass.
 #include "EngineFixture.h"
 
-namespace {
-int CountUpdates(const std::string& tag) {
-    int n = 0;
-    for (const auto& e : Events()) n += e == tag + ".Update";
-    return n;
-}
-}  // namespace
-
 TEST_F(EngineTest, ObjectsSwitchedOnReachTheStepsAsIfEveryObjectWereLookedAt) {
     struct Case {
         const char* name;
@@ -33,11 +25,7 @@ TEST_F(EngineTest, ObjectsSwitchedOnReachTheStepsAsIfEveryObjectWereLookedAt) {
          [](Recorder&, Recorder&, Recorder& c) { c.gameObject()->SetActive(false); }, 0, 0, 0, 0},
     };
     Recorder *a = nullptr, *b = nullptr, *c = nullptr;
-    SceneManager::Register("S", [&](Scene&) {
-        a = MakeRecorder("a");
-        b = MakeRecorder("b");
-        c = MakeRecorder("c");
-    });
+    RegisterAbcScene(a, b, c);
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
         Engine::Reset();

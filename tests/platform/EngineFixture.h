@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -58,6 +59,20 @@ private:
 // An object with one recorder; outside a batch its Awake runs here, before any action can be set.
 inline Recorder* MakeRecorder(const std::string& tag, Transform* parent = nullptr) {
     return GameObject::Create(tag, parent)->AddComponent<Recorder>(tag);
+}
+
+// How many times `tag` was stepped since the log was last cleared.
+inline int CountUpdates(const std::string& tag) {
+    return static_cast<int>(std::count(Events().begin(), Events().end(), tag + ".Update"));
+}
+
+// Scene "S": recorders a, b and c, made in that order; the pointers are set anew at every load.
+inline void RegisterAbcScene(Recorder*& a, Recorder*& b, Recorder*& c) {
+    SceneManager::Register("S", [&a, &b, &c](Scene&) {
+        a = MakeRecorder("a");
+        b = MakeRecorder("b");
+        c = MakeRecorder("c");
+    });
 }
 
 class EngineTest : public ::testing::Test {

@@ -30,9 +30,6 @@ protected:
 
 struct Marker : Component {};
 
-int CountUpdates(const std::string& tag) {
-    return static_cast<int>(std::count(Events().begin(), Events().end(), tag + ".Update"));
-}
 bool Happened(const std::string& e) { return std::find(Events().begin(), Events().end(), e) != Events().end(); }
 }  // namespace
 
@@ -233,11 +230,7 @@ TEST_F(EngineTest, HooksMayChangeTheSceneWhileItIsStepped) {
         {"asks for a load", [](Recorder&, Recorder&) { SceneManager::LoadScene("S"); }, 1},
     };
     Recorder *a = nullptr, *b = nullptr, *c = nullptr;
-    SceneManager::Register("S", [&](Scene&) {
-        a = MakeRecorder("a");
-        b = MakeRecorder("b");
-        c = MakeRecorder("c");
-    });
+    RegisterAbcScene(a, b, c);
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
         Engine::Reset();

@@ -11,6 +11,13 @@
 namespace {
 using Args = std::vector<std::string>;
 
+// The arguments as they were typed, for a failure's message.
+std::string Line(const Args& args) {
+    std::string line;
+    for (const auto& a : args) line += a + " ";
+    return line;
+}
+
 TEST(ProgramOptionsTest, DefaultsWithNoArguments) {
     ProgramOptions o;
     std::string error;
@@ -49,9 +56,7 @@ TEST(ProgramOptionsTest, GoodCommandLines) {
         {{"--help"}, [](auto& o) { return o.help; }},
     };
     for (const Case& c : cases) {
-        std::string line;
-        for (auto& a : c.args) line += a + " ";
-        SCOPED_TRACE(line);
+        SCOPED_TRACE(Line(c.args));
         ProgramOptions o;
         std::string error;
         ASSERT_TRUE(ProgramOptions::Parse(c.args, o, error)) << error;
@@ -89,9 +94,7 @@ TEST(ProgramOptionsTest, BadCommandLinesSayWhatIsWrong) {
         {{"--input", "same.txt", "--record", "same.txt"}, "same file"},
     };
     for (const Case& c : cases) {
-        std::string line;
-        for (auto& a : c.args) line += a + " ";
-        SCOPED_TRACE(line);
+        SCOPED_TRACE(Line(c.args));
         ProgramOptions o;
         std::string error;
         EXPECT_FALSE(ProgramOptions::Parse(c.args, o, error));

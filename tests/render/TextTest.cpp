@@ -30,6 +30,16 @@ protected:
                 if (out.PixelAt(x, y) != 0) ++(in ? inside : outside);
             }
     }
+    // Lit pixels after drawing `text` alone over the whole 240x60 target.
+    static int LitPixels(const std::string& text) {
+        OffscreenRenderer out(240, 60);
+        out.system().BeginScreenSpace();
+        Draw2D::Text(text, {0, 0, 240, 60}, 24, Color::white());
+        out.system().EndScreenSpace();
+        int inside = 0, outside = 0;
+        Count(out, {0, 0, 240, 60}, inside, outside);
+        return inside;
+    }
 };
 
 TEST_F(TextTest, JapaneseAndLatinTextIsDrawnInsideItsBox) {
@@ -99,13 +109,7 @@ TEST_F(TextTest, GlyphsAreCachedNotOneTexturePerString) {
 
 TEST_F(TextTest, MissingFontsDrawNothingAndMeasureZero) {
     Fonts::SetFontFiles("/nonexistent/regular.ttf", "", "");
-    OffscreenRenderer out(240, 60);
-    out.system().BeginScreenSpace();
-    Draw2D::Text("LoopBurst ループ", {0, 0, 240, 60}, 24, Color::white());
-    out.system().EndScreenSpace();
-    int inside = 0, outside = 0;
-    Count(out, {0, 0, 240, 60}, inside, outside);
-    EXPECT_EQ(inside, 0);
+    EXPECT_EQ(LitPixels("LoopBurst ループ"), 0);
     EXPECT_EQ(Draw2D::MeasureText("LoopBurst", 24).x, 0.0f);
 }
 
@@ -113,13 +117,7 @@ TEST_F(TextTest, LatinFontWithoutJapaneseFallbackStillDrawsLatin) {
     // Only the Latin face: kana are skipped, Latin letters still come out.
     Fonts::SetFontFiles(Fonts::FilePath(FontFace::Regular), "", "");
     ASSERT_FALSE(Fonts::FilePath(FontFace::Regular).empty());
-    OffscreenRenderer out(240, 60);
-    out.system().BeginScreenSpace();
-    Draw2D::Text("AB", {0, 0, 240, 60}, 24, Color::white());
-    out.system().EndScreenSpace();
-    int inside = 0, outside = 0;
-    Count(out, {0, 0, 240, 60}, inside, outside);
-    EXPECT_GT(inside, 50);
+    EXPECT_GT(LitPixels("AB"), 50);
 }
 
 TEST(Draw2DWithoutTarget, CallsReturnAtOnce) {

@@ -14,13 +14,13 @@
 #include "platform/Application.h"
 #include "platform/Settings.h"
 #include "services/SaveData.h"
+#include "support/TempDir.h"
 
 class SaveFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/lb_save_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = MakeTempDir("lb_save_");
+        ASSERT_FALSE(dir.empty());
         Application::SetPersistentDataPath(dir);
         Settings::Reset();
         Settings::LoadFile(std::string(LB_SOURCE_DIR) + "/assets/settings.json");
@@ -31,8 +31,7 @@ protected:
     void TearDown() override {
         SaveData::Instance().Reset();
         Settings::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        RemoveTempDir(dir);
     }
 
     static SaveData& Save() { return SaveData::Instance(); }
