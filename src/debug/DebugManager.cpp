@@ -18,7 +18,7 @@ constexpr float Margin = 12.0f;
 constexpr float Padding = 8.0f;
 constexpr int PanelColumns = 25;
 constexpr float BarHeight = 5.0f;
-constexpr float BarGap = 3.0f;  // below each bar, before the next line
+constexpr float BarGap = 8.0f;  // below each bar: the next line's capitals reach the top of their cell
 constexpr float MiB = 1024.0f * 1024.0f;
 
 float Ratio(int64_t part, int64_t whole) {

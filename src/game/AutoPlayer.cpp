@@ -8,6 +8,7 @@
 #include "board/PuzzleConst.h"
 #include "pieces/PuzzlePiece.h"
 #include "platform/AppRunner.h"
+#include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/FindObject.h"
 #include "platform/GameObject.h"
@@ -106,7 +107,12 @@ void AutoPlayer::InstallFromOptions() {
     // Lives for the whole run; the runner keeps a pointer to it.
     static std::unique_ptr<AutoPlayer> bot;
     bot = std::make_unique<AutoPlayer>(options.seed ? *options.seed : 1u);
+    bot->_endAfterResult = options.headless && options.frames == 0;
     AppRunner::AddInputSource(bot.get());
+}
+
+void AutoPlayer::ReportResult(float readTime) {
+    if (g_current && g_current->_endAfterResult && g_current->_quitIn < 0.0f) g_current->_quitIn = readTime;
 }
 
 void AutoPlayer::Enqueue(Vector3 point, float delay) {
@@ -149,6 +155,13 @@ void AutoPlayer::Sample(int, InputState& state) {
     }
 
     const float dt = Time::unscaledDeltaTime();
+    if (_quitIn >= 0.0f) {
+        _quitIn -= dt;
+        if (_quitIn < 0.0f) Application::Quit();
+        state.pointerDown = false;
+        state.pointer = _pointer;
+        return;
+    }
     for (int i = 0; i < _clickCountPending; ++i) _clicks[i].delay -= dt;
     Puzzle* board = FindBoard();
     // The board's clock moved since the last look: the round is in play and touches are read.

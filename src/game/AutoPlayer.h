@@ -60,6 +60,9 @@ public:
     // Queues a click (press, hold one frame, release) at `screenPoint` (pixels, origin bottom-left) after
     // `delay` seconds of real time; dropped when no bot plays or the queue is full.
     static void RequestClick(Vector3 screenPoint, float delay = 0.3f);
+    // The result of a round is on screen and will have been read after `readTime` seconds. A headless run
+    // with no frame limit has no other end, so there the bot ends the run then instead of playing on.
+    static void ReportResult(float readTime);
     // The bot playing this run, or null.
     static AutoPlayer* Current();
     // With --bot, creates the run's bot and adds it as an input source. Call once before the run starts.
@@ -110,4 +113,6 @@ private:
     int _dragCount = 0;
     int _matchingDragCount = 0;
     int _clickCount = 0;
+    bool _endAfterResult = false;  // headless without --frames: one round, then the run ends
+    float _quitIn = -1.0f;         // seconds of real time until the run ends; negative: not asked
 };

@@ -193,7 +193,9 @@ void GameScene::StateFinish() {
                 RatePrompt::Instance().IncrementCustomEventCount();
             }
             SetState(State::Result);
-            // With --bot, the automatic player plays on once the result has been read.
+            // With --bot, the automatic player plays on once the result has been read (or ends a headless
+            // run that has no frame limit).
+            AutoPlayer::ReportResult(ResultReadTime);
             if (ResultView* view = _parts.resultView; view && view->parts().buttonRetry)
                 if (auto* rt = view->parts().buttonRetry->GetComponent<RectTransform>()) {
                     Rect r = rt->GetScreenRect();

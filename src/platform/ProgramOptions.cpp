@@ -64,7 +64,8 @@ Input and output
   --trace FILE          write a JSON Lines trace of what the game did to FILE
 
 Testing aids
-  --bot                 let the automatic player play
+  --bot                 let the automatic player play; a headless run without --frames ends once the
+                        first round's result has been shown
   --no-ads              show no advertisements
   --debug-overlay       show the debug overlay (frame rate, memory)
   --help                show this text

@@ -162,16 +162,17 @@ PauseView* BuildPause(Transform* canvas) {
     RectTransform* panel = UIBuilder::CreateStretched(canvas, "PausePanel");
     panel->gameObject()->AddComponent<UIElement>(PauseView::ElementCategory, PauseView::ElementName);
     AddBackdrop(panel->transform());
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 200.0f}, {600.0f, 760.0f},
+    // Clear of the 300 x 250 placeholder that shows below it while paused, on the shortest screens too.
+    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 225.0f}, {600.0f, 730.0f},
                                          UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
     Label(c, "Title", "PAUSE", {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f}, 72.0f, UIStyle::TextLight,
           TextAlign::MiddleCenter, true);
     PauseView::Parts parts;
     parts.buttonBack = MenuButton(c, "ButtonBack", "Resume", -180.0f, UIStyle::Primary);
-    parts.buttonRetry = MenuButton(c, "ButtonRetry", "Retry", -314.0f, UIStyle::Secondary);
-    parts.buttonOption = MenuButton(c, "ButtonOption", "Option", -448.0f, UIStyle::Secondary);
-    parts.buttonTitle = MenuButton(c, "ButtonTitle", "Title", -582.0f, UIStyle::Secondary);
+    parts.buttonRetry = MenuButton(c, "ButtonRetry", "Retry", -304.0f, UIStyle::Secondary);
+    parts.buttonOption = MenuButton(c, "ButtonOption", "Option", -428.0f, UIStyle::Secondary);
+    parts.buttonTitle = MenuButton(c, "ButtonTitle", "Title", -552.0f, UIStyle::Secondary);
     view->SetParts(parts);
     return view;
 }

@@ -104,3 +104,28 @@ TEST_F(BotRun, ClosesAFullScreenAdAndPlaysOn) {
     ASSERT_GE(closedAt, shownAt) << "the bot never closed the full-screen ad";
     EXPECT_GE(gameLoadsAfterClose, 1) << "the bot stalled on the result behind the ad";
 }
+
+// Headless with no frame limit, nothing else would end the run: the bot plays one round to its result,
+// lets it be read, and ends the run normally.
+TEST_F(BotRun, AHeadlessRunWithoutAFrameLimitEndsAfterTheFirstResult) {
+    const fs::path trace = dir / "one.jsonl";
+    const std::string cmd = "timeout 60 " + std::string(LB_PROGRAM) + " --headless --scene Game --bot --seed 3" +
+                            " --data-dir " + (dir / "data").string() + " --trace " + trace.string() +
+                            " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "the run did not end by itself: " << cmd;
+    std::ifstream in(trace);
+    int resultShownAt = -1, results = 0;
+    nlohmann::json last;
+    for (std::string line; std::getline(in, line);) {
+        last = nlohmann::json::parse(line, nullptr, false);
+        if (!last.is_object()) continue;
+        if (last.value("event", "") == "result") ++results;
+        if (last.value("event", "") == "view" && last.value("name", "") == "ResultView" && last.value("shown", false))
+            resultShownAt = last["frame"];
+    }
+    EXPECT_EQ(results, 1);
+    ASSERT_GE(resultShownAt, 0) << "the result view was never shown";
+    ASSERT_TRUE(last.is_object());
+    EXPECT_EQ(last.value("event", ""), "end");
+    EXPECT_GE(last.value("frames", 0), resultShownAt + 30) << "the run ended before the result could be read";
+}
