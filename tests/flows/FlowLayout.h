@@ -1,9 +1,8 @@
 #pragma once
-// Where the buttons are, for the scripted flows: the scenes are built here, in this process, at the screen
-// size the program will run at, and each control's centre is read from its laid-out rectangle. A script
-// written from these points follows the layout when the layout moves, instead of going stale with pixel
-// guesses. Points are in game-screen pixels, origin bottom-left, as --input takes them.
-#include <functional>
+// Where the controls are, for the scripted walks: the scenes are built here, in this process, at the
+// screen size the program will run at, and each control's place is read from its laid-out rectangle. A
+// script written from these points follows the layout when the layout moves, instead of going stale with
+// pixel guesses. Points are game-screen pixels, origin bottom-left, as --input takes them.
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -17,7 +16,9 @@
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "platform/services/QuitDialog.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIElement.h"
 #include "scenes/GameSceneSetup.h"
 #include "scenes/InitializeScene.h"
 #include "scenes/TitleSceneSetup.h"
@@ -31,43 +32,53 @@ struct Point {
     float x = 0.0f, y = 0.0f;
 };
 
-// "Panel/Button" paths -> centres, for one scene at one screen size. A path names the object and, before
-// it, any of its ancestors (not necessarily its parent): "PausePanel/ButtonRetry".
+// Paths -> screen rectangles for one scene at one screen size. A path names the object and, before it,
+// any of its ancestors in order (not necessarily its parent): "PausePanel/ButtonRetry".
 class Layout {
 public:
-    Point operator[](const std::string& path) const {
-        auto it = _points.find(path);
-        if (it == _points.end()) throw std::runtime_error("no control at '" + path + "'");
-        return it->second;
+    Point operator[](const std::string& path) const { return Along(path, 0.5f); }
+    // The point at `fraction` of the rectangle's width from its left edge, at mid-height: for a slider's
+    // "Handle Slide Area", the place of that value.
+    Point Along(const std::string& path, float fraction) const {
+        auto it = _rects.find(path);
+        if (it == _rects.end()) throw std::runtime_error("no rectangle read for '" + path + "'");
+        const Rect& r = it->second;
+        return {r.x + r.width * fraction, r.y + r.height * 0.5f};
     }
 
-    // Builds `sceneName` at w x h, lets it run `frames` frames (views show at the end of the first), and
-    // reads the centres of `paths`.
-    static Layout Of(const std::string& sceneName, int w, int h, const std::vector<std::string>& paths,
-                     int frames = 2) {
+    // Builds `sceneName` at w x h as the program does (the start-up scene beside it), lets it run through
+    // its first frames, shows every panel fully (they grow in from a smaller scale) and reads `paths`.
+    static Layout Of(const std::string& sceneName, int w, int h, const std::vector<std::string>& paths) {
         Begin(w, h);
         SceneManager::LoadScene(sceneName);
-        for (int i = 0; i < frames; ++i) Engine::Frame(1.0f / 60.0f);
+        Engine::Frame(Dt);
+        Engine::Frame(Dt);
+        ForEachObject([](GameObject& o) {
+            if (auto* element = o.GetComponent<UIElement>()) element->Show(true);
+        });
         Layout layout;
-        for (const std::string& path : paths) layout._points[path] = Find(path);
+        for (const std::string& path : paths) layout._rects[path] = Find(path);
         End();
         return layout;
     }
 
-    // The quit dialog's two buttons ("Positive", "Negative"), opened on its own at w x h.
+    // The quit dialog's buttons ("Positive", "Negative") at w x h, once its opening animation is over.
     static Layout OfQuitDialog(int w, int h) {
         Begin(w, h);
         QuitDialog* dialog = QuitDialog::Show({AndroidEscape::TitleText, AndroidEscape::MessageText,
                                                AndroidEscape::PositiveText, AndroidEscape::NegativeText},
                                               [] {}, [] {});
+        for (float t = 0.0f; t < QuitDialog::ShowDuration + 0.1f; t += Dt) Engine::Frame(Dt);
         Layout layout;
-        layout._points["Positive"] = Centre(dialog->positiveButton()->GetComponent<RectTransform>());
-        layout._points["Negative"] = Centre(dialog->negativeButton()->GetComponent<RectTransform>());
+        layout._rects["Positive"] = dialog->positiveButton()->GetComponent<RectTransform>()->GetScreenRect();
+        layout._rects["Negative"] = dialog->negativeButton()->GetComponent<RectTransform>()->GetScreenRect();
         End();
         return layout;
     }
 
 private:
+    static constexpr float Dt = 1.0f / 60.0f;
+
     static void Begin(int w, int h) {
         End();
         Screen::SetSize(w, h);
@@ -82,9 +93,11 @@ private:
         Settings::Reset();
         AndroidEscape::Reset();
     }
-    static Point Centre(const RectTransform* rt) {
-        Rect r = rt->GetScreenRect();
-        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    template <typename F>
+    static void ForEachObject(F f) {
+        for (int s = 0; s < SceneManager::SceneCount(); ++s)
+            for (auto& o : SceneManager::ObjectsOf(*SceneManager::SceneAt(s)))
+                if (o && !o->IsDestroyed()) f(*o);
     }
     static std::vector<std::string> Split(const std::string& path) {
         std::vector<std::string> parts;
@@ -92,29 +105,23 @@ private:
         for (std::string part; std::getline(ss, part, '/');) parts.push_back(part);
         return parts;
     }
-    // The one object matching the path in any loaded scene; more than one is an ambiguous path.
-    static Point Find(const std::string& path) {
+    // The one rectangle matching the path in the loaded scenes; none or several is a broken path.
+    static Rect Find(const std::string& path) {
         const std::vector<std::string> parts = Split(path);
-        const RectTransform* found = nullptr;
-        int matches = 0;
-        for (int s = 0; s < SceneManager::SceneCount(); ++s)
-            for (auto& o : SceneManager::ObjectsOf(*SceneManager::SceneAt(s))) {
-                if (!o || o->IsDestroyed() || o->name() != parts.back()) continue;
-                size_t want = parts.size() - 1;  // ancestors still to meet, innermost first
-                for (Transform* t = o->transform()->parent(); t && want > 0; t = t->parent())
-                    if (t->gameObject()->name() == parts[want - 1]) --want;
-                auto* rt = o->GetComponent<RectTransform>();
-                if (want == 0 && rt) {
-                    found = rt;
-                    ++matches;
-                }
-            }
-        if (matches != 1)
-            throw std::runtime_error("'" + path + "' matches " + std::to_string(matches) + " controls");
-        return Centre(found);
+        std::vector<Rect> found;
+        ForEachObject([&](GameObject& o) {
+            if (o.name() != parts.back()) return;
+            size_t want = parts.size() - 1;  // ancestors still to meet, innermost first
+            for (Transform* t = o.transform()->parent(); t && want > 0; t = t->parent())
+                if (t->gameObject()->name() == parts[want - 1]) --want;
+            if (auto* rt = o.GetComponent<RectTransform>(); rt && want == 0) found.push_back(rt->GetScreenRect());
+        });
+        if (found.size() != 1)
+            throw std::runtime_error("'" + path + "' matches " + std::to_string(found.size()) + " objects");
+        return found[0];
     }
 
-    std::map<std::string, Point> _points;
+    std::map<std::string, Rect> _rects;
 };
 
 }  // namespace flows
