@@ -37,12 +37,15 @@ struct Point {
 class Layout {
 public:
     Point operator[](const std::string& path) const { return Along(path, 0.5f); }
+    Rect RectOf(const std::string& path) const {
+        auto it = _rects.find(path);
+        if (it == _rects.end()) throw std::runtime_error("no rectangle read for '" + path + "'");
+        return it->second;
+    }
     // The point at `fraction` of the rectangle's width from its left edge, at mid-height: for a slider's
     // "Handle Slide Area", the place of that value.
     Point Along(const std::string& path, float fraction) const {
-        auto it = _rects.find(path);
-        if (it == _rects.end()) throw std::runtime_error("no rectangle read for '" + path + "'");
-        const Rect& r = it->second;
+        const Rect r = RectOf(path);
         return {r.x + r.width * fraction, r.y + r.height * 0.5f};
     }
 
