@@ -189,8 +189,7 @@ bool AutoPlayer::StartClick() {
     // A full-screen ad in front takes every press, so a player closes it first; the clicks asked for
     // stay queued for the screen underneath.
     if (AdsServices::InputTaken()) {
-        const Rect close = DesktopAdsService::CloseButtonRect();
-        _clickPoint = Vector3{close.x + close.width * 0.5f, close.y + close.height * 0.5f, 0.0f};
+        _clickPoint = DesktopAdsService::CloseButtonRect().center();
         _phase = Phase::Click;
         _step = 0;
         ++_clickCount;
@@ -206,9 +205,8 @@ bool AutoPlayer::StartClick() {
     return true;
 }
 
-void AutoPlayer::StepClick(InputState& state) {
-    _pointer = Vector3{_clickPoint.x, _clickPoint.y, 0.0f};
-    _down = _step < 2;  // press, hold a frame, release
+// The pointer of this gesture step goes out; a released pointer ends the gesture and rests a moment.
+void AutoPlayer::EndStep(InputState& state) {
     if (!_down) {
         _phase = Phase::Idle;
         _cooldown = RestFrames;
@@ -216,6 +214,12 @@ void AutoPlayer::StepClick(InputState& state) {
     ++_step;
     state.pointerDown = _down;
     state.pointer = _pointer;
+}
+
+void AutoPlayer::StepClick(InputState& state) {
+    _pointer = Vector3{_clickPoint.x, _clickPoint.y, 0.0f};
+    _down = _step < 2;  // press, hold a frame, release
+    EndStep(state);
 }
 
 bool AutoPlayer::StartDrag() {
@@ -276,11 +280,5 @@ void AutoPlayer::StepDrag(InputState& state) {
         _pointer = Vector3{screen.x, screen.y, 0.0f};
     }
     _down = _step < releaseStep;
-    if (!_down) {
-        _phase = Phase::Idle;
-        _cooldown = RestFrames;
-    }
-    ++_step;
-    state.pointerDown = _down;
-    state.pointer = _pointer;
+    EndStep(state);
 }

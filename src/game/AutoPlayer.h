@@ -85,6 +85,7 @@ private:
     bool StartDrag();
     void StepDrag(InputState& state);
     void StepClick(InputState& state);
+    void EndStep(InputState& state);
     Puzzle* FindBoard();
     uint32_t NextRandom();
     int32_t RandomRange(int32_t lo, int32_t hi);

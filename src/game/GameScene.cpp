@@ -197,10 +197,8 @@ void GameScene::StateFinish() {
             // run that has no frame limit).
             AutoPlayer::ReportResult(ResultReadTime);
             if (ResultView* view = _parts.resultView; view && view->parts().buttonRetry)
-                if (auto* rt = view->parts().buttonRetry->GetComponent<RectTransform>()) {
-                    Rect r = rt->GetScreenRect();
-                    AutoPlayer::RequestClick({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f}, ResultReadTime);
-                }
+                if (auto* rt = view->parts().buttonRetry->GetComponent<RectTransform>())
+                    AutoPlayer::RequestClick(rt->GetScreenRect().center(), ResultReadTime);
             break;
         }
         default: break;

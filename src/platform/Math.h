@@ -62,6 +62,7 @@ struct Rect {
     constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
     constexpr float xMax() const { return x + width; }
     constexpr float yMax() const { return y + height; }
+    constexpr Vector3 center() const { return {x + width * 0.5f, y + height * 0.5f, 0.0f}; }
     constexpr bool Contains(Vector3 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
     constexpr bool Contains(Vector2 p) const { return Contains(Vector3{p.x, p.y, 0.0f}); }
     constexpr bool operator==(const Rect&) const = default;

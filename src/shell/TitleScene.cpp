@@ -35,10 +35,8 @@ Task TitleScene::CoStartInitialize() {
     if (_titleView) _titleView->Show();
     // With --bot, the automatic player starts the next round from the menu.
     if (_titleView && _titleView->parts().buttonStart)
-        if (auto* rt = _titleView->parts().buttonStart->GetComponent<RectTransform>()) {
-            Rect r = rt->GetScreenRect();
-            AutoPlayer::RequestClick({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f});
-        }
+        if (auto* rt = _titleView->parts().buttonStart->GetComponent<RectTransform>())
+            AutoPlayer::RequestClick(rt->GetScreenRect().center());
     if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlayBgm(BgmId::Title);
     // Only a player who has finished a round since start-up is asked for a rating.
     if (GameManager::Instance().ClearCount() > 0) Tasks::Start(this, CoRateApp());

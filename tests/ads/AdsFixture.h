@@ -96,7 +96,7 @@ protected:
         o.noAds = on;
         ProgramOptions::SetCurrent(o);
     }
-    static Vector3 Centre(Rect r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f}; }
+    static Vector3 Centre(Rect r) { return r.center(); }
 
     bool Muted() const { return sound->Volume().Mute(); }
     std::vector<std::string> Labels() const {

@@ -29,6 +29,14 @@ namespace {
 constexpr float ToneSeconds = 0.4f;
 constexpr double ToneHz = 441.0;
 
+// ToneSeconds of a ToneHz sine at about half scale, mono 44.1 kHz.
+std::vector<int16_t> Tone() {
+    std::vector<int16_t> tone(static_cast<size_t>(ToneSeconds * 44100));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(std::lround(16000.0 * std::sin(2.0 * M_PI * ToneHz * i / 44100.0)));
+    return tone;
+}
+
 bool WaitUntilStopped(const AudioSource* s) {
     for (int i = 0; i < 1000 && s->isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return !s->isPlaying();
@@ -38,9 +46,7 @@ bool WaitUntilStopped(const AudioSource* s) {
 TEST(AudioRender, Child) {
     if (!std::getenv("LB_WAVE_CHILD")) GTEST_SKIP() << "run by AudioRender.PlayedClipsAreAudibleAndPitchScalesTime";
     Engine::Reset();
-    std::vector<int16_t> tone(static_cast<size_t>(ToneSeconds * 44100));
-    for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = static_cast<int16_t>(std::lround(16000.0 * std::sin(2.0 * M_PI * ToneHz * i / 44100.0)));
+    const std::vector<int16_t> tone = Tone();
     auto clip = AudioClip::FromPCM("Tone", tone, 1, 44100);
     AudioSource* s = GameObject::Create("Voice")->AddComponent<AudioSource>();
     ASSERT_TRUE(s->hasVoice()) << "the wave output did not open";
@@ -78,9 +84,7 @@ TEST(AudioRender, ChildLeavesDeviceOpen) {
 TEST(AudioRender, ChildPausesTheDevice) {
     if (!std::getenv("LB_WAVE_CHILD")) GTEST_SKIP() << "run by AudioRender.APausedDeviceHoldsEverySourceWhereItWas";
     Engine::Reset();
-    std::vector<int16_t> tone(static_cast<size_t>(ToneSeconds * 44100));
-    for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = static_cast<int16_t>(std::lround(16000.0 * std::sin(2.0 * M_PI * ToneHz * i / 44100.0)));
+    const std::vector<int16_t> tone = Tone();
     AudioSource* s = GameObject::Create("Voice")->AddComponent<AudioSource>();
     ASSERT_TRUE(s->hasVoice()) << "the wave output did not open";
     s->SetClip(AudioClip::FromPCM("Tone", tone, 1, 44100));

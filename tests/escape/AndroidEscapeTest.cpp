@@ -235,8 +235,8 @@ protected:
         return Time::frameCount();
     }
     static Vector2 Centre(Component* c) {
-        Rect r = c->GetComponent<RectTransform>()->GetScreenRect();
-        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        const Vector3 centre = c->GetComponent<RectTransform>()->GetScreenRect().center();
+        return {centre.x, centre.y};
     }
     QuitDialog* OpenByExitButton() {
         Tap(Centre(exitButton));

@@ -39,10 +39,7 @@ protected:
     bool ComboShown() const { return view()->parts().textComboValue->gameObject()->activeSelf(); }
     bool BonusShown() const { return view()->parts().textBonusTime->gameObject()->activeSelf(); }
     bool BurstShown() const { return view()->parts().textBurstCount->gameObject()->activeSelf(); }
-    Vector3 CentreOf(Button* b) const {
-        Rect r = b->GetComponent<RectTransform>()->GetScreenRect();
-        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f};
-    }
+    Vector3 CentreOf(Button* b) const { return b->GetComponent<RectTransform>()->GetScreenRect().center(); }
     int SeCount(SeId id) const {
         int n = 0;
         for (const auto& j : TraceOf("se"))

@@ -47,8 +47,7 @@ void SoakPresser::Step() {
     std::vector<Vector3> targets;
     // A full-screen ad in front takes every press: a player closes it first.
     if (auto* ads = FindFirstActive<DesktopAdsService>(); ads && ads->IsFullScreenShowing()) {
-        Rect r = DesktopAdsService::CloseButtonRect();
-        AutoPlayer::RequestClick({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f}, 0.0f);
+        AutoPlayer::RequestClick(DesktopAdsService::CloseButtonRect().center(), 0.0f);
         ++_clicks;
         return;
     }
@@ -59,8 +58,7 @@ void SoakPresser::Step() {
             auto* button = o->GetComponent<Button>();
             auto* rt = o->GetComponent<RectTransform>();
             if (!button || !rt || !button->isActiveAndEnabled() || !button->interactable) continue;
-            Rect r = rt->GetScreenRect();
-            Vector3 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f};
+            const Vector3 centre = rt->GetScreenRect().center();
             if (screen.Contains(Vector2{centre.x, centre.y})) targets.push_back(centre);
         }
     if (targets.empty()) return;
