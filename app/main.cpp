@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/AppRunner.h"
-#include "platform/Assets.h"
-#include "platform/ProgramOptions.h"
+#include "platform/app/AppRunner.h"
+#include "platform/io/Assets.h"
+#include "platform/io/ProgramOptions.h"
 #include "scenes/SceneRegistry.h"
 
 int main(int argc, char** argv) {

@@ -12,12 +12,12 @@
 #include "../tests/alloc/AllocationCounter.h"
 #include "board/Puzzle.h"
 #include "game/AutoPlayer.h"
-#include "platform/Application.h"
-#include "platform/Engine.h"
-#include "platform/FindObject.h"
-#include "platform/Input.h"
-#include "platform/Random.h"
-#include "platform/SceneManager.h"
+#include "platform/app/Application.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/FindObject.h"
+#include "platform/input/Input.h"
+#include "platform/math/Random.h"
+#include "platform/objects/SceneManager.h"
 #include "scenes/BoardScene.h"
 
 namespace {

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Random.h"
-#include "platform/SceneManager.h"
-#include "platform/Screen.h"
+#include "platform/app/Application.h"
+#include "platform/objects/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/math/Random.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/app/Screen.h"
 #include "game/AutoPlayer.h"
 #include "platform/render/RenderSystem.h"
 #include "scenes/GameSceneSetup.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Input.h"
-#include "platform/ScriptedInput.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 
 namespace {
 void Check(bool ok) {

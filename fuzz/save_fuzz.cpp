@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Settings.h"
+#include "platform/io/Settings.h"
 #include "services/Crypt.h"
 #include "services/SaveData.h"
 #include "services/SaveDataObject.h"

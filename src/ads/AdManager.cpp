@@ -1,8 +1,8 @@
 #include "ads/AdManager.h"
 
-#include "platform/GameObject.h"
-#include "platform/Settings.h"
-#include "platform/Trace.h"
+#include "platform/objects/GameObject.h"
+#include "platform/io/Settings.h"
+#include "platform/io/Trace.h"
 #include "services/SimpleSoundManager.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "ads/AppPluginCode.h"
 
-#include "platform/Settings.h"
-#include "platform/Trace.h"
+#include "platform/io/Settings.h"
+#include "platform/io/Trace.h"
 #include "platform/services/JavaBridge.h"
 
 void AppPluginCode::SetupFlurryAnalytics() {

@@ -7,12 +7,12 @@
 #include "effects/ObjectPool.h"
 #include "pieces/PuzzlePiece.h"
 #include "pieces/PuzzlePieceView.h"
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/Physics.h"
-#include "platform/Random.h"
-#include "platform/Time.h"
-#include "platform/Tween.h"
+#include "platform/math/Camera.h"
+#include "platform/objects/GameObject.h"
+#include "platform/math/Physics.h"
+#include "platform/math/Random.h"
+#include "platform/time/Time.h"
+#include "platform/time/Tween.h"
 #include "services/SimpleTouchManager.h"
 
 namespace {

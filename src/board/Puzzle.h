@@ -8,10 +8,10 @@
 
 #include "board/PieceAttribute.h"
 #include "board/PuzzleCell.h"
-#include "platform/Component.h"
-#include "platform/InplaceFunction.h"
-#include "platform/Math.h"
-#include "platform/Prefab.h"
+#include "platform/objects/Component.h"
+#include "platform/time/InplaceFunction.h"
+#include "platform/math/Math.h"
+#include "platform/objects/Prefab.h"
 
 class ObjectPool;
 class PuzzlePiece;

@@ -3,9 +3,9 @@
 #include "board/Puzzle.h"
 #include "board/PuzzleConst.h"
 #include "pieces/PuzzlePiecePrefab.h"
-#include "platform/GameObject.h"
-#include "platform/Physics.h"
-#include "platform/SceneManager.h"
+#include "platform/objects/GameObject.h"
+#include "platform/math/Physics.h"
+#include "platform/objects/SceneManager.h"
 
 namespace {
 constexpr float TouchPlaneSize = 60.0f;  // covers any screen the camera can show

@@ -2,7 +2,7 @@
 // One grid position of the board: where it is, its touch square and the piece it holds right now.
 #include <cstdint>
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 class PuzzlePiece;
 

@@ -3,7 +3,7 @@
 // single precision, because positions, thresholds and scores depend on the exact results.
 #include <cstdint>
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 class PuzzleConst {
 public:

@@ -2,7 +2,7 @@
 
 #include "debug/CUILabel.h"
 #include "debug/CUIPlane.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 
 namespace {
 // Clones a template under `parent` and returns its component; a clone without one is removed again, so

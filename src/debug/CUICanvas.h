@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Prefab.h"
+#include "platform/objects/Component.h"
+#include "platform/math/Math.h"
+#include "platform/objects/Prefab.h"
 
 class CUILabel;
 class CUIPlane;

@@ -1,6 +1,6 @@
 #include "debug/CUILabel.h"
 
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 

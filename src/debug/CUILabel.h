@@ -3,8 +3,8 @@
 // character cells instead (column, row).
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/objects/Component.h"
+#include "platform/math/Math.h"
 
 class RectTransform;
 class Text;

@@ -1,6 +1,6 @@
 #include "debug/CUIPlane.h"
 
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 class CUICanvas;
 

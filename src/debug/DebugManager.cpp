@@ -4,8 +4,8 @@
 
 #include "debug/CUICanvas.h"
 #include "debug/DebugMacro.h"
-#include "platform/ProgramOptions.h"
-#include "platform/Time.h"
+#include "platform/io/ProgramOptions.h"
+#include "platform/time/Time.h"
 #include "platform/services/DebugConsole.h"
 #include "services/ScreenMonitor.h"
 

@@ -1,7 +1,7 @@
 #include "effects/BombEffectTask.h"
 
-#include "platform/GameObject.h"
-#include "platform/Tween.h"
+#include "platform/objects/GameObject.h"
+#include "platform/time/Tween.h"
 #include "platform/render/SpriteRenderer.h"
 
 void BombEffectTask::Awake() {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "effects/EffectTask.h"
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 struct Sprite;
 class SpriteRenderer;

@@ -5,7 +5,7 @@
 #include "effects/EffectTask.h"
 #include "effects/ObjectPool.h"
 #include "effects/OneShotParticleEffectTask.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 
 namespace {
 constexpr float ImpactDuration = 0.75f;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "board/PuzzleConst.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Prefab.h"
+#include "platform/objects/Component.h"
+#include "platform/math/Math.h"
+#include "platform/objects/Prefab.h"
 #include "services/SingletonComponent.h"
 
 class EffectTask;

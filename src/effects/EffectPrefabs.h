@@ -3,7 +3,7 @@
 //  - BombEffect: a sprite effect (SpriteRenderer + BombEffectTask carrying the impact and bomber sprites),
 //    drawn additively above the blocks.
 //  - BreakParticle: a one-shot burst of soft particles (ParticleSystem + OneShotParticleEffectTask).
-#include "platform/Prefab.h"
+#include "platform/objects/Prefab.h"
 
 namespace EffectPrefabs {
 Prefab BombEffect();

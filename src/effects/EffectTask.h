@@ -1,7 +1,7 @@
 #pragma once
 // Base of every short-lived effect drawn from a pool. The effect manager starts a task (Initialize), calls
 // OnUpdate once per frame while it runs and hands its object back to the pool once it is no longer active.
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 class EffectTask : public Component {
 public:

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 
 void ObjectPool::CreatePool(const Prefab& prefab, Transform* parent, int maxCount) {
     _prefab = prefab;

@@ -4,8 +4,8 @@
 // never destroys an object and grows by one copy whenever every object is in use.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Prefab.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Prefab.h"
 
 class GameObject;
 class Transform;

@@ -1,6 +1,6 @@
 #include "effects/OneShotParticleEffectTask.h"
 
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "platform/render/ParticleSystem.h"
 
 void OneShotParticleEffectTask::Awake() {

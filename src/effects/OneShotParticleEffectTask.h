@@ -1,7 +1,7 @@
 #pragma once
 // A particle system played once; the task ends in the first frame in which its particles have finished.
 #include "effects/EffectTask.h"
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 class ParticleSystem;
 class Transform;

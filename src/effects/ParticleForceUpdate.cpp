@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/render/ParticleSystem.h"
 
 void ParticleForceUpdate::Awake() { _particleSystem = GetComponent<ParticleSystem>(); }

@@ -3,7 +3,7 @@
 // game's time scale, pause included. While enabled it takes over from the systems' own per-frame advance
 // (clears `useAutoUpdate` on the system and on the systems below it) so nothing is advanced twice; once
 // disabled it hands them back.
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 class ParticleSystem;
 

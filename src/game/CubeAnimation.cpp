@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "board/PuzzleConst.h"
-#include "platform/GameObject.h"
-#include "platform/Random.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/math/Random.h"
+#include "platform/time/Time.h"
 #include "platform/render/MeshRenderer.h"
 
 void CubeAnimation::Awake() {

@@ -2,8 +2,8 @@
 // A decorative cube in one of the pattern colours that bobs up and down and tumbles on its own.
 #include <cstdint>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/objects/Component.h"
+#include "platform/math/Math.h"
 
 class CubeAnimation : public Component {
 public:

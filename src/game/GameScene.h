@@ -11,8 +11,8 @@
 #include "game/PuzzleTrace.h"
 #include "game/PauseView.h"
 #include "game/ResultView.h"
-#include "platform/Component.h"
-#include "platform/Task.h"
+#include "platform/objects/Component.h"
+#include "platform/time/Task.h"
 #include "shell/OptionView.h"
 
 class AnimationPlayer;

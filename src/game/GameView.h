@@ -5,8 +5,8 @@
 // button goes back through the listener.
 #include <cstdint>
 
-#include "platform/Math.h"
-#include "platform/Prefab.h"
+#include "platform/math/Math.h"
+#include "platform/objects/Prefab.h"
 #include "services/ViewBehaviour.h"
 
 class Button;

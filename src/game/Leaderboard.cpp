@@ -3,9 +3,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/Application.h"
-#include "platform/Settings.h"
-#include "platform/Trace.h"
+#include "platform/app/Application.h"
+#include "platform/io/Settings.h"
+#include "platform/io/Trace.h"
 
 std::string Leaderboard::ScoreLeaderboardId() { return Settings::Get("LeaderboardId", "loopburst_score"); }
 

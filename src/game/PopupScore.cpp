@@ -3,9 +3,9 @@
 #include <string>
 
 #include "effects/ObjectPool.h"
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/Time.h"
+#include "platform/math/Camera.h"
+#include "platform/objects/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 

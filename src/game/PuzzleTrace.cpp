@@ -2,9 +2,9 @@
 
 #include "board/PuzzleCell.h"
 #include "pieces/PuzzlePiece.h"
-#include "platform/AppRunner.h"
-#include "platform/FindObject.h"
-#include "platform/Trace.h"
+#include "platform/app/AppRunner.h"
+#include "platform/objects/FindObject.h"
+#include "platform/io/Trace.h"
 
 namespace {
 using Json = nlohmann::ordered_json;

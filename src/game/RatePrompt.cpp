@@ -3,9 +3,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/Application.h"
-#include "platform/Files.h"
-#include "platform/Trace.h"
+#include "platform/app/Application.h"
+#include "platform/io/Files.h"
+#include "platform/io/Trace.h"
 
 namespace {
 // The record is three small numbers; anything much larger is not ours.

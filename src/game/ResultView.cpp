@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIElementManager.h"

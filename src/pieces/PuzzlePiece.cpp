@@ -3,9 +3,9 @@
 #include "board/PuzzleConst.h"
 #include "effects/EffectManager.h"
 #include "pieces/PuzzlePieceView.h"
-#include "platform/GameObject.h"
-#include "platform/Time.h"
-#include "platform/Tween.h"
+#include "platform/objects/GameObject.h"
+#include "platform/time/Time.h"
+#include "platform/time/Tween.h"
 #include "services/SeId.h"
 #include "services/SimpleSoundManager.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "board/PieceAttribute.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/objects/Component.h"
+#include "platform/math/Math.h"
 
 class PuzzlePieceView;
 class Transform;

@@ -7,7 +7,7 @@
 //
 // The view sits on a child because a burst switches the view's own object off; were that the pooled
 // object, the pool would count a piece still lying in its cell as free.
-#include "platform/Prefab.h"
+#include "platform/objects/Prefab.h"
 
 class PuzzlePieceView;
 class Transform;

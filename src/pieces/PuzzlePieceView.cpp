@@ -1,8 +1,8 @@
 #include "pieces/PuzzlePieceView.h"
 
 #include "board/PuzzleConst.h"
-#include "platform/GameObject.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/render/MeshBurst.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"

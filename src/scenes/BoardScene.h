@@ -3,7 +3,7 @@
 // score as one line of text; no captions, views or ads in the way, for playing, tracing and measuring the
 // rules. The board, its camera and its effects are built by CreateBoard so that a fuller scene can build
 // the same set-up; the light is the renderer's fixed one.
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 class Camera;
 class EffectManager;

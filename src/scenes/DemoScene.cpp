@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/Screen.h"
-#include "platform/Time.h"
+#include "platform/math/Camera.h"
+#include "platform/objects/GameObject.h"
+#include "platform/app/Screen.h"
+#include "platform/time/Time.h"
 #include "platform/render/Draw2D.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ScreenDrawable.h"

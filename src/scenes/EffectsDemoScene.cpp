@@ -4,9 +4,9 @@
 
 #include "board/PuzzleConst.h"
 #include "effects/EffectManager.h"
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/Time.h"
+#include "platform/math/Camera.h"
+#include "platform/objects/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/render/MeshBurst.h"
 #include "platform/render/MeshRenderer.h"
 

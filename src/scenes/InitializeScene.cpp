@@ -1,7 +1,7 @@
 #include "scenes/InitializeScene.h"
 
 #include "ads/AdManager.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "scenes/DebugOverlayPrefab.h"
 #include "services/FadeManager.h"
 #include "services/SimpleSoundManager.h"

@@ -1,8 +1,8 @@
 #include "scenes/LogoSceneSetup.h"
 
 #include "board/PuzzleConst.h"
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
+#include "platform/math/Camera.h"
+#include "platform/objects/GameObject.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

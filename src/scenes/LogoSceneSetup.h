@@ -1,7 +1,7 @@
 #pragma once
 // The logo scene, the first one the program opens: the game's name as a logo on the game's backdrop,
 // with the LogoScene controller that leaves for the title.
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 class Scene;
 

@@ -2,9 +2,9 @@
 
 #include "game/AutoPlayer.h"
 #include "game/PuzzleTrace.h"
-#include "platform/AppRunner.h"
-#include "platform/GameObject.h"
-#include "platform/SceneManager.h"
+#include "platform/app/AppRunner.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/SceneManager.h"
 #include "scenes/BoardScene.h"
 #include "scenes/DebugDemoScene.h"
 #include "scenes/DemoScene.h"

@@ -1,7 +1,7 @@
 #include "scenes/TitleSceneSetup.h"
 
 #include "game/CubeAnimation.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIBuilder.h"

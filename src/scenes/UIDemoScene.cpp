@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ads/AdManager.h"
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
+#include "platform/math/Camera.h"
+#include "platform/objects/GameObject.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

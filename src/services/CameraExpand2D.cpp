@@ -1,7 +1,7 @@
 #include "services/CameraExpand2D.h"
 
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
+#include "platform/math/Camera.h"
+#include "platform/objects/GameObject.h"
 #include "services/ScreenMonitor.h"
 
 float CameraExpand2D::CalculateOrthographicSize(float w, float h) {

@@ -1,7 +1,7 @@
 #pragma once
 // Widens the main camera's view, once, when created, so that the whole design width stays visible on
 // screens narrower than the design; screens as wide or wider keep the design's orthographic size.
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 class CameraExpand2D : public Component {
 public:

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/Cipher.h"
-#include "platform/Settings.h"
+#include "platform/io/Cipher.h"
+#include "platform/io/Settings.h"
 
 namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

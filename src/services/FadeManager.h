@@ -10,8 +10,8 @@
 // fade stands still at time scale 0).
 #include <cstdint>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/objects/Component.h"
+#include "platform/math/Math.h"
 #include "services/SingletonComponent.h"
 
 #include "platform/ui/Image.h"

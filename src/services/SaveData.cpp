@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/Application.h"
-#include "platform/Debug.h"
-#include "platform/Files.h"
-#include "platform/Trace.h"
+#include "platform/app/Application.h"
+#include "platform/app/Debug.h"
+#include "platform/io/Files.h"
+#include "platform/io/Trace.h"
 #include "services/Crypt.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/Math.h"
-#include "platform/SceneManager.h"
+#include "platform/math/Math.h"
+#include "platform/objects/SceneManager.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"
 

@@ -4,7 +4,7 @@
 // controller, so a scene torn down some other way takes it along.
 #include <string>
 
-#include "platform/Task.h"
+#include "platform/time/Task.h"
 
 class Component;
 

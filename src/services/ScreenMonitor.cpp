@@ -1,7 +1,7 @@
 #include "services/ScreenMonitor.h"
 
-#include "platform/Screen.h"
-#include "platform/Trace.h"
+#include "platform/app/Screen.h"
+#include "platform/io/Trace.h"
 
 void ScreenMonitor::Initialize() {
     float w = static_cast<float>(Screen::width());

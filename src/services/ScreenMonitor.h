@@ -3,7 +3,7 @@
 // size, safe area and the ratios between them. Reading a figure before Initialize measures it then; a
 // later change of the screen's size is not followed (only IsPortrait and IsLandscape read it live).
 // Initialize writes the figures to the trace as a "screen" line.
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 class ScreenMonitor {
 public:

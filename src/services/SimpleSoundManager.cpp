@@ -1,7 +1,7 @@
 #include "services/SimpleSoundManager.h"
 
-#include "platform/GameObject.h"
-#include "platform/Trace.h"
+#include "platform/objects/GameObject.h"
+#include "platform/io/Trace.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 

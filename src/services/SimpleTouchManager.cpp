@@ -1,6 +1,6 @@
 #include "services/SimpleTouchManager.h"
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 void SimpleTouchManager::Awake() {
     if (!AwakePersistent()) return;

@@ -3,7 +3,7 @@
 // frame, released this frame, position and movement since the last frame.
 #include <cstdint>
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 #include "services/SingletonComponent.h"
 
 class SimpleTouchManager : public SingletonComponent<SimpleTouchManager> {

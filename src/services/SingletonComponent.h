@@ -1,8 +1,8 @@
 #pragma once
 // Base of components that exist once. `Instance()` finds the live one on demand; a second copy removes
 // itself in its creation hook.
-#include "platform/FindObject.h"
-#include "platform/GameObject.h"
+#include "platform/objects/FindObject.h"
+#include "platform/objects/GameObject.h"
 
 template <typename T>
 class SingletonComponent : public Component {

@@ -1,6 +1,6 @@
 #include "services/UISafeControl.h"
 
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIButtonEffect.h"

@@ -17,7 +17,7 @@
 // `AcceptControl(bool)` calling UISafeControl::SetButtonEnable on each button; OnShow shows the view's UI
 // element through UIElementManager and enables the buttons, OnHide hides it and disables them. Keep the
 // view's object outside the element's panel (a hidden panel is deactivated, which would disable the view).
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 class ViewBehaviour : public Component {
 public:

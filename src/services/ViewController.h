@@ -4,8 +4,8 @@
 #include <list>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Input.h"
+#include "platform/app/Application.h"
+#include "platform/input/Input.h"
 
 class ViewBehaviour;
 

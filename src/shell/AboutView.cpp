@@ -1,8 +1,8 @@
 #include "shell/AboutView.h"
 
-#include "platform/Application.h"
-#include "platform/GameObject.h"
-#include "platform/SceneManager.h"
+#include "platform/app/Application.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

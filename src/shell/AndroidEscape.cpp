@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 #include "platform/services/QuitDialog.h"
 
 namespace {

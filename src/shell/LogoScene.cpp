@@ -1,8 +1,8 @@
 #include "shell/LogoScene.h"
 
 #include "ads/AdManager.h"
-#include "platform/SceneManager.h"
-#include "platform/Time.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/time/Time.h"
 #include "services/SceneJump.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"

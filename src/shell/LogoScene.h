@@ -2,8 +2,8 @@
 // The first screen: the logo, revealed by the fade. It leaves for "Title" by itself after JumpAutoTime
 // seconds, or earlier on a press that begins once SkipAcceptTime seconds have passed. Its clock and the
 // press are ignored while a fade-out holds the operation lock, so the scene change happens once.
-#include "platform/Component.h"
-#include "platform/Task.h"
+#include "platform/objects/Component.h"
+#include "platform/time/Task.h"
 
 class LogoScene final : public Component {
 public:

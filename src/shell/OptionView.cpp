@@ -1,7 +1,7 @@
 #include "shell/OptionView.h"
 
-#include "platform/GameObject.h"
-#include "platform/SceneManager.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/FindObject.h"
-#include "platform/GameObject.h"
-#include "platform/SceneManager.h"
-#include "platform/Settings.h"
+#include "platform/app/Application.h"
+#include "platform/objects/FindObject.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/io/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

@@ -5,8 +5,8 @@
 // quit dialog's answer every frame, and leaves for "Game" behind a fade.
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Task.h"
+#include "platform/objects/Component.h"
+#include "platform/time/Task.h"
 #include "shell/AboutView.h"
 #include "shell/OptionView.h"
 #include "shell/TitleView.h"

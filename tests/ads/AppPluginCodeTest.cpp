@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ads/AppPluginCode.h"
-#include "platform/Settings.h"
-#include "platform/Trace.h"
+#include "platform/io/Settings.h"
+#include "platform/io/Trace.h"
 #include "platform/services/JavaBridge.h"
 
 namespace {

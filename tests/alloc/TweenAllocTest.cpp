@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/SceneManager.h"
-#include "platform/Tween.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/time/Tween.h"
 
 namespace {
 // Starts a few tweens of every kind each frame, the way pieces and the HUD do during a round.

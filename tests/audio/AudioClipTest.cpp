@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Engine.h"
+#include "platform/app/Application.h"
+#include "platform/objects/Engine.h"
 #include "support/WavFile.h"
 
 namespace fs = std::filesystem;

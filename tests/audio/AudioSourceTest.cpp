@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Time.h"
+#include "platform/app/Application.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 

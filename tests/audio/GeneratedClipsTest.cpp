@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Engine.h"
+#include "platform/app/Application.h"
+#include "platform/objects/Engine.h"
 #include "platform/audio/AudioClip.h"
 
 namespace {

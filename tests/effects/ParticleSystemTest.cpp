@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/SceneManager.h"
-#include "platform/Screen.h"
-#include "platform/Time.h"
+#include "platform/app/Application.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/app/Screen.h"
+#include "platform/time/Time.h"
 #include "platform/render/Fonts.h"
 #include "platform/services/JavaBridge.h"
 #include "platform/services/QuitDialog.h"

@@ -5,13 +5,13 @@
 #include <functional>
 #include <string>
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/SceneManager.h"
-#include "platform/Screen.h"
-#include "platform/Time.h"
+#include "platform/math/Camera.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/app/Screen.h"
+#include "platform/time/Time.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

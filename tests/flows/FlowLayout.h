@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
-#include "platform/Screen.h"
-#include "platform/Settings.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Scene.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/app/Screen.h"
+#include "platform/io/Settings.h"
 #include "platform/services/QuitDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"

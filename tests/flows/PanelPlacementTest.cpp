@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FlowLayout.h"
-#include "platform/Screen.h"
+#include "platform/app/Screen.h"
 #include "platform/services/DesktopAdsService.h"
 
 namespace {

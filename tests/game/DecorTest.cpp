@@ -7,11 +7,11 @@
 #include "game/CubeAnimation.h"
 #include "game/GameCamera.h"
 #include "game/PlaneBack.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/SceneManager.h"
-#include "platform/Screen.h"
-#include "platform/Time.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/app/Screen.h"
+#include "platform/time/Time.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "effects/ObjectPool.h"
 #include "game/GameView.h"
 #include "game/PopupScore.h"
-#include "platform/Camera.h"
+#include "platform/math/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/RatePrompt.h"
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 #include "support/TempDir.h"
 
 namespace {

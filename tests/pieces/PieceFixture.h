@@ -9,11 +9,11 @@
 #include "pieces/PuzzlePiece.h"
 #include "pieces/PuzzlePiecePrefab.h"
 #include "pieces/PuzzlePieceView.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Prefab.h"
-#include "platform/SceneManager.h"
-#include "platform/Time.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Prefab.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/time/Time.h"
 
 struct PuzzlePieceTestAccess {
     static void SetActive(PuzzlePiece& p, bool active) { p._active = active; }

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "EngineFixture.h"
-#include "platform/Camera.h"
-#include "platform/Physics.h"
-#include "platform/Screen.h"
+#include "platform/math/Camera.h"
+#include "platform/math/Physics.h"
+#include "platform/app/Screen.h"
 
 namespace {
 Camera* MakeCamera(bool orthographic) {

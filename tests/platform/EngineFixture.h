@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/SceneManager.h"
-#include "platform/Time.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/time/Time.h"
 
 inline std::vector<std::string>& Events() {
     static std::vector<std::string> events;

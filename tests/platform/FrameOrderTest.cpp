@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "platform/Task.h"
-#include "platform/Tween.h"
+#include "platform/time/Task.h"
+#include "platform/time/Tween.h"
 
 using ::testing::ElementsAre;
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "platform/FindObject.h"
-#include "platform/Prefab.h"
-#include "platform/Scene.h"
+#include "platform/objects/FindObject.h"
+#include "platform/objects/Prefab.h"
+#include "platform/objects/Scene.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 namespace {
 float AngleDiff(float a, float b) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "platform/Scene.h"
+#include "platform/objects/Scene.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "platform/Task.h"
+#include "platform/time/Task.h"
 
 using ::testing::ElementsAre;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "platform/Tween.h"
+#include "platform/time/Tween.h"
 
 using ::testing::ElementsAre;
 

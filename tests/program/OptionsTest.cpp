@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ProgramOptions.h"
+#include "platform/io/ProgramOptions.h"
 
 namespace {
 using Args = std::vector<std::string>;

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/ScriptedInput.h"
+#include "platform/objects/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 
 namespace {
 using Kind = ScriptedEvent::Kind;

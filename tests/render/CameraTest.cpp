@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Physics.h"
-#include "platform/SceneManager.h"
-#include "platform/Screen.h"
+#include "platform/math/Camera.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/math/Physics.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/app/Screen.h"
 
 namespace {
 class CameraTest : public ::testing::Test {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/Screen.h"
+#include "platform/app/Screen.h"
 #include "platform/render/Draw2D.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/RenderSystem.h"

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "SaveFixture.h"
-#include "platform/Files.h"
+#include "platform/io/Files.h"
 #include "services/Crypt.h"
 
 namespace {

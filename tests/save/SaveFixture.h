@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Application.h"
-#include "platform/Settings.h"
+#include "platform/app/Application.h"
+#include "platform/io/Settings.h"
 #include "services/SaveData.h"
 #include "support/TempDir.h"
 

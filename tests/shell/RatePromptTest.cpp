@@ -1,7 +1,7 @@
 // The rating request: made 0.5 s after the menu only when a round was finished since start-up, in Japanese
 // or English by the system language; the desktop dialog's answers; and the message's line breaking.
 #include "ShellFixture.h"
-#include "platform/Settings.h"
+#include "platform/io/Settings.h"
 #include "platform/render/Draw2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"

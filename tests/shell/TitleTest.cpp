@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "ShellFixture.h"
-#include "platform/Settings.h"
+#include "platform/io/Settings.h"
 #include "platform/services/QuitDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"

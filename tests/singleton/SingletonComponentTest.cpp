@@ -4,10 +4,10 @@
 
 #include <type_traits>
 
-#include "platform/Application.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/SceneManager.h"
+#include "platform/app/Application.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/SceneManager.h"
 #include "platform/audio/AudioSource.h"
 #include "services/SimpleSoundManager.h"
 #include "services/SimpleTouchManager.h"

@@ -3,7 +3,7 @@
 // queued in `keys` goes down on the next frame only.
 #include <vector>
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 class ScriptedPointer : public IInputSource {
 public:

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Trace.h"
+#include "platform/io/Trace.h"
 
 // The captured lines so far, optionally only those of one event.
 inline std::vector<nlohmann::json> TraceLines(const std::string& event = "") {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/Assets.h"
+#include "platform/io/Assets.h"
 #include "platform/audio/AudioDevice.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 
 namespace {
 ALCdevice* g_device = nullptr;

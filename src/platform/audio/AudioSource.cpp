@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/Time.h"
+#include "platform/time/Time.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 

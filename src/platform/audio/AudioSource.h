@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 class AudioClip;
 

@@ -4,7 +4,7 @@
 // drawing target every call returns at once.
 #include <string>
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 struct Texture;
 

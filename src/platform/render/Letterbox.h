@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 struct Letterbox {
     float x = 0.0f, y = 0.0f;  // output pixel of the Screen's top-left corner

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 struct Texture;
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/GameObject.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/render/MeshRenderer.h"
 
 // Moves the fragments of one MeshBurst; lives on the fragment holder, so it only runs while they show.

@@ -8,8 +8,8 @@
 // (scaled game time) after the burst. The holder is destroyed with the component.
 #include <cstdint>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/objects/Component.h"
+#include "platform/math/Math.h"
 
 class GameObject;
 class MeshBurstFragments;

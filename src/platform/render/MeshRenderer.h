@@ -2,7 +2,7 @@
 // Draws a unit mesh (cube or quad, 1 x 1 x 1 centred on the object) with the object's transform, in the
 // material's colour with simple flat lighting. A quad whose material has "_BottomColor" is drawn as a
 // vertical gradient from "_BottomColor" at the bottom to the main colour at the top.
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 #include "platform/render/Material.h"
 
 enum class MeshShape { Cube, Quad };

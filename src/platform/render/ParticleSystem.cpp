@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/GameObject.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/render/GeneratedArt.h"
 #include "platform/render/SpriteRenderer.h"
 

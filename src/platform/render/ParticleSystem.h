@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/objects/Component.h"
+#include "platform/math/Math.h"
 
 class GameObject;
 class SpriteRenderer;

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
-#include "platform/Screen.h"
+#include "platform/math/Camera.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Scene.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/app/Screen.h"
 #include "platform/render/Draw2DTarget.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ScreenDrawable.h"

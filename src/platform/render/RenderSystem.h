@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 #include "platform/render/GlyphCache.h"
 #include "platform/render/Letterbox.h"
 

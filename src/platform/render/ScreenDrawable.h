@@ -1,7 +1,7 @@
 #pragma once
 // A component that draws in screen space after the world: UI canvases, the fade cover, the debug overlay.
 // The renderer calls DrawScreen on every active, enabled one, in increasing drawOrder (ties: scene order).
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 class ScreenDrawable : public Component {
 public:

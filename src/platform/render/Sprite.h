@@ -2,7 +2,7 @@
 // A rectangle of a texture, drawn in the world `size` units wide and high, centred on its object.
 #include <string>
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 struct Texture;
 

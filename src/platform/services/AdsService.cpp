@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "platform/services/DesktopAdsService.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/InplaceFunction.h"
+#include "platform/time/InplaceFunction.h"
 
 class GameObject;
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/AppRunner.h"
+#include "platform/app/AppRunner.h"
 
 double DebugConsole::lastUpdateSeconds() { return AppRunner::lastUpdateSeconds(); }
 double DebugConsole::lastRenderSeconds() { return AppRunner::lastRenderSeconds(); }

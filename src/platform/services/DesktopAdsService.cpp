@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/ProgramOptions.h"
-#include "platform/Screen.h"
-#include "platform/Settings.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/io/ProgramOptions.h"
+#include "platform/app/Screen.h"
+#include "platform/io/Settings.h"
+#include "platform/time/Time.h"
 #include "platform/render/Draw2D.h"
 #include "platform/ui/Canvas.h"
 

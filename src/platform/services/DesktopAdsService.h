@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/InplaceFunction.h"
-#include "platform/Math.h"
+#include "platform/time/InplaceFunction.h"
+#include "platform/math/Math.h"
 #include "platform/render/ScreenDrawable.h"
 #include "platform/services/AdsService.h"
 

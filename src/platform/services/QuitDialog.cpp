@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/GameObject.h"
-#include "platform/SceneManager.h"
-#include "platform/Time.h"
-#include "platform/Trace.h"
-#include "platform/Tween.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/time/Time.h"
+#include "platform/io/Trace.h"
+#include "platform/time/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"

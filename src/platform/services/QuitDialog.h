@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 class Button;
 class CanvasGroup;

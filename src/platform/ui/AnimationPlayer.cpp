@@ -1,7 +1,7 @@
 #include "platform/ui/AnimationPlayer.h"
 
-#include "platform/GameObject.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/ui/CanvasGroup.h"
 
 void AnimationPlayer::AddClip(AnimationClip clip) {

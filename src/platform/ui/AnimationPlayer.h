@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Tween.h"
+#include "platform/objects/Component.h"
+#include "platform/math/Math.h"
+#include "platform/time/Tween.h"
 
 class GameObject;
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Screen.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/app/Screen.h"
+#include "platform/time/Time.h"
 #include "platform/services/AdsService.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"

@@ -13,7 +13,7 @@
 // object in order; inactive objects and disabled graphics are skipped. The pointer goes to the topmost
 // raycast target in that same order (see Selectable). A child object carrying its own Canvas is a root
 // of its own and is skipped by its parent. Give overlapping canvases distinct drawOrders.
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 #include "platform/render/ScreenDrawable.h"
 #include "platform/ui/RectTransform.h"
 

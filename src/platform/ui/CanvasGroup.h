@@ -1,7 +1,7 @@
 #pragma once
 // Fades and gates a whole subtree of a canvas: its alpha multiplies every colour below it, and it can
 // stop the subtree from taking the pointer (blocksRaycasts) or make its controls non-interactable.
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 class CanvasGroup : public Component {
 public:

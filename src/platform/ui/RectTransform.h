@@ -14,8 +14,8 @@
 // place (zero unless code nudges the control, as slide-in animations do). Rotation is not applied to UI.
 // displayScale is a second scale about the pivot that only the UI animations write (element show/hide,
 // button press), so that they never fight with code that owns localScale.
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/objects/Component.h"
+#include "platform/math/Math.h"
 
 // Maps a node's local units to screen pixels: screen = origin + local * scale (no rotation).
 struct UIMapping {

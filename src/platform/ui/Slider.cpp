@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 
 float Slider::normalizedValue() const {
     if (maxValue == minValue) return 0.0f;

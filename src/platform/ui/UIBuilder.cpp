@@ -1,6 +1,6 @@
 #include "platform/ui/UIBuilder.h"
 
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

@@ -3,7 +3,7 @@
 // game's palette as defaults. Sizes and positions are design pixels.
 #include <string>
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 #include "platform/render/Draw2D.h"
 
 class Button;

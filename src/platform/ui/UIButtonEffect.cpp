@@ -1,7 +1,7 @@
 #include "platform/ui/UIButtonEffect.h"
 
-#include "platform/GameObject.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 

@@ -2,7 +2,7 @@
 // Press feedback for a button: while the button is held with the pointer over it, the button shrinks a
 // little about its pivot and springs back on release. Works on unscaled time (the pause menu has its
 // buttons while the game's time stands still) and only through RectTransform::displayScale.
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 class UIButtonEffect : public Component {
 public:

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Time.h"
-#include "platform/Trace.h"
-#include "platform/Tween.h"
+#include "platform/objects/GameObject.h"
+#include "platform/time/Time.h"
+#include "platform/io/Trace.h"
+#include "platform/time/Tween.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIElementManager.h"

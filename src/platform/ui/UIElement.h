@@ -13,7 +13,7 @@
 // disables everything under it.
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 class CanvasGroup;
 class RectTransform;

@@ -1,0 +1,310 @@
+#include "platform/app/AppRunner.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/io/Assets.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/math/Random.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/app/Screen.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/input/SdlInput.h"
+#include "platform/time/Time.h"
+#include "platform/io/Trace.h"
+#include "platform/render/Fonts.h"
+#include "platform/render/RenderSystem.h"
+
+namespace {
+struct Hooks {
+    std::vector<std::function<void()>> start;
+    std::vector<IInputSource*> sources;
+    std::vector<std::function<void(int)>> end;
+    bool running = false;          // sources now go straight into Input
+    IInputSource* last = nullptr;  // the recorder, kept last
+};
+Hooks& H() {
+    static Hooks h;
+    return h;
+}
+double g_updateSeconds = 0.0;
+double g_renderSeconds = 0.0;
+
+double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "loopburst: %s\n", message.c_str());
+    return code;
+}
+
+class Runner {
+public:
+    explicit Runner(const ProgramOptions& o) : _o(o) {}
+    ~Runner() { Shutdown(); }
+    int Run(const std::string& firstScene);
+
+private:
+    bool OpenWindow();
+    void RenderHook();
+    void TakeScreenshots(int frame);
+    bool PumpEvents();  // false: quit
+    void Pace(double frameStart);
+    void Shutdown();
+
+    const ProgramOptions& _o;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<RenderSystem> _windowRender;
+    std::unique_ptr<OffscreenRenderer> _offscreen;
+    SdlInput _sdlInput;
+    std::unique_ptr<ScriptedInput> _script;
+    InputRecorder _recorder;
+    bool _recording = false;
+    bool _sdlReady = false;
+    bool _vsyncActive = false;
+    int _vsyncApplied = -1;
+    bool _screenshotFailed = false;
+    double _frameStart = 0.0;
+    double _resumedAfter = -1.0;  // seconds spent suspended, reported with the first frame after it
+};
+
+bool Runner::OpenWindow() {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are read as touches, once
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
+    _sdlReady = true;
+    _window = SDL_CreateWindow("LoopBurst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _o.width, _o.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) return false;
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_renderer) return false;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(_renderer, &info) == 0) _vsyncActive = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    _vsyncApplied = 1;
+    _windowRender = std::make_unique<RenderSystem>(_renderer);
+    return true;
+}
+
+void Runner::TakeScreenshots(int frame) {
+    for (const auto& shot : _o.screenshots) {
+        if (shot.frame != frame) continue;
+        if (!_offscreen) _offscreen = std::make_unique<OffscreenRenderer>(Screen::width(), Screen::height());
+        if (_offscreen->ok()) {
+            _offscreen->system().Render();
+            if (_offscreen->SavePNG(shot.file)) continue;
+        }
+        std::fprintf(stderr, "loopburst: cannot write screenshot %s: %s\n", shot.file.c_str(), SDL_GetError());
+        _screenshotFailed = true;
+    }
+}
+
+void Runner::RenderHook() {
+    double start = Now();
+    g_updateSeconds = start - _frameStart;
+    if (_windowRender) {
+        _windowRender->Render();
+        SDL_RenderPresent(_renderer);
+    }
+    TakeScreenshots(Time::frameCount());
+    g_renderSeconds = Now() - start;
+}
+
+bool Runner::PumpEvents() {
+    SDL_Event e;
+    bool minimised = (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) != 0;
+    double suspendedAt = 0.0;
+    for (;;) {
+        if (minimised && suspendedAt == 0.0) {
+            // Like a phone app sent to the background: no frames, no drawing, until the window is back.
+            suspendedAt = Now();
+            AudioDevice::SetPaused(true);
+            if (Trace::enabled()) {
+                Trace::Write("window", {{"state", "suspended"}});
+                Trace::Flush();
+            }
+        }
+        bool got = minimised ? SDL_WaitEvent(&e) == 1 : SDL_PollEvent(&e) == 1;
+        if (!got) {
+            if (minimised) continue;
+            break;
+        }
+        if (e.type == SDL_QUIT) return false;
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) minimised = true;
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                minimised = false;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::SetFocus(false);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::SetFocus(true);
+        }
+        int ww = 1, wh = 1, pw = 1, ph = 1;
+        SDL_GetWindowSize(_window, &ww, &wh);
+        SDL_GetRendererOutputSize(_renderer, &pw, &ph);
+        _windowRender->UpdateLetterbox();
+        _sdlInput.HandleEvent(e, _windowRender->letterbox(),
+                              {static_cast<float>(pw) / static_cast<float>(std::max(1, ww)),
+                               static_cast<float>(ph) / static_cast<float>(std::max(1, wh))},
+                              {static_cast<float>(pw), static_cast<float>(ph)});
+    }
+    if (suspendedAt > 0.0) {
+        // The time spent minimised is not game time: the next frame is an ordinary one.
+        _resumedAfter = Now() - suspendedAt;
+        AudioDevice::SetPaused(false);
+        _frameStart = Now() - 1.0 / 60.0;
+    }
+    return true;
+}
+
+void Runner::Pace(double frameStart) {
+    int wantVsync = Time::vSyncCount() > 0 ? 1 : 0;
+    if (wantVsync != _vsyncApplied) {
+        _vsyncApplied = wantVsync;
+        _vsyncActive = SDL_RenderSetVSync(_renderer, wantVsync) == 0 && wantVsync == 1;
+    }
+    // With vsync the present waits for the display; a vsync that does not block (some drivers) is still
+    // held to a sane rate. Without it we sleep to the target rate (60 when none is set).
+    int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
+    double minFrame = _vsyncActive ? 1.0 / 240.0 : 1.0 / static_cast<double>(fps);
+    double left = minFrame - (Now() - frameStart);
+    if (left > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+}
+
+void Runner::Shutdown() {
+    Engine::SetRenderHook(nullptr);
+    _recorder.Close();
+    _offscreen.reset();
+    _windowRender.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    _renderer = nullptr;
+    if (_window) SDL_DestroyWindow(_window);
+    _window = nullptr;
+    Fonts::Reset();
+    if (TTF_WasInit()) TTF_Quit();
+    if (_sdlReady) SDL_Quit();
+    _sdlReady = false;
+}
+
+int Runner::Run(const std::string& firstScene) {
+    if (_o.headless) {
+        // No device of any kind, even when the environment names one.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Application::SetHeadless(true);
+    }
+    Screen::SetSize(_o.width, _o.height);
+    if (_o.safeArea) Screen::SetSafeArea(*_o.safeArea);
+    if (!_o.dataDir.empty()) Application::SetPersistentDataPath(_o.dataDir);
+    if (_o.lang == "en") Application::SetSystemLanguage(SystemLanguage::English);
+    if (_o.lang == "ja") Application::SetSystemLanguage(SystemLanguage::Japanese);
+    // A played window deals new boards every run; headless runs stay repeatable without --seed. The
+    // seed goes into the trace, so any run can be replayed with --seed.
+    if (_o.seed) Random::InitState(*_o.seed);
+    else if (!_o.headless) Random::InitState(std::random_device{}());
+    if (!_o.traceFile.empty() && !Trace::Open(_o.traceFile)) return Fail(2, "cannot write the trace file " + _o.traceFile);
+    if (Trace::enabled()) {
+        // Which build ran, and from where it took its files (an installed copy must use its own).
+        std::string settings = Assets::Find("settings.json");
+        Trace::Write("run", {{"version", Application::version()},
+                             {"assets", settings.empty() ? std::string() : settings.substr(0, settings.rfind('/'))},
+                             {"headless", _o.headless},
+                             {"seed", Random::seed()}});
+    }
+    if (!_o.inputFile.empty()) {
+        std::vector<ScriptedEvent> events;
+        std::string error;
+        if (!ScriptedInput::Load(_o.inputFile, events, error)) return Fail(2, error);
+        _script = std::make_unique<ScriptedInput>(std::move(events));
+    }
+    if (!_o.recordFile.empty()) {
+        if (!_recorder.Open(_o.recordFile)) return Fail(2, "cannot write the recording " + _o.recordFile);
+        _recording = true;
+    }
+    if (!SceneManager::IsRegistered(firstScene)) return Fail(2, "unknown scene '" + firstScene + "'");
+    if (!_o.headless && !OpenWindow()) return Fail(1, std::string("cannot open a window: ") + SDL_GetError());
+
+    if (_window) Input::AddSource(&_sdlInput);
+    if (_script) Input::AddSource(_script.get());
+    SceneManager::LoadScene(firstScene);
+    for (auto& hook : H().start) hook();
+    // Sources given before the run stay registered, so a later run in the same process (tests) has them too.
+    for (IInputSource* s : H().sources) Input::AddSource(s);
+    if (_recording) Input::AddSource(&_recorder);
+    H().running = true;
+    H().last = _recording ? &_recorder : nullptr;
+    Engine::SetRenderHook([this] { RenderHook(); });
+
+    int frames = 0;
+    _frameStart = Now();
+    for (;;) {
+        double delta = 1.0 / 60.0;
+        if (_window) {
+            if (!PumpEvents()) break;
+            double now = Now();
+            delta = now - _frameStart;
+            _frameStart = now;
+            if (_resumedAfter >= 0.0) {
+                if (Trace::enabled()) Trace::Write("window", {{"state", "resumed"}, {"suspended", _resumedAfter}, {"delta", delta}});
+                _resumedAfter = -1.0;
+            }
+        } else {
+            _frameStart = Now();
+        }
+        Engine::Frame(static_cast<float>(delta));
+        ++frames;
+        if (_o.frames > 0 && frames >= _o.frames) break;
+        if (Application::quitRequested()) break;
+        if (_window) {
+            Trace::Flush();
+            Pace(_frameStart);
+        }
+    }
+
+    for (const auto& shot : _o.screenshots)
+        if (shot.frame > frames) {
+            std::fprintf(stderr, "loopburst: screenshot %s not written: the run ended at frame %d\n", shot.file.c_str(), frames);
+            _screenshotFailed = true;
+        }
+    H().running = false;
+    H().last = nullptr;
+    for (auto& hook : H().end) hook(frames);
+    Engine::SetRenderHook(nullptr);
+    Engine::Reset();  // scenes go down (disable and destroy hooks) while every device is still open
+    Trace::Close();
+    return _screenshotFailed ? 1 : 0;
+}
+}  // namespace
+
+void AppRunner::AddStartHook(std::function<void()> hook) { H().start.push_back(std::move(hook)); }
+void AppRunner::AddInputSource(IInputSource* source) {
+    if (!H().running) {
+        if (std::find(H().sources.begin(), H().sources.end(), source) == H().sources.end()) H().sources.push_back(source);
+        return;
+    }
+    if (H().last) Input::RemoveSource(H().last);
+    Input::AddSource(source);
+    if (H().last) Input::AddSource(H().last);
+}
+void AppRunner::AddEndHook(std::function<void(int)> hook) { H().end.push_back(std::move(hook)); }
+
+int AppRunner::Run(const ProgramOptions& options, const std::string& firstScene) {
+    Runner runner(options);
+    return runner.Run(firstScene);
+}
+
+double AppRunner::lastUpdateSeconds() { return g_updateSeconds; }
+double AppRunner::lastRenderSeconds() { return g_renderSeconds; }

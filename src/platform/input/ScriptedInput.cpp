@@ -1,0 +1,176 @@
+#include "platform/input/ScriptedInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+bool ToFloat(const std::string& tok, float& out) {
+    char* end = nullptr;
+    out = std::strtof(tok.c_str(), &end);
+    return !tok.empty() && end == tok.c_str() + tok.size() && std::isfinite(out);
+}
+}  // namespace
+
+bool ParseInputScript(const std::string& text, std::vector<ScriptedEvent>& events, std::string& error) {
+    std::vector<ScriptedEvent> out;
+    std::istringstream lines(text);
+    std::string line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& what) {
+        error = "line " + std::to_string(lineNo) + ": " + what;
+        return false;
+    };
+    std::vector<std::string> tok;
+    while (std::getline(lines, line)) {
+        ++lineNo;
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        tok.clear();
+        std::istringstream in(line);
+        for (std::string t; in >> t;) tok.push_back(t);
+        if (tok.empty()) continue;  // blank or comment
+
+        ScriptedEvent e;
+        char* end = nullptr;
+        long frame = std::strtol(tok[0].c_str(), &end, 10);
+        if (end != tok[0].c_str() + tok[0].size() || frame < 1 || frame > 1000000000)
+            return fail("'" + tok[0] + "' is not a frame number (1 or more)");
+        e.frame = static_cast<int>(frame);
+        if (tok.size() < 2) return fail("missing event after the frame number");
+        const std::string& verb = tok[1];
+        size_t args = tok.size() - 2;
+        auto position = [&]() {
+            e.hasPosition = true;
+            return ToFloat(tok[2], e.position.x) && ToFloat(tok[3], e.position.y);
+        };
+        if (verb == "down" || verb == "move") {
+            e.kind = verb == "down" ? ScriptedEvent::Kind::Down : ScriptedEvent::Kind::Move;
+            if (args != 2 || !position()) return fail(verb + " needs X Y");
+        } else if (verb == "up") {
+            e.kind = ScriptedEvent::Kind::Up;
+            if (args != 0 && (args != 2 || !position())) return fail("up takes nothing or X Y");
+        } else if (verb == "key") {
+            e.kind = ScriptedEvent::Kind::Key;
+            if (args != 1) return fail("key needs one key name");
+            e.key = KeyFromName(tok[2]);
+            if (e.key == KeyCode::None) return fail("unknown key '" + tok[2] + "'");
+        } else {
+            return fail("unknown event '" + verb + "' (down, move, up or key)");
+        }
+        out.push_back(e);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+    // A press released in its own frame would never be seen.
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i].kind != ScriptedEvent::Kind::Down) continue;
+        for (size_t k = i + 1; k < out.size() && out[k].frame == out[i].frame; ++k)
+            if (out[k].kind == ScriptedEvent::Kind::Up) {
+                error = "frame " + std::to_string(out[i].frame) + ": the pointer goes down and up in the same frame";
+                return false;
+            }
+    }
+    events = std::move(out);
+    return true;
+}
+
+std::string FormatInputEvent(const ScriptedEvent& e) {
+    char buf[96];
+    switch (e.kind) {
+        case ScriptedEvent::Kind::Down:
+            std::snprintf(buf, sizeof buf, "%d down %.9g %.9g", e.frame, static_cast<double>(e.position.x), static_cast<double>(e.position.y));
+            break;
+        case ScriptedEvent::Kind::Move:
+            std::snprintf(buf, sizeof buf, "%d move %.9g %.9g", e.frame, static_cast<double>(e.position.x), static_cast<double>(e.position.y));
+            break;
+        case ScriptedEvent::Kind::Up:
+            if (e.hasPosition)
+                std::snprintf(buf, sizeof buf, "%d up %.9g %.9g", e.frame, static_cast<double>(e.position.x), static_cast<double>(e.position.y));
+            else
+                std::snprintf(buf, sizeof buf, "%d up", e.frame);
+            break;
+        case ScriptedEvent::Kind::Key:
+            std::snprintf(buf, sizeof buf, "%d key %s", e.frame, KeyName(e.key));
+            break;
+    }
+    return buf;
+}
+
+bool ScriptedInput::Load(const std::string& path, std::vector<ScriptedEvent>& events, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string why;
+    if (!ParseInputScript(ss.str(), events, why)) {
+        error = path + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+void ScriptedInput::Sample(int frame, InputState& state) {
+    // Frames are never skipped, but a late start still plays everything due.
+    while (_next < _events.size() && _events[_next].frame <= frame) {
+        const ScriptedEvent& e = _events[_next++];
+        if (e.hasPosition) state.pointer = Vector3{e.position.x, e.position.y, 0.0f};
+        switch (e.kind) {
+            case ScriptedEvent::Kind::Down: state.pointerDown = true; break;
+            case ScriptedEvent::Kind::Up: state.pointerDown = false; break;
+            case ScriptedEvent::Kind::Move: break;
+            case ScriptedEvent::Kind::Key: state.keysDown.push_back(e.key); break;
+        }
+    }
+}
+
+InputRecorder::~InputRecorder() { Close(); }
+
+bool InputRecorder::Open(const std::string& path) {
+    Close();
+    _file = std::fopen(path.c_str(), "w");
+    if (!_file) return false;
+    std::fputs("# LoopBurst input recording: FRAME down X Y | FRAME move X Y | FRAME up [X Y] | FRAME key NAME\n", _file);
+    _down = false;
+    _position = {};
+    return true;
+}
+
+void InputRecorder::Close() {
+    if (_file) std::fclose(_file);
+    _file = nullptr;
+}
+
+void InputRecorder::Sample(int frame, InputState& state) {
+    if (!_file) return;
+    auto write = [&](ScriptedEvent::Kind kind, bool withPosition) {
+        ScriptedEvent e;
+        e.frame = frame;
+        e.kind = kind;
+        e.hasPosition = withPosition;
+        e.position = {state.pointer.x, state.pointer.y};
+        std::fputs(FormatInputEvent(e).c_str(), _file);
+        std::fputc('\n', _file);
+    };
+    bool moved = !(state.pointer == _position);
+    if (state.pointerDown && !_down)
+        write(ScriptedEvent::Kind::Down, true);
+    else if (!state.pointerDown && _down)
+        write(ScriptedEvent::Kind::Up, moved);
+    else if (state.pointerDown && moved)
+        write(ScriptedEvent::Kind::Move, true);
+    // Where the pointer hovers while up matters to nothing in the game; the next press carries it.
+    for (KeyCode k : state.keysDown) {
+        ScriptedEvent e;
+        e.frame = frame;
+        e.kind = ScriptedEvent::Kind::Key;
+        e.key = k;
+        std::fputs(FormatInputEvent(e).c_str(), _file);
+        std::fputc('\n', _file);
+    }
+    _down = state.pointerDown;
+    _position = state.pointer;
+}

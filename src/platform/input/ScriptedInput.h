@@ -1,0 +1,62 @@
+#pragma once
+// Scripted input and its recorder. A script is text, one event per line ('#' starts a comment):
+//   FRAME down X Y     pointer goes down at (X, Y)
+//   FRAME move X Y     pointer moves to (X, Y), held or not
+//   FRAME up [X Y]     pointer goes up (moving to (X, Y) first when given)
+//   FRAME key NAME     a key goes down (names of KeyName: escape, backspace, return, space, ...)
+// FRAME is the 1-based frame whose input the event is. Coordinates are game-screen pixels, origin
+// bottom-left. Events of one frame apply in file order; a press and its release need different frames
+// (the frame would only ever see the last state, so the press would be lost).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/input/Input.h"
+
+struct ScriptedEvent {
+    enum class Kind { Down, Move, Up, Key };
+    int frame = 0;
+    Kind kind = Kind::Move;
+    bool hasPosition = false;
+    Vector2 position{};
+    KeyCode key = KeyCode::None;
+    bool operator==(const ScriptedEvent&) const = default;
+};
+
+// Parses a whole script; on failure returns false with "line N: what" in `error`. Events come out in
+// frame order (stable within a frame).
+bool ParseInputScript(const std::string& text, std::vector<ScriptedEvent>& events, std::string& error);
+// One line of the format, without a newline.
+std::string FormatInputEvent(const ScriptedEvent& e);
+
+// Feeds a parsed script into Input, frame by frame.
+class ScriptedInput : public IInputSource {
+public:
+    explicit ScriptedInput(std::vector<ScriptedEvent> events) : _events(std::move(events)) {}
+    // Reads and parses a file; false with a message when it cannot.
+    static bool Load(const std::string& path, std::vector<ScriptedEvent>& events, std::string& error);
+    void Sample(int frame, InputState& state) override;
+    bool finished() const { return _next >= _events.size(); }
+
+private:
+    std::vector<ScriptedEvent> _events;
+    size_t _next = 0;
+};
+
+// Writes the input every frame ends up with (whatever sources made it) as a script. Add it as the last
+// source, so it sees the final state.
+class InputRecorder : public IInputSource {
+public:
+    InputRecorder() = default;
+    ~InputRecorder() override;
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+    bool Open(const std::string& path);
+    void Sample(int frame, InputState& state) override;
+    void Close();
+
+private:
+    FILE* _file = nullptr;
+    bool _down = false;
+    Vector3 _position{};
+};

@@ -1,0 +1,210 @@
+#include "platform/io/ProgramOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+ProgramOptions g_current;
+
+template <typename T>
+bool ParseInt(const std::string& s, T& out, T lo, T hi) {
+    if (s.empty()) return false;
+    long long v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return false;
+    if (v < static_cast<long long>(lo) || v > static_cast<long long>(hi)) return false;
+    out = static_cast<T>(v);
+    return true;
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    float v = std::strtof(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t at = s.find(sep, start);
+        parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    return parts;
+}
+}  // namespace
+
+std::string ProgramOptions::Usage() {
+    return R"(Usage: loopburst [OPTIONS]
+
+LoopBurst, a sliding-block puzzle. With no options it opens a 450x800 window.
+
+Running
+  --headless            no window and no audio device; every frame advances 1/60 s and runs as fast
+                        as it can; nothing is drawn except for screenshots
+  --frames N            stop after N frames (window or headless)
+  --scene NAME          start in scene NAME instead of the usual first scene
+  --seed N              seed the random source (0..4294967295) for repeatable boards
+  --data-dir DIR        keep the save file and other per-user files in DIR (created if missing)
+  --size WxH            window and game screen size in pixels (default 450x800)
+  --safe-area X,Y,W,H   the screen's safe area in pixels, origin bottom-left (default: whole screen)
+  --mute                no sound
+  --lang en|ja          language of the texts instead of the system's
+
+Input and output
+  --input FILE          play the pointer and keys scripted in FILE (format below)
+  --record FILE         write the input of this run to FILE, in the same format, for --input
+  --screenshot FILE@N   write a PNG of frame N to FILE; may be given several times
+  --trace FILE          write a JSON Lines trace of what the game did to FILE
+
+Testing aids
+  --bot                 let the automatic player play; a headless run without --frames ends once the
+                        first round's result has been shown
+  --no-ads              show no advertisements
+  --debug-overlay       show the debug overlay (frame rate, memory)
+  --help                show this text
+
+Input files: one event per line, '#' starts a comment, blank lines are ignored.
+  FRAME down X Y        the pointer goes down at (X, Y)
+  FRAME move X Y        the pointer moves to (X, Y) (held or not)
+  FRAME up [X Y]        the pointer goes up (optionally moving to (X, Y) first)
+  FRAME key NAME        key NAME goes down: escape, backspace, return, space, f1, f2,
+                        left, right, up, down
+FRAME is the frame number (the first frame is 1) whose input the event is; events of one frame apply
+in file order, the pointer keeps its state between events. X and Y are game-screen pixels with the
+origin at the bottom-left. A press and its release need different frames.
+
+Exit status: 0 on a normal end, 1 when the program cannot run, 2 for a bad command line.
+)";
+}
+
+bool ProgramOptions::Parse(int argc, const char* const* argv, ProgramOptions& out, std::string& error) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return Parse(args, out, error);
+}
+
+bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions& out, std::string& error) {
+    ProgramOptions o;
+    bool safeAreaGiven = false;
+    std::string safeAreaText;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            if (size_t eq = arg.find('='); eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        auto flag = [&](bool& field) {
+            if (inlineValue) {
+                error = "option " + arg + " takes no value";
+                return false;
+            }
+            field = true;
+            return true;
+        };
+        auto take = [&]() {
+            if (inlineValue) return true;
+            if (i + 1 >= args.size()) {
+                error = "option " + arg + " needs a value";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        auto bad = [&](const std::string& what) {
+            error = "bad value for " + arg + ": '" + value + "' (" + what + ")";
+            return false;
+        };
+
+        if (arg == "--headless") {
+            if (!flag(o.headless)) return false;
+        } else if (arg == "--mute") {
+            if (!flag(o.mute)) return false;
+        } else if (arg == "--bot") {
+            if (!flag(o.bot)) return false;
+        } else if (arg == "--no-ads") {
+            if (!flag(o.noAds)) return false;
+        } else if (arg == "--debug-overlay") {
+            if (!flag(o.debugOverlay)) return false;
+        } else if (arg == "--help" || arg == "-h") {
+            if (!flag(o.help)) return false;
+        } else if (arg == "--frames") {
+            if (!take()) return false;
+            if (!ParseInt(value, o.frames, 1, 1000000000)) return bad("a whole number of frames, at least 1");
+        } else if (arg == "--seed") {
+            if (!take()) return false;
+            uint32_t seed = 0;
+            if (!ParseInt<uint32_t>(value, seed, 0u, 4294967295u)) return bad("a whole number 0..4294967295");
+            o.seed = seed;
+        } else if (arg == "--input" || arg == "--record" || arg == "--data-dir" || arg == "--trace" || arg == "--scene") {
+            if (!take()) return false;
+            if (value.empty()) return bad("must not be empty");
+            std::string* field = arg == "--input"      ? &o.inputFile
+                                 : arg == "--record"   ? &o.recordFile
+                                 : arg == "--data-dir" ? &o.dataDir
+                                 : arg == "--trace"    ? &o.traceFile
+                                                       : &o.scene;
+            *field = value;
+        } else if (arg == "--screenshot") {
+            if (!take()) return false;
+            size_t at = value.rfind('@');
+            Screenshot shot;
+            if (at == std::string::npos || at == 0) return bad("FILE@FRAME, e.g. shot.png@60");
+            shot.file = value.substr(0, at);
+            if (!ParseInt(value.substr(at + 1), shot.frame, 1, 1000000000)) return bad("the frame must be a whole number, at least 1");
+            o.screenshots.push_back(shot);
+        } else if (arg == "--size") {
+            if (!take()) return false;
+            size_t x = value.find_first_of("xX");
+            if (x == std::string::npos || !ParseInt(value.substr(0, x), o.width, 16, 8192) ||
+                !ParseInt(value.substr(x + 1), o.height, 16, 8192))
+                return bad("WxH, each 16..8192, e.g. 450x800");
+        } else if (arg == "--safe-area") {
+            if (!take()) return false;
+            auto parts = Split(value, ',');
+            float v[4];
+            if (parts.size() != 4) return bad("X,Y,W,H");
+            for (int k = 0; k < 4; ++k)
+                if (!ParseFloat(parts[static_cast<size_t>(k)], v[k])) return bad("X,Y,W,H must be numbers");
+            if (v[0] < 0 || v[1] < 0 || v[2] <= 0 || v[3] <= 0) return bad("X and Y at least 0, W and H above 0");
+            o.safeArea = Rect{v[0], v[1], v[2], v[3]};
+            safeAreaGiven = true;
+            safeAreaText = value;
+        } else if (arg == "--lang") {
+            if (!take()) return false;
+            if (value != "en" && value != "ja") return bad("en or ja");
+            o.lang = value;
+        } else if (arg.rfind("-", 0) == 0) {
+            error = "unknown option " + arg;
+            return false;
+        } else {
+            error = "unexpected argument '" + arg + "'";
+            return false;
+        }
+    }
+    if (safeAreaGiven && (o.safeArea->xMax() > static_cast<float>(o.width) || o.safeArea->yMax() > static_cast<float>(o.height))) {
+        error = "bad value for --safe-area: '" + safeAreaText + "' (it must lie inside the " + std::to_string(o.width) + "x" +
+                std::to_string(o.height) + " screen)";
+        return false;
+    }
+    if (!o.inputFile.empty() && o.inputFile == o.recordFile) {
+        error = "--input and --record name the same file";
+        return false;
+    }
+    out = std::move(o);
+    return true;
+}
+
+const ProgramOptions& ProgramOptions::current() { return g_current; }
+void ProgramOptions::SetCurrent(const ProgramOptions& options) { g_current = options; }

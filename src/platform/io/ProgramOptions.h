@@ -1,0 +1,45 @@
+#pragma once
+// The command line of `loopburst`. Parse fills the struct or explains what is wrong; the program stores
+// the result with SetCurrent before anything runs, so game code can read flags such as --bot through
+// ProgramOptions::current().
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+struct ProgramOptions {
+    struct Screenshot {
+        std::string file;
+        int frame = 0;
+        bool operator==(const Screenshot&) const = default;
+    };
+
+    bool headless = false;
+    int frames = 0;  // stop after this many frames; 0: run until quit
+    std::optional<uint32_t> seed;
+    std::string inputFile;
+    std::string recordFile;
+    std::vector<Screenshot> screenshots;
+    std::string dataDir;
+    int width = 450;  // window and game Screen
+    int height = 800;
+    std::optional<Rect> safeArea;
+    bool mute = false;
+    std::string traceFile;
+    bool bot = false;
+    bool noAds = false;
+    bool debugOverlay = false;
+    std::string lang;   // "", "en" or "ja"
+    std::string scene;  // "": the registry's first scene
+    bool help = false;
+
+    // argv[0] is the program name. On failure returns false and sets `error` to one line.
+    static bool Parse(int argc, const char* const* argv, ProgramOptions& out, std::string& error);
+    static bool Parse(const std::vector<std::string>& args, ProgramOptions& out, std::string& error);  // no argv[0]
+    static std::string Usage();
+
+    static const ProgramOptions& current();
+    static void SetCurrent(const ProgramOptions& options);
+};

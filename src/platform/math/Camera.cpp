@@ -1,0 +1,55 @@
+#include "platform/math/Camera.h"
+
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Scene.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/app/Screen.h"
+
+Camera* Camera::main() {
+    for (int i = 0; i < SceneManager::SceneCount(); ++i)
+        for (auto& o : SceneManager::SceneAt(i)->objects()) {
+            if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
+            if (auto* c = o->GetComponent<Camera>(); c && c->enabled() && c->isMain) return c;
+        }
+    return nullptr;
+}
+
+float Camera::aspect() const { return Screen::aspect(); }
+
+Matrix4 Camera::worldToCameraMatrix() const {
+    const Transform* t = transform();
+    return Matrix4::TRS(t->position(), t->rotation(), {1, 1, 1}).Inverse();
+}
+
+Matrix4 Camera::projectionMatrix() const {
+    return orthographic ? Matrix4::Orthographic(orthographicSize, aspect(), nearClipPlane, farClipPlane)
+                        : Matrix4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+}
+
+Ray Camera::ScreenPointToRay(Vector3 sp) const {
+    float nx = 2.0f * sp.x / static_cast<float>(Screen::width()) - 1.0f;
+    float ny = 2.0f * sp.y / static_cast<float>(Screen::height()) - 1.0f;
+    Matrix4 inv = (projectionMatrix() * worldToCameraMatrix()).Inverse();
+    Vector3 nearP = inv.MultiplyPoint({nx, ny, -1.0f});
+    Vector3 farP = inv.MultiplyPoint({nx, ny, 1.0f});
+    return {nearP, (farP - nearP).Normalized()};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    Matrix4 view = worldToCameraMatrix();
+    Vector3 v = view.MultiplyPoint3x4(world);
+    Vector3 ndc = projectionMatrix().MultiplyPoint(v);
+    return {(ndc.x + 1.0f) * 0.5f * static_cast<float>(Screen::width()),
+            (ndc.y + 1.0f) * 0.5f * static_cast<float>(Screen::height()), v.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 sp) const {
+    Ray r = ScreenPointToRay(sp);
+    // Distance along the view axis, not along the ray.
+    Vector3 fwd = transform()->rotation() * Vector3{0, 0, 1};
+    float cosA = Vector3::Dot(r.direction, fwd);
+    float along = cosA != 0.0f ? sp.z / cosA : sp.z;
+    Vector3 camPos = transform()->position();
+    if (orthographic) return r.origin + r.direction * (sp.z - Vector3::Dot(r.origin - camPos, fwd));
+    return camPos + r.direction * along;
+}
