@@ -13,10 +13,10 @@
 #include "board/Puzzle.h"
 #include "game/AutoPlayer.h"
 #include "platform/app/Application.h"
-#include "platform/objects/Engine.h"
-#include "platform/objects/FindObject.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/FindObject.h"
 #include "platform/objects/SceneManager.h"
 #include "scenes/BoardScene.h"
 

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "game/AutoPlayer.h"
 #include "platform/app/Application.h"
-#include "platform/objects/Engine.h"
+#include "platform/app/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
+#include "platform/objects/Engine.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/app/Screen.h"
-#include "game/AutoPlayer.h"
 #include "platform/render/RenderSystem.h"
 #include "scenes/GameSceneSetup.h"
 #include "scenes/InitializeScene.h"
@@ -129,8 +129,8 @@ void StartupToFirstFrame(benchmark::State& state) {
     long rss = 0;
     for (auto _ : state) {
         bool ok = false;
-        double s = RunProgram({LB_PROGRAM, "--headless", "--frames", "1", "--data-dir", dir, "--size", "750x1334",
-                               "--screenshot", dir + "/first.png@1"},
+        double s = RunProgram({LB_PROGRAM, "--headless", "--frames", "1", "--data-dir", dir, "--size",
+                               "750x1334", "--screenshot", dir + "/first.png@1"},
                               rss, ok);
         if (!ok) {
             state.SkipWithError("the program failed");

@@ -57,17 +57,20 @@ bool DrawIcon(int size, const std::string& path) {
                     Rgb col = colours[grid[gy][gx]];
                     // Lit from the upper left, as in the game.
                     float shade = 1.05f - 0.25f * ((py - y0) / (y1 - y0));
-                    Rgb lit{std::min(1.0f, col.r * shade), std::min(1.0f, col.g * shade), std::min(1.0f, col.b * shade)};
+                    Rgb lit{std::min(1.0f, col.r * shade), std::min(1.0f, col.g * shade),
+                            std::min(1.0f, col.b * shade)};
                     Blend(c, lit, RoundedCoverage(px, py, x0, y0, x1, y1, r) * (gx == 1 ? 1.0f : 0.92f));
                     // The piece pushed off the right edge shows again at the left.
-                    if (gy == 1 && gx == 2) Blend(c, lit, RoundedCoverage(px + 3.0f * cell, py, x0, y0, x1, y1, r));
+                    if (gy == 1 && gx == 2)
+                        Blend(c, lit, RoundedCoverage(px + 3.0f * cell, py, x0, y0, x1, y1, r));
                 }
             // A white burst ring round the matched middle column.
             float d = std::hypot(px - n * 0.5f, py - n * 0.5f);
             float ring = std::clamp(1.0f - std::fabs(d - n * 0.40f) / (n * 0.018f), 0.0f, 1.0f);
             float inside = RoundedCoverage(px, py, 0, 0, n, n, n * 0.18f);
             Blend(c, Rgb{1.0f, 1.0f, 1.0f}, ring * 0.55f * inside);
-            for (int k = 0; k < 4; ++k) row[x * 4 + k] = static_cast<Uint8>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255.0f));
+            for (int k = 0; k < 4; ++k)
+                row[x * 4 + k] = static_cast<Uint8>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255.0f));
         }
     }
     std::error_code ec;

@@ -1,8 +1,9 @@
 // libFuzzer target for the input-script and replay reader (--input, --record). Whatever the bytes, the
 // parser must not crash, hang or accept a script that breaks its own promises; an accepted script must
 // survive a round trip through the writer, and playing it must keep the pointer state consistent.
-//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DLB_FUZZ=ON && cmake --build build-fuzz --target input_fuzz
-//   build-fuzz/input_fuzz -max_total_time=600 build-fuzz/fuzz-out/input_fuzz/corpus fuzz/corpus/input_fuzz
+//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DLB_FUZZ=ON && cmake --build build-fuzz
+//   --target input_fuzz build-fuzz/input_fuzz -max_total_time=600 build-fuzz/fuzz-out/input_fuzz/corpus
+//   fuzz/corpus/input_fuzz
 #include <cstdint>
 #include <cstdlib>
 #include <string>

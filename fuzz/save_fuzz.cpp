@@ -1,6 +1,7 @@
 // libFuzzer target for the save file reader. Whatever the bytes, nothing may crash or hang, and anything
 // accepted must come back unchanged through the writer.
-//   clang++ -std=c++20 -fsanitize=fuzzer,address,undefined -Isrc fuzz/save_fuzz.cpp <lb_game, lb_platform, deps>
+//   clang++ -std=c++20 -fsanitize=fuzzer,address,undefined -Isrc fuzz/save_fuzz.cpp <lb_game, lb_platform,
+//   deps>
 //   ./save_fuzz -max_len=512
 #include <cstdint>
 #include <cstdlib>
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)Crypt::Decrypt(*text);
     }
     if (auto bytes = Crypt::Base64Decode(in)) Check(Crypt::Base64Encode(*bytes) == in);
-    if (auto record = SaveDataObject::FromJson(in)) Check(SaveDataObject::FromJson(record->ToJson()) == record);
+    if (auto record = SaveDataObject::FromJson(in))
+        Check(SaveDataObject::FromJson(record->ToJson()) == record);
     return 0;
 }

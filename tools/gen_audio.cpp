@@ -73,7 +73,8 @@ bool WriteWav(const fs::path& path, const std::vector<double>& interleaved, int 
     std::ofstream f(path, std::ios::binary);
     if (!f) return false;
     auto u32 = [&](uint32_t v) {
-        const char b[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)};
+        const char b[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff),
+                           char((v >> 24) & 0xff)};
         f.write(b, 4);
     };
     auto u16 = [&](uint16_t v) {
@@ -97,7 +98,9 @@ bool WriteWav(const fs::path& path, const std::vector<double>& interleaved, int 
     return static_cast<bool>(f);
 }
 
-std::vector<double> Buffer(double seconds) { return std::vector<double>(static_cast<size_t>(seconds * Rate), 0.0); }
+std::vector<double> Buffer(double seconds) {
+    return std::vector<double>(static_cast<size_t>(seconds * Rate), 0.0);
+}
 
 // A short ramp to exact silence, so an effect never ends on a step.
 void FadeTail(std::vector<double>& s, double seconds = 0.006) {
@@ -130,8 +133,8 @@ std::vector<double> PanelMatch() {
     struct Partial {
         double ratio, amp, decay;
     };
-    const Partial partials[] = {{1.0, 1.0, 0.28}, {2.01, 0.45, 0.14}, {3.02, 0.22, 0.08}, {4.2, 0.12, 0.05},
-                                {1.5, 0.35, 0.20}};
+    const Partial partials[] = {
+        {1.0, 1.0, 0.28}, {2.01, 0.45, 0.14}, {3.02, 0.22, 0.08}, {4.2, 0.12, 0.05}, {1.5, 0.35, 0.20}};
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / Rate;
         double v = 0.0;
@@ -226,8 +229,9 @@ std::vector<double> Finish() {
     struct Hit {
         double at, note, decay, amp;
     };
-    const Hit hits[] = {{0.00, 72, 0.25, 0.8}, {0.11, 76, 0.25, 0.8}, {0.22, 79, 0.25, 0.8}, {0.33, 84, 0.6, 0.9},
-                        {0.33, 76, 0.6, 0.5},  {0.33, 79, 0.6, 0.5},  {0.33, 60, 0.7, 0.5}};
+    const Hit hits[] = {{0.00, 72, 0.25, 0.8}, {0.11, 76, 0.25, 0.8}, {0.22, 79, 0.25, 0.8},
+                        {0.33, 84, 0.6, 0.9},  {0.33, 76, 0.6, 0.5},  {0.33, 79, 0.6, 0.5},
+                        {0.33, 60, 0.7, 0.5}};
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / Rate;
         double v = 0.0;
@@ -255,8 +259,11 @@ struct Chord {
 class Track {
 public:
     Track(int beatsPerBar, int bars, int samplesPerBeat)
-        : _beatsPerBar(beatsPerBar), _spb(samplesPerBeat),
-          _frames(static_cast<size_t>(beatsPerBar) * bars * samplesPerBeat), _l(_frames, 0.0), _r(_frames, 0.0) {}
+        : _beatsPerBar(beatsPerBar),
+          _spb(samplesPerBeat),
+          _frames(static_cast<size_t>(beatsPerBar) * bars * samplesPerBeat),
+          _l(_frames, 0.0),
+          _r(_frames, 0.0) {}
 
     size_t frames() const { return _frames; }
     double SamplesPerBeat() const { return _spb; }
@@ -333,7 +340,8 @@ void Bass(Track& tr, size_t frame, double seconds, int midi, double amp, double 
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / Rate;
         const double env = Envelope(t, 0.006, decay, seconds, 0.06);
-        const double v = std::sin(TwoPi * hz * t) + 0.3 * std::sin(TwoPi * hz * 2.0 * t) * std::exp(-t / 0.15);
+        const double v =
+            std::sin(TwoPi * hz * t) + 0.3 * std::sin(TwoPi * hz * 2.0 * t) * std::exp(-t / 0.15);
         tr.Add(frame + i, amp * env * v, 0.0);
     }
 }
@@ -441,8 +449,10 @@ std::vector<double> GameTune() {
     const double beat = tr.SamplesPerBeat() / Rate;
     const Chord C{0, false}, G{7, false}, Am{9, true}, F{5, false}, Dm{2, true}, Em{4, true};
     const Chord chords[Bars] = {C, G, Am, F, C, G, Am, F, Dm, Em, F, G, C, G, F, G};
-    const std::vector<Note> bar1 = {{0, .5, 79}, {.5, .5, 76}, {1, .5, 79}, {1.5, 1, 84}, {2.5, .5, 83}, {3, 1, 79}};
-    const std::vector<Note> bar2 = {{0, .5, 74}, {.5, .5, 79}, {1, 1, 83}, {2, .5, 81}, {2.5, .5, 79}, {3, 1, 74}};
+    const std::vector<Note> bar1 = {{0, .5, 79},  {.5, .5, 76},  {1, .5, 79},
+                                    {1.5, 1, 84}, {2.5, .5, 83}, {3, 1, 79}};
+    const std::vector<Note> bar2 = {{0, .5, 74}, {.5, .5, 79},  {1, 1, 83},
+                                    {2, .5, 81}, {2.5, .5, 79}, {3, 1, 74}};
     const std::vector<Note> melody[Bars] = {
         bar1,
         bar2,

@@ -1,8 +1,8 @@
 #include "ads/AdManager.h"
 
-#include "platform/objects/GameObject.h"
 #include "platform/io/Settings.h"
 #include "platform/io/Trace.h"
+#include "platform/objects/GameObject.h"
 #include "services/SimpleSoundManager.h"
 
 namespace {
@@ -11,7 +11,7 @@ const char* PlacementName(int p) {
     return names[p];
 }
 const char* EventName(int e) {
-    static const char* const names[] = {"loaded", "failed", "opening", "started",
+    static const char* const names[] = {"loaded", "failed",   "opening", "started",
                                         "closed", "rewarded", "leaving", "completed"};
     return names[e];
 }
@@ -89,7 +89,8 @@ bool AdManager::LoadBannerView(Placement p) {
     if (f.view) f.view->Destroy();
     bool rectangle = p == Placement::Rectangle;
     f.view = Service()->CreateBannerView(rectangle ? GetAdBannerRectangleUnitId() : GetAdBannerUnitId(),
-                                         rectangle ? AdSize::MediumRectangle() : AdSize::Banner(), AdPosition::Bottom);
+                                         rectangle ? AdSize::MediumRectangle() : AdSize::Banner(),
+                                         AdPosition::Bottom);
     f.loaded = false;
     f.requesting = true;
     TraceOp(name, "load", true);
@@ -170,7 +171,9 @@ void AdManager::SetBannerRectangleMock(bool enable) {
     TraceOp("rectangle", enable ? "mock-on" : "mock-off");
     if (_adBannerRectangleMock) _adBannerRectangleMock->SetActive(enable);
 }
-bool AdManager::IsBannerRectangleMock() const { return _adBannerRectangleMock && _adBannerRectangleMock->activeSelf(); }
+bool AdManager::IsBannerRectangleMock() const {
+    return _adBannerRectangleMock && _adBannerRectangleMock->activeSelf();
+}
 
 // ---- Interstitial ----
 
@@ -209,7 +212,8 @@ void AdManager::ShowInterstitial() {
 
 void AdManager::OnInterstitialEvent(const IInterstitialAd* ad, Event e, const std::string& message) {
     if (Trace::enabled()) {
-        nlohmann::ordered_json fields{{"placement", "interstitial"}, {"sdkEvent", EventName(static_cast<int>(e))}};
+        nlohmann::ordered_json fields{{"placement", "interstitial"},
+                                      {"sdkEvent", EventName(static_cast<int>(e))}};
         if (e == Event::Failed) fields["message"] = message;
         Trace::Write("ads", fields);
     }
@@ -266,11 +270,14 @@ bool AdManager::ShowRewardBasedVideo(RewardBasedVideoCallback callback) {
     return true;
 }
 
-bool AdManager::IsRewardBasedVideoLoaded() const { return _rewardBasedVideo && _rewardBasedVideo->IsLoaded(); }
+bool AdManager::IsRewardBasedVideoLoaded() const {
+    return _rewardBasedVideo && _rewardBasedVideo->IsLoaded();
+}
 
 void AdManager::OnRewardBasedVideoEvent(Event e, double amount, const std::string& message) {
     if (Trace::enabled()) {
-        nlohmann::ordered_json fields{{"placement", "rewarded"}, {"sdkEvent", EventName(static_cast<int>(e))}};
+        nlohmann::ordered_json fields{{"placement", "rewarded"},
+                                      {"sdkEvent", EventName(static_cast<int>(e))}};
         if (e == Event::Failed) fields["message"] = message;
         if (e == Event::Rewarded) fields["amount"] = amount;
         Trace::Write("ads", fields);

@@ -16,7 +16,13 @@ class GameObject;
 
 class AdManager : public SingletonComponent<AdManager> {
 public:
-    enum class RewardBasedVideoStatus : int32_t { Idle = 0, Loading = 1, LoadSuccess = 2, LoadFailure = 3, Playing = 4 };
+    enum class RewardBasedVideoStatus : int32_t {
+        Idle = 0,
+        Loading = 1,
+        LoadSuccess = 2,
+        LoadFailure = 3,
+        Playing = 4
+    };
 
     // Supplied by a caller of ShowRewardBasedVideo; an action left empty is skipped.
     struct RewardBasedVideoCallback {
@@ -88,7 +94,9 @@ private:
         bool& requesting;
     };
     static PlacementState StateOf(bool loaded, bool requesting) {
-        return loaded ? PlacementState::Loaded : requesting ? PlacementState::Requesting : PlacementState::Idle;
+        return loaded       ? PlacementState::Loaded
+               : requesting ? PlacementState::Requesting
+                            : PlacementState::Idle;
     }
     BannerFields Fields(Placement p);
     bool LoadBannerView(Placement p);

@@ -8,9 +8,9 @@
 #include "pieces/PuzzlePiece.h"
 #include "pieces/PuzzlePieceView.h"
 #include "platform/math/Camera.h"
-#include "platform/objects/GameObject.h"
 #include "platform/math/Physics.h"
 #include "platform/math/Random.h"
+#include "platform/objects/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
 #include "services/SimpleTouchManager.h"
@@ -50,10 +50,17 @@ void Puzzle::Initialize(IListener* listener) {
 
 void Puzzle::ManagedUpdate() {
     switch (_state) {
-        case State::Playable: StatePlayable(); break;
-        case State::Back: StateBack(); break;
-        case State::Break: StateBreak(); break;
-        default: break;
+        case State::Playable:
+            StatePlayable();
+            break;
+        case State::Back:
+            StateBack();
+            break;
+        case State::Break:
+            StateBreak();
+            break;
+        default:
+            break;
     }
 
     GameObject* mirror = _puzzlePieceMirrorView ? _puzzlePieceMirrorView->gameObject() : nullptr;
@@ -87,9 +94,14 @@ void Puzzle::ManagedUpdate() {
 void Puzzle::StatePlayable() {
     if (!UpdateTime()) return;
     switch (TouchPlaneRaycast()) {
-        case Result::Match: SetState(State::Break); break;
-        case Result::NoMatch: SetState(State::Back); break;
-        default: break;
+        case Result::Match:
+            SetState(State::Break);
+            break;
+        case Result::NoMatch:
+            SetState(State::Back);
+            break;
+        default:
+            break;
     }
 }
 
@@ -164,7 +176,8 @@ PuzzleCell* Puzzle::GetCell(int32_t x, int32_t y) {
     return GetCell(x + y * _cellNumX);
 }
 
-bool Puzzle::LookCellJointIndex(const PuzzleCell* cell, Joint joint, bool loop, int32_t& x, int32_t& y) const {
+bool Puzzle::LookCellJointIndex(const PuzzleCell* cell, Joint joint, bool loop, int32_t& x,
+                                int32_t& y) const {
     x = cell->GetGridX();
     y = cell->GetGridY();
     // Off the board the outputs fall back onto the cell itself unless the board wraps round.
@@ -185,7 +198,8 @@ bool Puzzle::LookCellJointIndex(const PuzzleCell* cell, Joint joint, bool loop, 
             if (++y < _cellNumY) return true;
             y = loop ? 0 : _cellNumY - 1;
             return loop;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -226,7 +240,8 @@ void Puzzle::Setup(int32_t numX, int32_t numY) {
     for (int32_t y = 0; y < numY; ++y) {
         for (int32_t x = 0; x < numX; ++x) {
             const Vector3 offset{static_cast<float>(x) * PuzzleConst::PiecePlaceSize + PuzzleConst::OffsetX,
-                                 static_cast<float>(y) * -PuzzleConst::PiecePlaceSize + PuzzleConst::OffsetY, 0.0f};
+                                 static_cast<float>(y) * -PuzzleConst::PiecePlaceSize + PuzzleConst::OffsetY,
+                                 0.0f};
             _cells.emplace_back(index, x, y, offset);
             if (GameObject* obj = _poolPiece->Rent())
                 if (PuzzlePiece* piece = obj->GetComponent<PuzzlePiece>()) _cells.back().SetPiece(piece);
@@ -245,7 +260,8 @@ void Puzzle::SetupCellPiece(PuzzleCell* cell) {
 }
 
 int32_t Puzzle::RandomPattern() {
-    return _randomRange ? _randomRange(0, PuzzleConst::PatternMax) : Random::Range(0, PuzzleConst::PatternMax);
+    return _randomRange ? _randomRange(0, PuzzleConst::PatternMax)
+                        : Random::Range(0, PuzzleConst::PatternMax);
 }
 
 int32_t Puzzle::ChoosePattern(PuzzleCell* cell) {
@@ -266,7 +282,8 @@ void Puzzle::ReplaceCellPiece(PuzzleCell* cell) {
         attribute = PieceAttribute::Bomb;
         _respawnStep = 0;
         _respawnCycle -= PuzzleConst::BombRespawnCycleClock;
-        if (_respawnCycle < PuzzleConst::BombRespawnCycleLimit) _respawnCycle = PuzzleConst::BombRespawnCycleLimit;
+        if (_respawnCycle < PuzzleConst::BombRespawnCycleLimit)
+            _respawnCycle = PuzzleConst::BombRespawnCycleLimit;
     }
     cell->Piece()->Initialize(pattern, cell->GetOffset(), attribute);
 }
@@ -355,8 +372,10 @@ void Puzzle::TouchMoved(Vector3 point) {
     const float ax = std::fabs(rel.x), ay = std::fabs(rel.y);
     if (ax <= HalfPlace && ay <= HalfPlace) {
         _touchPointInCell = true;
-        if (ax > ay) _slide = Slide::X;
-        else if (ay > ax) _slide = Slide::Y;
+        if (ax > ay)
+            _slide = Slide::X;
+        else if (ay > ax)
+            _slide = Slide::Y;
     } else {
         _touchPointInCell = false;
     }
@@ -408,15 +427,18 @@ void Puzzle::SlideCellPiece(Vector3 vec) {
             n = TruncateToInt(vec.y * -100.0f);
             length = _cellNumY;
             break;
-        default: return;
+        default:
+            return;
     }
     int32_t steps = n / PlaceHundredths;
     const int32_t r = n - steps * PlaceHundredths;
     if (std::abs(n) < PlaceHundredths) {
         steps = r >= ShortSlideThreshold ? 1 : (r <= -ShortSlideThreshold ? -1 : 0);
     } else {
-        if (r >= LongSlideThreshold) ++steps;
-        else if (r <= -LongSlideThreshold) --steps;
+        if (r >= LongSlideThreshold)
+            ++steps;
+        else if (r <= -LongSlideThreshold)
+            --steps;
     }
 
     // One place is a chain of swaps from the line's leading end against the direction of travel.
@@ -547,7 +569,8 @@ void Puzzle::AddBurst(PuzzleCell* cell) {
     // Bomb points are flat; the time scale catches up with them when the chain ends.
     ++_burst;
     _score += PuzzleConst::ScoreBombPoint;
-    if (_listener) _listener->OnUpdateScore(_score, PuzzleConst::ScoreBombPoint, cell->GetOffset() + ScorePopupOffset);
+    if (_listener)
+        _listener->OnUpdateScore(_score, PuzzleConst::ScoreBombPoint, cell->GetOffset() + ScorePopupOffset);
 }
 
 void Puzzle::AddCombo() {

@@ -8,10 +8,10 @@
 
 #include "board/PieceAttribute.h"
 #include "board/PuzzleCell.h"
-#include "platform/objects/Component.h"
-#include "platform/time/InplaceFunction.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 #include "platform/objects/Prefab.h"
+#include "platform/time/InplaceFunction.h"
 
 class ObjectPool;
 class PuzzlePiece;

@@ -3,8 +3,8 @@
 #include "board/Puzzle.h"
 #include "board/PuzzleConst.h"
 #include "pieces/PuzzlePiecePrefab.h"
-#include "platform/objects/GameObject.h"
 #include "platform/math/Physics.h"
+#include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 
 namespace {

@@ -15,6 +15,6 @@ PuzzleCell::PuzzleCell(int32_t index, int32_t gridX, int32_t gridY, Vector3 offs
                   PuzzleConst::PiecePlaceSize) {}
 
 bool PuzzleCell::ContainsPoint(Vector3 point) const {
-    return point.x >= _offsetRect.x && point.x < _offsetRect.x + _offsetRect.width && point.y >= _offsetRect.y &&
-           point.y < _offsetRect.y + _offsetRect.height;
+    return point.x >= _offsetRect.x && point.x < _offsetRect.x + _offsetRect.width &&
+           point.y >= _offsetRect.y && point.y < _offsetRect.y + _offsetRect.height;
 }

@@ -17,9 +17,9 @@ public:
 
     // 32/255, 180/255 and 64/255 as their nearest floats.
     static inline const Color PatternColors[PatternMax] = {
-        {1.0f, 0.1254902f, 0.1254902f, 1.0f},       {0.1254902f, 0.1254902f, 1.0f, 1.0f},
-        {0.1254902f, 1.0f, 0.1254902f, 1.0f},       {1.0f, 0.1254902f, 1.0f, 1.0f},
-        {1.0f, 0.7058824f, 0.1254902f, 1.0f},       {0.2509804f, 0.7058824f, 1.0f, 1.0f},
+        {1.0f, 0.1254902f, 0.1254902f, 1.0f}, {0.1254902f, 0.1254902f, 1.0f, 1.0f},
+        {0.1254902f, 1.0f, 0.1254902f, 1.0f}, {1.0f, 0.1254902f, 1.0f, 1.0f},
+        {1.0f, 0.7058824f, 0.1254902f, 1.0f}, {0.2509804f, 0.7058824f, 1.0f, 1.0f},
     };
 
     // Offsets from a piece's cell: resting on it, parked below the board before the round, dropping in.

@@ -30,8 +30,10 @@ void ShowFirst(const std::vector<WeakRef<T>>& pool, int count) {
     for (size_t i = 0; i < pool.size(); ++i) {
         T* element = pool[i].Get();
         if (!element) continue;
-        if (static_cast<int>(i) < count) element->Show();
-        else element->Hide();
+        if (static_cast<int>(i) < count)
+            element->Show();
+        else
+            element->Hide();
     }
 }
 }  // namespace
@@ -41,15 +43,20 @@ CUICanvas::CUICanvas() {
     _planes.reserve(PlaneDefaultCount);
 }
 
-void CUICanvas::Configure(GameObject* planeNode, GameObject* labelNode, Prefab planePrefab, Prefab labelPrefab) {
+void CUICanvas::Configure(GameObject* planeNode, GameObject* labelNode, Prefab planePrefab,
+                          Prefab labelPrefab) {
     _planeNode = planeNode;
     _labelNode = labelNode;
     _cuiPlanePrefab = std::move(planePrefab);
     _cuiLabelPrefab = std::move(labelPrefab);
 }
 
-CUIPlane* CUICanvas::CreatePlane() { return CloneElement<CUIPlane>(_cuiPlanePrefab, _planeNode, transform()); }
-CUILabel* CUICanvas::CreateLabel() { return CloneElement<CUILabel>(_cuiLabelPrefab, _labelNode, transform()); }
+CUIPlane* CUICanvas::CreatePlane() {
+    return CloneElement<CUIPlane>(_cuiPlanePrefab, _planeNode, transform());
+}
+CUILabel* CUICanvas::CreateLabel() {
+    return CloneElement<CUILabel>(_cuiLabelPrefab, _labelNode, transform());
+}
 
 CUIPlane* CUICanvas::CurrentPlane() { return Current(_planes, _planeCounter, &CUICanvas::CreatePlane, this); }
 CUILabel* CUICanvas::CurrentLabel() { return Current(_labels, _labelCounter, &CUICanvas::CreateLabel, this); }

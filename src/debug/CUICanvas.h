@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 #include "platform/objects/Prefab.h"
 
 class CUILabel;

@@ -3,8 +3,8 @@
 // character cells instead (column, row).
 #include <string>
 
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 
 class RectTransform;
 class Text;

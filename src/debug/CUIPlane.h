@@ -1,8 +1,8 @@
 #pragma once
 // One coloured rectangle of the debug canvas. Drawn at canvas coordinates with y running downwards, so
 // the element's anchors and pivot sit at the canvas's top-left.
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 
 class Image;
 class RectTransform;

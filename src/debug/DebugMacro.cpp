@@ -56,11 +56,13 @@ bool FormatOne(const std::string& body, const std::vector<DebugMacro::FormatArg>
         return true;
     }
     if (kind == 'F') {
-        double v = std::holds_alternative<double>(arg) ? std::get<double>(arg) : static_cast<double>(std::get<int64_t>(arg));
+        double v = std::holds_alternative<double>(arg) ? std::get<double>(arg)
+                                                       : static_cast<double>(std::get<int64_t>(arg));
         std::snprintf(buf, sizeof buf, "%.*f", digits < 0 ? 2 : digits, v);
     } else if (kind == 'D') {
         if (!std::holds_alternative<int64_t>(arg)) return false;
-        std::snprintf(buf, sizeof buf, "%0*lld", digits < 0 ? 1 : digits, static_cast<long long>(std::get<int64_t>(arg)));
+        std::snprintf(buf, sizeof buf, "%0*lld", digits < 0 ? 1 : digits,
+                      static_cast<long long>(std::get<int64_t>(arg)));
     } else if (const auto* i = std::get_if<int64_t>(&arg)) {
         std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(*i));
     } else {

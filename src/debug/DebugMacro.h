@@ -25,11 +25,13 @@ public:
     static void DrawLabelLine(int x, int y, Color color, const std::string& text);
 
     template <typename A0, typename... A>
-    static void DrawLabel(float x, float y, Color color, const std::string& format, const A0& a0, const A&... rest) {
+    static void DrawLabel(float x, float y, Color color, const std::string& format, const A0& a0,
+                          const A&... rest) {
         if (Canvas()) DrawLabel(x, y, color, Format(format, {Arg(a0), Arg(rest)...}));
     }
     template <typename A0, typename... A>
-    static void DrawLabelLine(int x, int y, Color color, const std::string& format, const A0& a0, const A&... rest) {
+    static void DrawLabelLine(int x, int y, Color color, const std::string& format, const A0& a0,
+                              const A&... rest) {
         if (Canvas()) DrawLabelLine(x, y, color, Format(format, {Arg(a0), Arg(rest)...}));
     }
 
@@ -41,9 +43,13 @@ private:
     static CUICanvas* Canvas();
     template <typename T>
     static FormatArg Arg(const T& v) {
-        if constexpr (std::is_same_v<T, bool>) return FormatArg{std::string(v ? "True" : "False")};
-        else if constexpr (std::is_integral_v<T>) return FormatArg{static_cast<int64_t>(v)};
-        else if constexpr (std::is_floating_point_v<T>) return FormatArg{static_cast<double>(v)};
-        else return FormatArg{std::string(v)};
+        if constexpr (std::is_same_v<T, bool>)
+            return FormatArg{std::string(v ? "True" : "False")};
+        else if constexpr (std::is_integral_v<T>)
+            return FormatArg{static_cast<int64_t>(v)};
+        else if constexpr (std::is_floating_point_v<T>)
+            return FormatArg{static_cast<double>(v)};
+        else
+            return FormatArg{std::string(v)};
     }
 };

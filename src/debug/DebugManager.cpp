@@ -5,8 +5,8 @@
 #include "debug/CUICanvas.h"
 #include "debug/DebugMacro.h"
 #include "platform/io/ProgramOptions.h"
-#include "platform/time/Time.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/time/Time.h"
 #include "services/ScreenMonitor.h"
 
 namespace {
@@ -32,7 +32,9 @@ void DebugManager::Awake() { AwakePersistent(); }
 ::CUICanvas* DebugManager::CUICanvas() const { return _cuiCanvas.Get(); }
 void DebugManager::SetCUICanvas(::CUICanvas* canvas) { _cuiCanvas = WeakRef<::CUICanvas>(canvas); }
 
-void DebugManager::ManagedStart() { _overlayEnabled = _overlayEnabled || ProgramOptions::current().debugOverlay; }
+void DebugManager::ManagedStart() {
+    _overlayEnabled = _overlayEnabled || ProgramOptions::current().debugOverlay;
+}
 
 void DebugManager::ManagedUpdate() {
     if (!_overlayEnabled) return;
@@ -116,6 +118,6 @@ void DebugManager::UpdateMemoryMonitor() {
 
 void DebugManager::DrawFrameLines(float x, float y) {
     DebugMacro::DrawLabel(x, y, TextColor, "FPS:{0:F1}", _fps);
-    DebugMacro::DrawLabel(x, y + static_cast<float>(DebugMacro::FontHeight), TextColor, "CPU:{0:F2}ms DRAW:{1:F2}ms",
-                          _updateSeconds * 1000.0, _renderSeconds * 1000.0);
+    DebugMacro::DrawLabel(x, y + static_cast<float>(DebugMacro::FontHeight), TextColor,
+                          "CPU:{0:F2}ms DRAW:{1:F2}ms", _updateSeconds * 1000.0, _renderSeconds * 1000.0);
 }

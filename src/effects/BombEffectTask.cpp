@@ -1,8 +1,8 @@
 #include "effects/BombEffectTask.h"
 
 #include "platform/objects/GameObject.h"
-#include "platform/time/Tween.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/time/Tween.h"
 
 void BombEffectTask::Awake() {
     _transform = transform();
@@ -14,8 +14,10 @@ void BombEffectTask::Play(Mode mode, Vector3 position, float duration) {
     _transform->SetLocalScale(Vector3{0.0f, 0.0f, 0.0f});
     if (_spriteRenderer) {
         _spriteRenderer->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
-        if (mode == Mode::Bomber) _spriteRenderer->sprite = _spriteBomber;
-        else if (mode == Mode::Impact) _spriteRenderer->sprite = _spriteImpact;
+        if (mode == Mode::Bomber)
+            _spriteRenderer->sprite = _spriteBomber;
+        else if (mode == Mode::Impact)
+            _spriteRenderer->sprite = _spriteImpact;
     }
     // Scaled time on purpose: the effect stands still while the game is paused. The tween belongs to this
     // effect, not to whichever component asked for it, so it never writes into a task that has gone with

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "board/PuzzleConst.h"
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 #include "platform/objects/Prefab.h"
 #include "services/SingletonComponent.h"
 

@@ -23,7 +23,8 @@ public:
     const std::vector<GameObject*>& objects() const { return _objects; }
 
 private:
-    // One copy under `_parent`, named after the template plus its 1-based place in the list; the caller adds it.
+    // One copy under `_parent`, named after the template plus its 1-based place in the list; the caller adds
+    // it.
     GameObject* CreateObject();
 
     Prefab _prefab;

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/objects/GameObject.h"
-#include "platform/time/Time.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/time/Time.h"
 
 void ParticleForceUpdate::Awake() { _particleSystem = GetComponent<ParticleSystem>(); }
 

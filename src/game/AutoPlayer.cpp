@@ -9,13 +9,13 @@
 #include "pieces/PuzzlePiece.h"
 #include "platform/app/AppRunner.h"
 #include "platform/app/Application.h"
+#include "platform/io/ProgramOptions.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/FindObject.h"
 #include "platform/objects/GameObject.h"
-#include "platform/io/ProgramOptions.h"
-#include "platform/time/Time.h"
 #include "platform/services/AdsService.h"
 #include "platform/services/DesktopAdsService.h"
+#include "platform/time/Time.h"
 
 namespace {
 AutoPlayer* g_current = nullptr;

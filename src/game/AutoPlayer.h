@@ -14,9 +14,9 @@
 #include <cstdint>
 
 #include "board/Puzzle.h"
-#include "platform/objects/Component.h"
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 
 class AutoPlayer : public IInputSource {
 public:

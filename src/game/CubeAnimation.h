@@ -2,8 +2,8 @@
 // A decorative cube in one of the pattern colours that bobs up and down and tumbles on its own.
 #include <cstdint>
 
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 
 class CubeAnimation : public Component {
 public:

@@ -1,7 +1,7 @@
 #include "game/GameCamera.h"
 
-#include "platform/objects/GameObject.h"
 #include "platform/app/Screen.h"
+#include "platform/objects/GameObject.h"
 #include "services/ScreenMonitor.h"
 
 void GameCamera::Awake() { transform()->SetPosition(CalcDesignPosition()); }

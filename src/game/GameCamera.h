@@ -1,8 +1,8 @@
 #pragma once
 // Places the game camera once, when the scene starts: at the default position on screens at least as wide
 // (for their height) as the design, further back on narrower ones so the whole board stays in view.
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 
 class GameCamera : public Component {
 public:

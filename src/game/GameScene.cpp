@@ -8,17 +8,17 @@
 #include "game/PlaneBack.h"
 #include "game/RatePrompt.h"
 #include "platform/app/Application.h"
+#include "platform/io/Trace.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Time.h"
-#include "platform/io/Trace.h"
 #include "platform/ui/AnimationPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
-#include "services/SceneJump.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"
 #include "services/SaveData.h"
+#include "services/SceneJump.h"
 #include "services/SimpleSoundManager.h"
 
 namespace {
@@ -33,12 +33,18 @@ AdManager* Ads() { return AdManager::Instance(); }
 
 const char* GameScene::StateName(State s) {
     switch (s) {
-        case State::Init: return "Init";
-        case State::Start: return "Start";
-        case State::Play: return "Play";
-        case State::Pause: return "Pause";
-        case State::Finish: return "Finish";
-        case State::Result: return "Result";
+        case State::Init:
+            return "Init";
+        case State::Start:
+            return "Start";
+        case State::Play:
+            return "Play";
+        case State::Pause:
+            return "Pause";
+        case State::Finish:
+            return "Finish";
+        case State::Result:
+            return "Result";
     }
     return "?";
 }
@@ -78,12 +84,19 @@ void GameScene::Start() {
 void GameScene::Update() {
     CheckFocus();
     switch (_state) {
-        case State::Init: SetState(State::Start); break;
-        case State::Start: StateStart(); break;
-        case State::Finish: StateFinish(); break;
+        case State::Init:
+            SetState(State::Start);
+            break;
+        case State::Start:
+            StateStart();
+            break;
+        case State::Finish:
+            StateFinish();
+            break;
         case State::Play:
         case State::Pause:
-        case State::Result: break;
+        case State::Result:
+            break;
     }
     if (_parts.puzzle) _parts.puzzle->ManagedUpdate();
     if (_comboShowTime > 0.0f) {
@@ -152,7 +165,8 @@ void GameScene::StateStart() {
                 SetState(State::Play);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -201,7 +215,8 @@ void GameScene::StateFinish() {
                     AutoPlayer::RequestClick(rt->GetScreenRect().center(), ResultReadTime);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -343,4 +358,3 @@ void GameScene::JumpScene(const std::string& name) {
     if (Trace::enabled()) Trace::Write("jump", {{"from", "Game"}, {"to", name}});
     SceneJump::Start(this, name);
 }
-

@@ -8,8 +8,8 @@
 
 #include "board/Puzzle.h"
 #include "game/GameView.h"
-#include "game/PuzzleTrace.h"
 #include "game/PauseView.h"
+#include "game/PuzzleTrace.h"
 #include "game/ResultView.h"
 #include "platform/objects/Component.h"
 #include "platform/time/Task.h"

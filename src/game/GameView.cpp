@@ -55,7 +55,8 @@ void GameView::Start() {
     SetShown(_parts.textTimeLeft, false);
     SetShown(_parts.textTimeScale, false);
     _poolPopup = gameObject()->AddComponent<ObjectPool>();
-    _poolPopup->CreatePool(_parts.popupScorePrefab, _parts.popupRootObject ? _parts.popupRootObject->transform() : nullptr,
+    _poolPopup->CreatePool(_parts.popupScorePrefab,
+                           _parts.popupRootObject ? _parts.popupRootObject->transform() : nullptr,
                            PopupPoolCount);
 }
 
@@ -134,7 +135,8 @@ void GameView::UpdateBurstCount(float time) {
 
 void GameView::SetTimeGage(float time, float timeMax) {
     const float ratio = Mathf::Clamp01(time / timeMax);
-    if (_timeGageTransform) _timeGageTransform->sizeDelta = Vector2{ratio * _timeGageSizeDelta.x, _timeGageSizeDelta.y};
+    if (_timeGageTransform)
+        _timeGageTransform->sizeDelta = Vector2{ratio * _timeGageSizeDelta.x, _timeGageSizeDelta.y};
     if (time <= TimeLeftShownBelow) {
         SetShown(_parts.textTimeLeft, true);
         if (_parts.textTimeLeft) _parts.textTimeLeft->SetText(NumberFormat::Fixed(time, 3));

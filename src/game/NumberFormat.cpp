@@ -22,10 +22,12 @@ std::string NumberFormat::Fixed(float value, int decimals) {
     int keep = exponent + 1 + decimals;  // digits before the rounding position
     std::string kept;
     if (keep > 0) {
-        kept = digits.substr(0, static_cast<size_t>(keep < static_cast<int>(digits.size()) ? keep : digits.size()));
+        kept = digits.substr(
+            0, static_cast<size_t>(keep < static_cast<int>(digits.size()) ? keep : digits.size()));
         while (static_cast<int>(kept.size()) < keep) kept += '0';
     }
-    bool roundUp = keep >= 0 && keep < static_cast<int>(digits.size()) && digits[static_cast<size_t>(keep)] >= '5';
+    bool roundUp =
+        keep >= 0 && keep < static_cast<int>(digits.size()) && digits[static_cast<size_t>(keep)] >= '5';
     if (kept.empty()) kept = "0";
     if (roundUp) {
         int i = static_cast<int>(kept.size()) - 1;

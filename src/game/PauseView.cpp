@@ -41,11 +41,20 @@ bool PauseView::OnBackButtonPressed() {
 void PauseView::OnButtonClick(Tag tag) {
     if (!_listener) return;
     switch (tag) {
-        case Tag::ButtonBack: _listener->OnButtonClickBack(); break;
-        case Tag::ButtonRetry: _listener->OnButtonClickRetry(); break;
-        case Tag::ButtonTitle: _listener->OnButtonClickTitle(); break;
-        case Tag::ButtonOption: _listener->OnButtonClickOption(); break;
-        default: return;
+        case Tag::ButtonBack:
+            _listener->OnButtonClickBack();
+            break;
+        case Tag::ButtonRetry:
+            _listener->OnButtonClickRetry();
+            break;
+        case Tag::ButtonTitle:
+            _listener->OnButtonClickTitle();
+            break;
+        case Tag::ButtonOption:
+            _listener->OnButtonClickOption();
+            break;
+        default:
+            return;
     }
     if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(SeId::Decide, 1.0f);
 }

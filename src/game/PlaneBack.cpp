@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/objects/GameObject.h"
-#include "platform/time/Time.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/time/Time.h"
 
 void PlaneBack::Awake() {
     if (auto* renderer = GetComponent<MeshRenderer>()) _material = renderer->material();
@@ -17,9 +17,10 @@ void PlaneBack::Update() {
     _animationTime += Time::deltaTime();
     const float a = std::sin(8.0f * _animationTime) * 0.5f + 0.5f;
     if (_material)
-        _material->SetColor(ShaderBottomColor,
-                            Color{_defaultColor.r + a * _differenceColor.r, _defaultColor.g + a * _differenceColor.g,
-                                  _defaultColor.b + a * _differenceColor.b, _defaultColor.a});
+        _material->SetColor(
+            ShaderBottomColor,
+            Color{_defaultColor.r + a * _differenceColor.r, _defaultColor.g + a * _differenceColor.g,
+                  _defaultColor.b + a * _differenceColor.b, _defaultColor.a});
 }
 
 void PlaneBack::StartAnimation() {

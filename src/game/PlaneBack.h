@@ -1,8 +1,8 @@
 #pragma once
 // The game scene's background plane. Its lower colour ("_BottomColor") pulses towards a warning colour
 // while little play time is left; the scene switches the pulse on and off.
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 
 class Material;
 

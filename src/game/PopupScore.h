@@ -3,8 +3,8 @@
 // half a second of game time, then handed back to its pool.
 #include <cstdint>
 
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 
 class Camera;
 class RectTransform;

@@ -3,8 +3,8 @@
 #include "board/PuzzleCell.h"
 #include "pieces/PuzzlePiece.h"
 #include "platform/app/AppRunner.h"
-#include "platform/objects/FindObject.h"
 #include "platform/io/Trace.h"
+#include "platform/objects/FindObject.h"
 
 namespace {
 using Json = nlohmann::ordered_json;

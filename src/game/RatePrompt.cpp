@@ -35,7 +35,8 @@ void RatePrompt::Load() {
         if (it == j.end() || !it->is_number_integer()) return fallback;
         if (it->is_number_unsigned()) {
             const auto v = it->get<uint64_t>();
-            return v <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? static_cast<int32_t>(v) : fallback;
+            return v <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? static_cast<int32_t>(v)
+                                                                                   : fallback;
         }
         const auto v = it->get<int64_t>();
         return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()
@@ -58,7 +59,8 @@ void RatePrompt::Reset() {
 }
 
 void RatePrompt::Save() const {
-    nlohmann::ordered_json j{{"events", _eventCount}, {"askedAt", _askedAtCount}, {"answer", static_cast<int32_t>(_answer)}};
+    nlohmann::ordered_json j{
+        {"events", _eventCount}, {"askedAt", _askedAtCount}, {"answer", static_cast<int32_t>(_answer)}};
     // Replaced whole, like the save file: a crash or a full disk keeps the previous answers.
     Files::WriteAtomic(PromptPath(), j.dump() + '\n');
 }
@@ -78,7 +80,8 @@ bool RatePrompt::ShouldShow() const {
 
 bool RatePrompt::Show(const Texts& texts) {
     const bool show = ShouldShow();
-    if (Trace::enabled()) Trace::Write("rate_prompt", {{"op", "show"}, {"shown", show}, {"title", texts.title}});
+    if (Trace::enabled())
+        Trace::Write("rate_prompt", {{"op", "show"}, {"shown", show}, {"title", texts.title}});
     if (!show) return false;
     _texts = texts;
     _askedAtCount = _eventCount;
@@ -89,5 +92,6 @@ bool RatePrompt::Show(const Texts& texts) {
 void RatePrompt::Answered(Answer answer) {
     _answer = answer;
     Save();
-    if (Trace::enabled()) Trace::Write("rate_prompt", {{"op", "answer"}, {"answer", static_cast<int32_t>(answer)}});
+    if (Trace::enabled())
+        Trace::Write("rate_prompt", {{"op", "answer"}, {"answer", static_cast<int32_t>(answer)}});
 }

@@ -45,9 +45,14 @@ void ResultView::AcceptControl(bool enable) {
 void ResultView::OnButtonClick(Tag tag) {
     if (!_listener) return;
     switch (tag) {
-        case Tag::ButtonTitle: _listener->OnButtonClickTitle(); break;
-        case Tag::ButtonRetry: _listener->OnButtonClickRetry(); break;
-        default: return;
+        case Tag::ButtonTitle:
+            _listener->OnButtonClickTitle();
+            break;
+        case Tag::ButtonRetry:
+            _listener->OnButtonClickRetry();
+            break;
+        default:
+            return;
     }
     if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(SeId::Decide, 1.0f);
 }

@@ -14,7 +14,7 @@ namespace {
 constexpr float RightColumnX = 2.625f;  // start of the band beyond the last column
 constexpr float RightFoldX = 3.675f;    // end of that band
 constexpr float LeftFoldX = -2.625f;
-constexpr float TopRowY = 6.3f;         // start of the band above the top row
+constexpr float TopRowY = 6.3f;  // start of the band above the top row
 constexpr float TopFoldY = 7.35f;
 constexpr float BottomFoldY = 0.0f;
 constexpr float BoardWidth = 6.3f;
@@ -25,7 +25,8 @@ constexpr int FoldCount = 3;  // offsets beyond three board sizes are not folded
 const Vector3 EffectOffset{-0.02f, 0.0f, -0.6f};
 
 void PlaySe(SeId id, float pitch) {
-    if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(static_cast<int>(id), pitch);
+    if (SimpleSoundManager* sound = SimpleSoundManager::Instance())
+        sound->PlaySe(static_cast<int>(id), pitch);
 }
 }  // namespace
 
@@ -99,12 +100,23 @@ void PuzzlePiece::Broken(float delayTime, int32_t comboCount) {
 
 void PuzzlePiece::ManagedUpdate() {
     switch (_action) {
-        case Action::Start: ActionStart(); break;
-        case Action::Finish: ActionFinish(); break;
-        case Action::Move: ActionMove(); break;
-        case Action::Break: ActionBreak(); break;
-        case Action::Erase: ActionErase(); break;
-        default: break;
+        case Action::Start:
+            ActionStart();
+            break;
+        case Action::Finish:
+            ActionFinish();
+            break;
+        case Action::Move:
+            ActionMove();
+            break;
+        case Action::Break:
+            ActionBreak();
+            break;
+        case Action::Erase:
+            ActionErase();
+            break;
+        default:
+            break;
     }
     if (_view) _view->ManagedUpdate();
 }
@@ -190,8 +202,10 @@ void PuzzlePiece::ActionBreak() {
     auto setColor = [self](Color c) {
         if (PuzzlePiece* p = self.Get(); p && p->_view) p->_view->UpdateMaterialColor(c);
     };
-    Tween* flush = Tweens::To([color]() { return color; }, setColor, white, BreakFlushDuration)->SetEase(Ease::Linear);
-    Tween* fade = Tweens::To([white]() { return white; }, setColor, color * 0.5f, BreakFlushDuration)->SetEase(Ease::Linear);
+    Tween* flush =
+        Tweens::To([color]() { return color; }, setColor, white, BreakFlushDuration)->SetEase(Ease::Linear);
+    Tween* fade = Tweens::To([white]() { return white; }, setColor, color * 0.5f, BreakFlushDuration)
+                      ->SetEase(Ease::Linear);
     Sequence* seq = Tweens::CreateSequence();
     seq->Append(flush)->Append(fade);
     seq->OnStart([self]() {

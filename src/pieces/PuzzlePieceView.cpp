@@ -2,10 +2,10 @@
 
 #include "board/PuzzleConst.h"
 #include "platform/objects/GameObject.h"
-#include "platform/time/Time.h"
 #include "platform/render/MeshBurst.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/time/Time.h"
 
 namespace {
 constexpr float DecalSpinSpeed = -100.0f;  // degrees per second; negative turns clockwise

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "board/PieceAttribute.h"
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 
 class Material;
 class MeshBurst;

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/app/Screen.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/GameObject.h"
-#include "platform/app/Screen.h"
-#include "platform/time/Time.h"
 #include "platform/render/Draw2D.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ScreenDrawable.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
+#include "platform/time/Time.h"
 
 namespace {
 // Turns its object at a steady rate (scaled time).
@@ -50,20 +50,23 @@ public:
         float u = h / 800.0f;  // laid out for 800 pixels of height
         Draw2D::FillRect({0, h - 150 * u, w, 150 * u}, Color{0.04f, 0.03f, 0.12f, 0.55f});
         Draw2D::FillRect({0, h - 152 * u, w, 2 * u}, Color{1.0f, 0.78f, 0.35f, 0.9f});
-        Draw2D::Text("LoopBurst", {0, h - 92 * u, w, 60 * u}, 46 * u, Color::white(), TextAlign::MiddleCenter, true);
+        Draw2D::Text("LoopBurst", {0, h - 92 * u, w, 60 * u}, 46 * u, Color::white(), TextAlign::MiddleCenter,
+                     true);
         Draw2D::Text("ループバースト", {0, h - 140 * u, w, 44 * u}, 30 * u, Color{1.0f, 0.86f, 0.55f, 1.0f},
                      TextAlign::MiddleCenter, true);
 
         Rect bar{0, 0, w, 86 * u};
         Draw2D::FillRect(bar, Color{0.04f, 0.03f, 0.12f, 0.55f});
-        Draw2D::Text("LoopBurst ループバースト  —  renderer demo", {16 * u, 44 * u, w - 32 * u, 30 * u}, 17 * u,
-                     Color{0.92f, 0.94f, 1.0f, 1.0f}, TextAlign::MiddleCenter);
-        Draw2D::Text("press, drag and burst — 押して、ずらして、消す", {16 * u, 14 * u, w - 32 * u, 28 * u}, 15 * u,
-                     Color{0.7f, 0.78f, 0.95f, 1.0f}, TextAlign::MiddleCenter);
+        Draw2D::Text("LoopBurst ループバースト  —  renderer demo", {16 * u, 44 * u, w - 32 * u, 30 * u},
+                     17 * u, Color{0.92f, 0.94f, 1.0f, 1.0f}, TextAlign::MiddleCenter);
+        Draw2D::Text("press, drag and burst — 押して、ずらして、消す", {16 * u, 14 * u, w - 32 * u, 28 * u},
+                     15 * u, Color{0.7f, 0.78f, 0.95f, 1.0f}, TextAlign::MiddleCenter);
         // A pair of small markers, turning, to show images and triangles.
         float t = Time::time();
-        Draw2D::RotatedImage({40 * u, h - 75 * u}, {44 * u, 44 * u}, t * 90.0f, glow, Color{1.0f, 0.8f, 0.4f, 1.0f});
-        Draw2D::RotatedImage({w - 40 * u, h - 75 * u}, {44 * u, 44 * u}, -t * 90.0f, glow, Color{0.5f, 0.8f, 1.0f, 1.0f});
+        Draw2D::RotatedImage({40 * u, h - 75 * u}, {44 * u, 44 * u}, t * 90.0f, glow,
+                             Color{1.0f, 0.8f, 0.4f, 1.0f});
+        Draw2D::RotatedImage({w - 40 * u, h - 75 * u}, {44 * u, 44 * u}, -t * 90.0f, glow,
+                             Color{0.5f, 0.8f, 1.0f, 1.0f});
         Draw2D::Triangle({w * 0.5f - 9 * u, 92 * u}, {w * 0.5f + 9 * u, 92 * u}, {w * 0.5f, 104 * u},
                          Color{1.0f, 0.78f, 0.35f, 0.9f});
     }
@@ -80,8 +83,9 @@ Texture* MakeGlow() {
             float r = std::sqrt(dx * dx + dy * dy);
             float disc = std::max(0.0f, 1.0f - r);
             float glow = disc * disc * 0.8f;
-            float spark = std::max(0.0f, 1.0f - std::fabs(dx) * 14.0f) * std::max(0.0f, 1.0f - std::fabs(dy)) +
-                          std::max(0.0f, 1.0f - std::fabs(dy) * 14.0f) * std::max(0.0f, 1.0f - std::fabs(dx));
+            float spark =
+                std::max(0.0f, 1.0f - std::fabs(dx) * 14.0f) * std::max(0.0f, 1.0f - std::fabs(dy)) +
+                std::max(0.0f, 1.0f - std::fabs(dy) * 14.0f) * std::max(0.0f, 1.0f - std::fabs(dx));
             float core = std::max(0.0f, 1.0f - r / 0.22f);
             core = core * core * (3.0f - 2.0f * core);
             float a = std::min(1.0f, glow + spark * 0.9f + core);
@@ -135,11 +139,13 @@ void DemoScene::Setup(Scene&) {
         GameObject* cube = GameObject::Create("Cube", ring->transform());
         cube->transform()->SetLocalPosition({std::cos(a) * 1.75f, std::sin(a) * 1.75f, 0.0f});
         cube->transform()->SetLocalScale({0.9f, 0.9f, 0.9f});
-        cube->transform()->SetLocalEulerAngles({20.0f + 11.0f * static_cast<float>(i), 30.0f * static_cast<float>(i), 0.0f});
+        cube->transform()->SetLocalEulerAngles(
+            {20.0f + 11.0f * static_cast<float>(i), 30.0f * static_cast<float>(i), 0.0f});
         auto* mr = cube->AddComponent<MeshRenderer>();
         mr->material()->color = kPalette[i];
         auto* spin = cube->AddComponent<DemoSpinner>();
-        spin->degreesPerSecond = {25.0f + 6.0f * static_cast<float>(i), 40.0f - 5.0f * static_cast<float>(i), 0.0f};
+        spin->degreesPerSecond = {25.0f + 6.0f * static_cast<float>(i), 40.0f - 5.0f * static_cast<float>(i),
+                                  0.0f};
     }
 
     GameObject* overlay = GameObject::Create("Overlay");

@@ -6,9 +6,9 @@
 #include "effects/EffectManager.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/GameObject.h"
-#include "platform/time/Time.h"
 #include "platform/render/MeshBurst.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/time/Time.h"
 
 namespace {
 
@@ -74,8 +74,10 @@ private:
     void Break(int x, int y, bool bomb) {
         Block* b = At(x, y);
         if (!b || !b->view->activeSelf()) return;
-        if (bomb) manager->CreateBomberEffect(b->local + EffectOffset);
-        else manager->CreateImpactEffect(b->local + EffectOffset);
+        if (bomb)
+            manager->CreateBomberEffect(b->local + EffectOffset);
+        else
+            manager->CreateImpactEffect(b->local + EffectOffset);
         b->renderer->SetEnabled(false);
         b->burst->SetLifetime(0.6f);
         b->burst->Burst(b->view);

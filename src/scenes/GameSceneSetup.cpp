@@ -14,12 +14,12 @@
 #include "game/PlaneBack.h"
 #include "game/PopupScore.h"
 #include "game/ResultView.h"
+#include "platform/app/Screen.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/FindObject.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Prefab.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/app/Screen.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/AnimationPlayer.h"
 #include "platform/ui/Button.h"
@@ -53,8 +53,9 @@ void CentrePivot(RectTransform* rt) {
 }
 RectTransform* RectOf(Component* c) { return c->GetComponent<RectTransform>(); }
 
-Text* Label(Transform* parent, const char* name, const std::string& text, Vector2 anchor, Vector2 pos, Vector2 size,
-            float fontSize, Color color, TextAlign align = TextAlign::MiddleCenter, bool bold = false) {
+Text* Label(Transform* parent, const char* name, const std::string& text, Vector2 anchor, Vector2 pos,
+            Vector2 size, float fontSize, Color color, TextAlign align = TextAlign::MiddleCenter,
+            bool bold = false) {
     Text* t = UIBuilder::CreateText(parent, name, text, anchor, pos, size, fontSize, color, align);
     t->bold = bold;
     t->shadowColor = UIStyle::Shadow;
@@ -88,13 +89,13 @@ GameObject* Telop(Transform* canvas, const char* name, const char* text, Color c
     UIBuilder::CreateImage(root->transform(), "Band", {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 200.0f},
                            Color{UIStyle::Track.r, UIStyle::Track.g, UIStyle::Track.b, 0.82f})
         ->raycastTarget = false;
-    Text* t = Label(root->transform(), "Label", text, {0.5f, 0.5f}, {0.0f, 0.0f}, {740.0f, 220.0f}, 150.0f, color,
-                    TextAlign::MiddleCenter, true);
+    Text* t = Label(root->transform(), "Label", text, {0.5f, 0.5f}, {0.0f, 0.0f}, {740.0f, 220.0f}, 150.0f,
+                    color, TextAlign::MiddleCenter, true);
     t->shadowColor = Color{0.0f, 0.0f, 0.0f, 0.55f};
     t->shadowOffset = {6.0f, -6.0f};
     auto* player = root->gameObject()->AddComponent<AnimationPlayer>();
-    player->AddClip(AnimationPlayer::PoseClip("In", 0.45f, UIPose{{0.0f, 0.0f}, 2.4f, 0.0f}, UIPose{{0.0f, 0.0f}, 1.0f, 1.0f},
-                                              Ease::OutBack));
+    player->AddClip(AnimationPlayer::PoseClip("In", 0.45f, UIPose{{0.0f, 0.0f}, 2.4f, 0.0f},
+                                              UIPose{{0.0f, 0.0f}, 1.0f, 1.0f}, Ease::OutBack));
     player->AddClip(AnimationPlayer::PoseClip("Out", 0.3f, UIPose{{0.0f, 0.0f}, 1.0f, 1.0f},
                                               UIPose{{0.0f, 90.0f}, 0.7f, 0.0f}, Ease::InQuad));
     return root->gameObject();
@@ -116,20 +117,22 @@ GameView* BuildHud(Transform* canvas, Camera* camera) {
     parts.popupRootObject = UIBuilder::CreateStretched(p, "PopupRoot")->gameObject();
     parts.popupScorePrefab = PopupScorePrefab();
 
-    Image* card = UIBuilder::CreateImage(p, "ScoreCard", {0.5f, 1.0f}, {0.0f, -20.0f}, {710.0f, 200.0f},
-                                         Color{UIStyle::Panel.r, UIStyle::Panel.g, UIStyle::Panel.b, 0.92f}, 30.0f);
+    Image* card =
+        UIBuilder::CreateImage(p, "ScoreCard", {0.5f, 1.0f}, {0.0f, -20.0f}, {710.0f, 200.0f},
+                               Color{UIStyle::Panel.r, UIStyle::Panel.g, UIStyle::Panel.b, 0.92f}, 30.0f);
     Transform* c = card->transform();
     Label(c, "ScoreLabel", "SCORE", {0.0f, 1.0f}, {34.0f, -16.0f}, {240.0f, 40.0f}, 28.0f, UIStyle::TextMuted,
           TextAlign::MiddleLeft, true);
     parts.textScoreValue = Label(c, "ScoreValue", "0", {0.0f, 1.0f}, {30.0f, -52.0f}, {380.0f, 84.0f}, 72.0f,
                                  UIStyle::TextLight, TextAlign::MiddleLeft, true);
-    parts.textTimeLeft = Label(c, "TimeLeft", "", {1.0f, 1.0f}, {-164.0f, -56.0f}, {230.0f, 76.0f}, 56.0f, TimeLeftColor,
-                               TextAlign::MiddleRight, true);
-    parts.buttonPause = UIBuilder::CreateButton(c, "ButtonPause", "II", {1.0f, 1.0f}, {-24.0f, -24.0f}, {112.0f, 112.0f},
-                                                UIStyle::Secondary, 48.0f);
-    UIBuilder::CreateImage(c, "TimeGageTrack", {0.0f, 0.0f}, {30.0f, 24.0f}, {650.0f, 26.0f}, UIStyle::Track, 13.0f);
-    parts.imageTimeGage =
-        UIBuilder::CreateImage(c, "TimeGage", {0.0f, 0.0f}, {30.0f, 24.0f}, {650.0f, 26.0f}, UIStyle::Primary, 13.0f);
+    parts.textTimeLeft = Label(c, "TimeLeft", "", {1.0f, 1.0f}, {-164.0f, -56.0f}, {230.0f, 76.0f}, 56.0f,
+                               TimeLeftColor, TextAlign::MiddleRight, true);
+    parts.buttonPause = UIBuilder::CreateButton(c, "ButtonPause", "II", {1.0f, 1.0f}, {-24.0f, -24.0f},
+                                                {112.0f, 112.0f}, UIStyle::Secondary, 48.0f);
+    UIBuilder::CreateImage(c, "TimeGageTrack", {0.0f, 0.0f}, {30.0f, 24.0f}, {650.0f, 26.0f}, UIStyle::Track,
+                           13.0f);
+    parts.imageTimeGage = UIBuilder::CreateImage(c, "TimeGage", {0.0f, 0.0f}, {30.0f, 24.0f}, {650.0f, 26.0f},
+                                                 UIStyle::Primary, 13.0f);
     parts.imageTimeGage->raycastTarget = false;
 
     parts.textTimeScale = Label(p, "TimeScale", "", {1.0f, 1.0f}, {-34.0f, -228.0f}, {240.0f, 50.0f}, 36.0f,
@@ -137,22 +140,23 @@ GameView* BuildHud(Transform* canvas, Camera* camera) {
     parts.textComboValue = Label(p, "ComboValue", "", {0.0f, 1.0f}, {28.0f, -226.0f}, {170.0f, 110.0f}, 96.0f,
                                  UIStyle::Primary, TextAlign::MiddleRight, true);
     CentrePivot(RectOf(parts.textComboValue));
-    parts.textComboUnits = Label(p, "ComboUnits", "COMBO", {0.0f, 1.0f}, {206.0f, -262.0f}, {220.0f, 56.0f}, 40.0f,
-                                 UIStyle::TextLight, TextAlign::MiddleLeft, true);
+    parts.textComboUnits = Label(p, "ComboUnits", "COMBO", {0.0f, 1.0f}, {206.0f, -262.0f}, {220.0f, 56.0f},
+                                 40.0f, UIStyle::TextLight, TextAlign::MiddleLeft, true);
     CentrePivot(RectOf(parts.textComboUnits));
-    parts.imageBonusTime = UIBuilder::CreateImage(p, "BonusImage", {1.0f, 1.0f}, {-30.0f, -286.0f}, {200.0f, 72.0f},
-                                                  UIStyle::Primary, 36.0f);
+    parts.imageBonusTime = UIBuilder::CreateImage(p, "BonusImage", {1.0f, 1.0f}, {-30.0f, -286.0f},
+                                                  {200.0f, 72.0f}, UIStyle::Primary, 36.0f);
     parts.imageBonusTime->raycastTarget = false;
     parts.textBonusTime = Label(p, "BonusTime", "", {1.0f, 1.0f}, {-30.0f, -286.0f}, {200.0f, 72.0f}, 46.0f,
                                 UIStyle::TextLight, TextAlign::MiddleCenter, true);
-    parts.textBurstCount = Label(p, "BurstCount", "", {1.0f, 1.0f}, {-30.0f, -366.0f}, {240.0f, 52.0f}, 38.0f, BombColor,
-                                 TextAlign::MiddleRight, true);
+    parts.textBurstCount = Label(p, "BurstCount", "", {1.0f, 1.0f}, {-30.0f, -366.0f}, {240.0f, 52.0f}, 38.0f,
+                                 BombColor, TextAlign::MiddleRight, true);
     view->SetParts(std::move(parts));
     return view;
 }
 
 Button* MenuButton(Transform* parent, const char* name, const char* label, float y, Color color) {
-    return UIBuilder::CreateButton(parent, name, label, {0.5f, 1.0f}, {0.0f, y}, {460.0f, 104.0f}, color, 44.0f);
+    return UIBuilder::CreateButton(parent, name, label, {0.5f, 1.0f}, {0.0f, y}, {460.0f, 104.0f}, color,
+                                   44.0f);
 }
 
 PauseView* BuildPause(Transform* canvas) {
@@ -163,8 +167,8 @@ PauseView* BuildPause(Transform* canvas) {
     panel->gameObject()->AddComponent<UIElement>(PauseView::ElementCategory, PauseView::ElementName);
     AddBackdrop(panel->transform());
     // Clear of the 300 x 250 placeholder that shows below it while paused, on the shortest screens too.
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 225.0f}, {600.0f, 730.0f},
-                                         UIStyle::Panel, 36.0f);
+    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 225.0f},
+                                         {600.0f, 730.0f}, UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
     Label(c, "Title", "PAUSE", {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f}, 72.0f, UIStyle::TextLight,
           TextAlign::MiddleCenter, true);
@@ -184,24 +188,24 @@ ResultView* BuildResult(Transform* canvas) {
     RectTransform* panel = UIBuilder::CreateStretched(canvas, "ResultPanel");
     panel->gameObject()->AddComponent<UIElement>(ResultView::ElementCategory, ResultView::ElementName);
     AddBackdrop(panel->transform());
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 200.0f}, {640.0f, 680.0f},
-                                         UIStyle::Panel, 36.0f);
+    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 200.0f},
+                                         {640.0f, 680.0f}, UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
     Label(c, "Title", "RESULT", {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f}, 72.0f, UIStyle::TextLight,
           TextAlign::MiddleCenter, true);
     Label(c, "ScoreLabel", "SCORE", {0.5f, 1.0f}, {0.0f, -150.0f}, {400.0f, 44.0f}, 32.0f, UIStyle::TextMuted,
           TextAlign::MiddleCenter, true);
     ResultView::Parts parts;
-    parts.textScore = Label(c, "Score", "0", {0.5f, 1.0f}, {0.0f, -196.0f}, {600.0f, 130.0f}, 116.0f, UIStyle::Primary,
-                            TextAlign::MiddleCenter, true);
+    parts.textScore = Label(c, "Score", "0", {0.5f, 1.0f}, {0.0f, -196.0f}, {600.0f, 130.0f}, 116.0f,
+                            UIStyle::Primary, TextAlign::MiddleCenter, true);
     parts.textHighScore = Label(c, "HighScore", "", {0.5f, 1.0f}, {0.0f, -330.0f}, {600.0f, 50.0f}, 36.0f,
                                 UIStyle::TextMuted, TextAlign::MiddleCenter);
-    parts.textNewRecord = Label(c, "NewRecord", "NEW RECORD!", {0.5f, 1.0f}, {0.0f, -392.0f}, {600.0f, 64.0f}, 50.0f,
-                                BombColor, TextAlign::MiddleCenter, true);
-    parts.buttonRetry = UIBuilder::CreateButton(c, "ButtonRetry", "Retry", {0.5f, 0.0f}, {-140.0f, 60.0f}, {250.0f, 110.0f},
-                                                UIStyle::Primary, 44.0f);
-    parts.buttonTitle = UIBuilder::CreateButton(c, "ButtonTitle", "Title", {0.5f, 0.0f}, {140.0f, 60.0f}, {250.0f, 110.0f},
-                                                UIStyle::Secondary, 44.0f);
+    parts.textNewRecord = Label(c, "NewRecord", "NEW RECORD!", {0.5f, 1.0f}, {0.0f, -392.0f}, {600.0f, 64.0f},
+                                50.0f, BombColor, TextAlign::MiddleCenter, true);
+    parts.buttonRetry = UIBuilder::CreateButton(c, "ButtonRetry", "Retry", {0.5f, 0.0f}, {-140.0f, 60.0f},
+                                                {250.0f, 110.0f}, UIStyle::Primary, 44.0f);
+    parts.buttonTitle = UIBuilder::CreateButton(c, "ButtonTitle", "Title", {0.5f, 0.0f}, {140.0f, 60.0f},
+                                                {250.0f, 110.0f}, UIStyle::Secondary, 44.0f);
     view->SetParts(parts);
     return view;
 }
@@ -223,7 +227,8 @@ void BuildCubes(const Camera& camera) {
     GameObject* root = GameObject::Create("Cubes");
     for (const Spot& s : spots) {
         GameObject* cube = GameObject::Create("Cube", root->transform());
-        cube->transform()->SetLocalPosition(camera.ScreenToWorldPoint({s.viewport.x * w, s.viewport.y * h, s.depth}));
+        cube->transform()->SetLocalPosition(
+            camera.ScreenToWorldPoint({s.viewport.x * w, s.viewport.y * h, s.depth}));
         cube->transform()->SetLocalScale({s.size, s.size, s.size});
         cube->AddComponent<MeshRenderer>();
         cube->AddComponent<CubeAnimation>()->_pattern = s.pattern;
@@ -250,8 +255,8 @@ void GameSceneSetup::Setup(Scene&) {
         float yaw = std::atan2(d.x, d.z) * Mathf::Rad2Deg;
         float pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg;
         camObj->transform()->SetEulerAngles({pitch, yaw, 0.0f});
-        camObj->transform()->SetPosition(
-            gameCamera->CalcDesignPosition(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())));
+        camObj->transform()->SetPosition(gameCamera->CalcDesignPosition(
+            static_cast<float>(Screen::width()), static_cast<float>(Screen::height())));
     }
 
     GameObject* back = GameObject::Create("PlaneBack");
@@ -282,8 +287,8 @@ void GameSceneSetup::Setup(Scene&) {
     OptionView* optionView = OptionView::Create(ct);
 
     auto* scene = GameObject::Create("GameScene")->AddComponent<GameScene>();
-    scene->SetParts(GameScene::Parts{puzzle, gameView, pauseView, resultView, optionView, planeBack, telopReady, telopGo,
-                                     telopFinish});
+    scene->SetParts(GameScene::Parts{puzzle, gameView, pauseView, resultView, optionView, planeBack,
+                                     telopReady, telopGo, telopFinish});
 }
 
 GameScene* GameSceneSetup::Find() { return FindFirstActive<GameScene>(); }

@@ -22,8 +22,8 @@ struct CubeSpot {
 // A cube bobs 0.5 up and down and, turning, reaches out 0.87 of its size from its centre: those beside
 // the buttons (480 wide) stay outside x = +-2.5, those beside the name keep below its bottom edge.
 constexpr CubeSpot Cubes[] = {
-    {{-2.75f, 4.8f, 0.0f}, 0.8f, 0},  {{2.8f, 5.2f, 0.0f}, 0.6f, 1},    {{-3.1f, 0.3f, 0.0f}, 0.6f, 2},
-    {{3.1f, 0.55f, 0.0f}, 0.6f, 3},   {{-3.1f, -3.2f, 0.0f}, 0.6f, 4},  {{3.1f, -4.0f, 0.0f}, 0.65f, 5},
+    {{-2.75f, 4.8f, 0.0f}, 0.8f, 0}, {{2.8f, 5.2f, 0.0f}, 0.6f, 1},   {{-3.1f, 0.3f, 0.0f}, 0.6f, 2},
+    {{3.1f, 0.55f, 0.0f}, 0.6f, 3},  {{-3.1f, -3.2f, 0.0f}, 0.6f, 4}, {{3.1f, -4.0f, 0.0f}, 0.65f, 5},
 };
 }  // namespace
 

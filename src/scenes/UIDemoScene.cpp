@@ -43,10 +43,11 @@ public:
 protected:
     void Awake() override {
         ViewBehaviour::Awake();
-        if (closeButton) closeButton->AddOnClick([this] {
-            Hide();
-            PlayDecide();
-        });
+        if (closeButton)
+            closeButton->AddOnClick([this] {
+                Hide();
+                PlayDecide();
+            });
         AcceptControl(false);
     }
     void OnShow() override {
@@ -128,14 +129,16 @@ protected:
 private:
     void ShowSliderValue(float v) {
         if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->Volume().SetBgmVolume(v);
-        if (sliderValue) sliderValue->SetText(std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%");
+        if (sliderValue)
+            sliderValue->SetText(std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%");
     }
     void UpdateAdStatus() {
         AdManager* ads = AdManager::Instance();
         if (!adStatus || !ads) return;
         // Closing the full-screen ad destroys it; the next one is asked for straight away.
         if (ads->InterstitialState() == AdManager::PlacementState::Idle) ads->LoadInterstitial();
-        const char* text = ads->IsInterstitialLoaded() ? "全画面広告: 準備完了 ready" : "全画面広告: 読み込み中 loading";
+        const char* text =
+            ads->IsInterstitialLoaded() ? "全画面広告: 準備完了 ready" : "全画面広告: 読み込み中 loading";
         if (adStatus->text != text) adStatus->SetText(text);
     }
 
@@ -178,16 +181,18 @@ DemoPanelView* CreatePanel(Transform* canvas) {
 
     Transform* p = element->transform();
     Image* card = UIBuilder::CreateImage(p, "Card", Mid, {0.0f, 150.0f}, {620.0f, 620.0f}, CardEdge, 40.0f);
-    UIBuilder::CreateImage(card->transform(), "Face", Mid, {0.0f, 0.0f}, {612.0f, 612.0f}, UIStyle::Panel, 36.0f);
+    UIBuilder::CreateImage(card->transform(), "Face", Mid, {0.0f, 0.0f}, {612.0f, 612.0f}, UIStyle::Panel,
+                           36.0f);
     Transform* c = card->transform();
-    Text* title = UIBuilder::CreateText(c, "Title", "パネル  Panel", Top, {0.0f, -80.0f}, {560.0f, 70.0f}, 52.0f);
+    Text* title =
+        UIBuilder::CreateText(c, "Title", "パネル  Panel", Top, {0.0f, -80.0f}, {560.0f, 70.0f}, 52.0f);
     title->bold = true;
     UIBuilder::CreateText(c, "Line1", "ビューの表示と非表示", Top, {0.0f, -180.0f}, {560.0f, 50.0f}, 34.0f,
                           UIStyle::TextMuted);
-    UIBuilder::CreateText(c, "Line2", "shown and hidden with an animation", Top, {0.0f, -235.0f}, {560.0f, 44.0f}, 28.0f,
-                          UIStyle::TextMuted);
-    UIBuilder::CreateText(c, "Line3", "Backspace で閉じる / closes it", Top, {0.0f, -300.0f}, {560.0f, 44.0f}, 30.0f,
-                          Color::Hex(0xffc37a));
+    UIBuilder::CreateText(c, "Line2", "shown and hidden with an animation", Top, {0.0f, -235.0f},
+                          {560.0f, 44.0f}, 28.0f, UIStyle::TextMuted);
+    UIBuilder::CreateText(c, "Line3", "Backspace で閉じる / closes it", Top, {0.0f, -300.0f}, {560.0f, 44.0f},
+                          30.0f, Color::Hex(0xffc37a));
     Button* close = UIBuilder::CreateButton(c, "ButtonClose", "閉じる  Close", {0.5f, 0.0f}, {0.0f, 110.0f},
                                             {440.0f, 110.0f}, UIStyle::Primary, 40.0f);
 
@@ -208,19 +213,21 @@ void UIDemoScene::Setup(Scene&) {
     safe->gameObject()->AddComponent<UISafeAreaBounds>();
     Transform* root = safe->transform();
 
-    Text* heading = UIBuilder::CreateText(root, "Heading", "LoopBurst UI", Top, {0.0f, -80.0f}, {700.0f, 90.0f}, 72.0f);
+    Text* heading =
+        UIBuilder::CreateText(root, "Heading", "LoopBurst UI", Top, {0.0f, -80.0f}, {700.0f, 90.0f}, 72.0f);
     heading->bold = true;
     heading->shadowColor = UIStyle::Shadow;
     heading->shadowOffset = {3.0f, -4.0f};
-    UIBuilder::CreateText(root, "Kana", "ループバースト  部品の見本", Top, {0.0f, -162.0f}, {700.0f, 50.0f}, 36.0f,
-                          Color::Hex(0xffc37a))
+    UIBuilder::CreateText(root, "Kana", "ループバースト  部品の見本", Top, {0.0f, -162.0f}, {700.0f, 50.0f},
+                          36.0f, Color::Hex(0xffc37a))
         ->bold = true;
 
     // The card with the controls, kept above the bottom where the ads sit.
-    Image* cardEdge = UIBuilder::CreateImage(root, "CardEdge", Top, {0.0f, -215.0f}, {678.0f, 590.0f}, CardEdge, 44.0f);
+    Image* cardEdge =
+        UIBuilder::CreateImage(root, "CardEdge", Top, {0.0f, -215.0f}, {678.0f, 590.0f}, CardEdge, 44.0f);
     cardEdge->GetComponent<RectTransform>()->pivot = {0.5f, 1.0f};
-    Image* card = UIBuilder::CreateImage(cardEdge->transform(), "Card", Mid, {0.0f, 0.0f}, {670.0f, 582.0f}, CardColor,
-                                         40.0f);
+    Image* card = UIBuilder::CreateImage(cardEdge->transform(), "Card", Mid, {0.0f, 0.0f}, {670.0f, 582.0f},
+                                         CardColor, 40.0f);
     Transform* c = card->transform();
     auto* controller = GameObject::Create("DemoController")->AddComponent<DemoController>();
 
@@ -228,15 +235,15 @@ void UIDemoScene::Setup(Scene&) {
     Button* fade = SmallButton(c, "ButtonFade", "フェード Fade", {150.0f, 205.0f}, UIStyle::Secondary);
     Button* rect = SmallButton(c, "ButtonRect", "Rect 300x250", {-150.0f, 92.0f}, Color::Hex(0x8a6cf0));
     Button* full = SmallButton(c, "ButtonFull", "全画面 Full ad", {150.0f, 92.0f}, Color::Hex(0x8a6cf0));
-    Button* off = UIBuilder::CreateButton(c, "ButtonDisabled", "無効  Disabled", Mid, {0.0f, -21.0f}, {586.0f, 96.0f},
-                                          Color::Hex(0x7a83b8), 32.0f);
+    Button* off = UIBuilder::CreateButton(c, "ButtonDisabled", "無効  Disabled", Mid, {0.0f, -21.0f},
+                                          {586.0f, 96.0f}, Color::Hex(0x7a83b8), 32.0f);
     off->interactable = false;
 
     UIBuilder::CreateText(c, "SliderLabel", "BGM 音量", Mid, {-170.0f, -112.0f}, {240.0f, 50.0f}, 34.0f,
                           UIStyle::TextLight, TextAlign::MiddleLeft)
         ->bold = true;
-    Text* value = UIBuilder::CreateText(c, "SliderValue", "75%", Mid, {230.0f, -112.0f}, {120.0f, 50.0f}, 34.0f,
-                                        UIStyle::TextLight, TextAlign::MiddleRight);
+    Text* value = UIBuilder::CreateText(c, "SliderValue", "75%", Mid, {230.0f, -112.0f}, {120.0f, 50.0f},
+                                        34.0f, UIStyle::TextLight, TextAlign::MiddleRight);
     Slider* slider = UIBuilder::CreateSlider(c, "SliderBgm", Mid, {0.0f, -172.0f}, {586.0f, 64.0f});
     slider->SetValueWithoutNotify(0.75f);
     Text* status = UIBuilder::CreateText(c, "AdStatus", "", Mid, {0.0f, -248.0f}, {600.0f, 44.0f}, 28.0f,

@@ -23,7 +23,8 @@ std::string Crypt::AesIV() { return Settings::Get("SaveIV"); }
 
 std::optional<std::string> Crypt::Encrypt(std::string_view text) {
     std::string padded(text);
-    if (std::size_t rest = padded.size() % Cipher::BlockSize; rest != 0) padded.append(Cipher::BlockSize - rest, '\0');
+    if (std::size_t rest = padded.size() % Cipher::BlockSize; rest != 0)
+        padded.append(Cipher::BlockSize - rest, '\0');
     auto cipher = Cipher::Aes128CbcEncrypt(AesKey(), AesIV(), padded);
     if (!cipher) return std::nullopt;
     return Base64Encode(*cipher);

@@ -10,11 +10,10 @@
 // fade stands still at time scale 0).
 #include <cstdint>
 
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
-#include "services/SingletonComponent.h"
-
+#include "platform/objects/Component.h"
 #include "platform/ui/Image.h"
+#include "services/SingletonComponent.h"
 
 class FadeManager : public SingletonComponent<FadeManager> {
 public:

@@ -37,7 +37,8 @@ public:
     bool Int32(int32_t& v) {
         if (_data.size() - _pos < 4) return false;
         uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<uint8_t>(_data[_pos + i])) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            u |= static_cast<uint32_t>(static_cast<uint8_t>(_data[_pos + i])) << (8 * i);
         _pos += 4;
         v = static_cast<int32_t>(u);
         return true;
@@ -126,8 +127,8 @@ std::string SaveData::WriteStringStream(std::string_view text) {
 std::optional<std::string> SaveData::ReadStringStream(std::string_view stream) {
     Reader in(stream);
     int32_t rootId = 0;
-    if (!in.Expect(kHeaderRecord) || !in.Int32(rootId) || !in.Expect(kNoHeaders) || !in.Expect(kMajorVersion) ||
-        !in.Expect(kMinorVersion))
+    if (!in.Expect(kHeaderRecord) || !in.Int32(rootId) || !in.Expect(kNoHeaders) ||
+        !in.Expect(kMajorVersion) || !in.Expect(kMinorVersion))
         return std::nullopt;
     // The root must be the string itself: a stream whose root is some other object holds no record.
     std::size_t length = 0;

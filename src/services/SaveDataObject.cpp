@@ -24,7 +24,8 @@ std::optional<int32_t> AsInt32(const nlohmann::json& v) {
     }
     if (v.is_number_integer()) {
         auto s = v.get<int64_t>();
-        if (s < std::numeric_limits<int32_t>::min() || s > std::numeric_limits<int32_t>::max()) return std::nullopt;
+        if (s < std::numeric_limits<int32_t>::min() || s > std::numeric_limits<int32_t>::max())
+            return std::nullopt;
         return static_cast<int32_t>(s);
     }
     return std::nullopt;

@@ -1,9 +1,9 @@
 #include "services/SimpleSoundManager.h"
 
-#include "platform/objects/GameObject.h"
-#include "platform/io/Trace.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/io/Trace.h"
+#include "platform/objects/GameObject.h"
 
 template <typename V>
 void SimpleSoundManager::Fifo<V>::push(const V& v) {

@@ -1,7 +1,7 @@
 #include "services/UISafeAreaBounds.h"
 
-#include "platform/objects/GameObject.h"
 #include "platform/app/Screen.h"
+#include "platform/objects/GameObject.h"
 #include "platform/ui/RectTransform.h"
 #include "services/ScreenMonitor.h"
 

@@ -1,7 +1,7 @@
 #include "services/ViewBehaviour.h"
 
-#include "platform/objects/GameObject.h"
 #include "platform/io/Trace.h"
+#include "platform/objects/GameObject.h"
 #include "services/ViewController.h"
 
 void ViewBehaviour::Awake() { ViewController::Instance().AddManagedView(this); }

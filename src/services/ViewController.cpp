@@ -12,7 +12,8 @@ ViewController& ViewController::Instance() {
 }
 
 void ViewController::AddManagedView(ViewBehaviour* view) {
-    if (std::find(_managedViews.begin(), _managedViews.end(), view) == _managedViews.end()) _managedViews.push_back(view);
+    if (std::find(_managedViews.begin(), _managedViews.end(), view) == _managedViews.end())
+        _managedViews.push_back(view);
 }
 
 void ViewController::RemoveManagedView(ViewBehaviour* view) {
@@ -21,7 +22,8 @@ void ViewController::RemoveManagedView(ViewBehaviour* view) {
 }
 
 void ViewController::AddVisibleView(ViewBehaviour* view) {
-    if (std::find(_visibleViews.begin(), _visibleViews.end(), view) == _visibleViews.end()) _visibleViews.push_back(view);
+    if (std::find(_visibleViews.begin(), _visibleViews.end(), view) == _visibleViews.end())
+        _visibleViews.push_back(view);
 }
 
 void ViewController::RemoveVisibleView(ViewBehaviour* view) { _visibleViews.remove(view); }
@@ -37,7 +39,8 @@ void ViewController::ManagedUpdate() {
     for (ViewBehaviour* v : _walk)
         if (IsVisibleListed(v)) v->OnVisibleUpdate();
     // The back key that closes a full-screen ad is the ad's, not the views'.
-    if (Input::GetKeyDown(BackKey(Application::platform())) && !AdsServices::InputTaken()) CallBackButtonEvent();
+    if (Input::GetKeyDown(BackKey(Application::platform())) && !AdsServices::InputTaken())
+        CallBackButtonEvent();
 }
 
 void ViewController::CallBackButtonEvent() {

@@ -15,7 +15,7 @@ public:
     enum class Tag : int32_t { ButtonBack = 0, ButtonLink = 1, ButtonPolicy = 2 };
 
     class IListener {
-      public:
+    public:
         virtual ~IListener() = default;
         virtual void OnButtonClickBack() = 0;
         virtual void OnButtonClickLink() = 0;

@@ -53,7 +53,8 @@ bool AndroidEscape::OpenNative(IJavaBridge& bridge) {
     if (!activity) return false;
     std::shared_ptr<AndroidEscape> self = shared_from_this();
     IJavaBridge* b = &bridge;
-    auto runnable = std::make_shared<UiRunnable>([self, b, activity] { self->BuildNativeDialog(*b, activity); });
+    auto runnable =
+        std::make_shared<UiRunnable>([self, b, activity] { self->BuildNativeDialog(*b, activity); });
     activity->Call("runOnUiThread", {runnable});
     return true;
 }
@@ -68,19 +69,28 @@ void AndroidEscape::BuildNativeDialog(IJavaBridge& bridge, const JavaRef& activi
     builder->Call("setTitle", {std::string(TitleText)});
     builder->Call("setMessage", {std::string(MessageText)});
     builder->Call("setCancelable", {false});
-    builder->Call("setPositiveButton", {std::string(PositiveText), std::make_shared<PositiveButtonListner>(self)});
-    builder->Call("setNegativeButton", {std::string(NegativeText), std::make_shared<NegativeButtonListner>(self)});
+    builder->Call("setPositiveButton",
+                  {std::string(PositiveText), std::make_shared<PositiveButtonListner>(self)});
+    builder->Call("setNegativeButton",
+                  {std::string(NegativeText), std::make_shared<NegativeButtonListner>(self)});
     JavaRef dialog = JavaBridge::AsObject(builder->Call("create"));
-    if (dialog) dialog->Call("show");
-    else _instance.store(nullptr);
+    if (dialog)
+        dialog->Call("show");
+    else
+        _instance.store(nullptr);
 }
 
 bool AndroidEscape::OpenInGame() {
     auto positive = std::make_shared<PositiveButtonListner>(shared_from_this());
     auto negative = std::make_shared<NegativeButtonListner>(shared_from_this());
-    QuitDialog::Show({TitleText, MessageText, PositiveText, NegativeText},
-                     [positive] { positive->Invoke("onClick", {JavaRef{}, ButtonPositive}); },
-                     [negative] { negative->Invoke("onClick", {JavaRef{}, ButtonNegative}); });
+    QuitDialog::Show(
+        {TitleText, MessageText, PositiveText, NegativeText},
+        [positive] {
+            positive->Invoke("onClick", {JavaRef{}, ButtonPositive});
+        },
+        [negative] {
+            negative->Invoke("onClick", {JavaRef{}, ButtonNegative});
+        });
     return true;
 }
 

@@ -1,10 +1,10 @@
 #include "shell/Initialize.h"
 
 #include "ads/AppPluginCode.h"
+#include "platform/io/Trace.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Time.h"
-#include "platform/io/Trace.h"
 
 namespace {
 void TraceScene(const std::string& name) {

@@ -3,9 +3,9 @@
 #include "ads/AdManager.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Time.h"
-#include "services/SceneJump.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"
+#include "services/SceneJump.h"
 #include "services/SimpleTouchManager.h"
 
 namespace {
@@ -37,7 +37,4 @@ void LogoScene::Update() {
     }
 }
 
-void LogoScene::JumpScene() {
-    SceneJump::Start(this, NextSceneName);
-}
-
+void LogoScene::JumpScene() { SceneJump::Start(this, NextSceneName); }

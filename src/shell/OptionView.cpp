@@ -25,9 +25,11 @@ void OptionView::Awake() {
     ViewBehaviour::Awake();
     if (_parts.buttonBack) _parts.buttonBack->AddOnClick([this] { OnButtonClick(Tag::ButtonBack); });
     if (_parts.sliderVolumeBgm)
-        _parts.sliderVolumeBgm->AddOnValueChanged([this](float v) { OnSliderValueChanged(Tag::SliderVolumeBgm, v); });
+        _parts.sliderVolumeBgm->AddOnValueChanged(
+            [this](float v) { OnSliderValueChanged(Tag::SliderVolumeBgm, v); });
     if (_parts.sliderVolumeSe)
-        _parts.sliderVolumeSe->AddOnValueChanged([this](float v) { OnSliderValueChanged(Tag::SliderVolumeSe, v); });
+        _parts.sliderVolumeSe->AddOnValueChanged(
+            [this](float v) { OnSliderValueChanged(Tag::SliderVolumeSe, v); });
 }
 
 void OptionView::OnShow() {
@@ -58,9 +60,14 @@ void OptionView::OnSliderValueChanged(Tag tag, float value) {
     SimpleSoundVolume* volume = Volume();
     if (!volume) return;
     switch (tag) {
-        case Tag::SliderVolumeSe: volume->SetSeVolume(value); break;
-        case Tag::SliderVolumeBgm: volume->SetBgmVolume(value); break;
-        default: break;
+        case Tag::SliderVolumeSe:
+            volume->SetSeVolume(value);
+            break;
+        case Tag::SliderVolumeBgm:
+            volume->SetBgmVolume(value);
+            break;
+        default:
+            break;
     }
 }
 
@@ -90,19 +97,21 @@ OptionView* OptionView::Create(Transform* canvas) {
     UIBuilder::CreateImage(panel->transform(), "Backdrop", {0.5f, 0.5f}, {0.0f, 0.0f}, {4000.0f, 4000.0f},
                            Color{0.02f, 0.03f, 0.08f, 0.72f});
     // In the upper part of the screen: the game shows a rectangle ad below it while paused.
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 230.0f}, {620.0f, 580.0f},
-                                         UIStyle::Panel, 36.0f);
+    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 230.0f},
+                                         {620.0f, 580.0f}, UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
-    UIBuilder::CreateText(c, "Title", "OPTION", {0.5f, 1.0f}, {0.0f, -36.0f}, {560.0f, 90.0f}, 64.0f, UIStyle::TextLight)
+    UIBuilder::CreateText(c, "Title", "OPTION", {0.5f, 1.0f}, {0.0f, -36.0f}, {560.0f, 90.0f}, 64.0f,
+                          UIStyle::TextLight)
         ->bold = true;
     UIBuilder::CreateText(c, "LabelBgm", "BGM", {0.0f, 1.0f}, {60.0f, -140.0f}, {300.0f, 56.0f}, 40.0f,
                           UIStyle::TextMuted, TextAlign::MiddleLeft);
-    Slider* bgm = UIBuilder::CreateSlider(c, "SliderVolumeBgm", {0.5f, 1.0f}, {0.0f, -200.0f}, {500.0f, 56.0f});
-    UIBuilder::CreateText(c, "LabelSe", "SE", {0.0f, 1.0f}, {60.0f, -270.0f}, {300.0f, 56.0f}, 40.0f, UIStyle::TextMuted,
-                          TextAlign::MiddleLeft);
+    Slider* bgm =
+        UIBuilder::CreateSlider(c, "SliderVolumeBgm", {0.5f, 1.0f}, {0.0f, -200.0f}, {500.0f, 56.0f});
+    UIBuilder::CreateText(c, "LabelSe", "SE", {0.0f, 1.0f}, {60.0f, -270.0f}, {300.0f, 56.0f}, 40.0f,
+                          UIStyle::TextMuted, TextAlign::MiddleLeft);
     Slider* se = UIBuilder::CreateSlider(c, "SliderVolumeSe", {0.5f, 1.0f}, {0.0f, -330.0f}, {500.0f, 56.0f});
-    Button* back = UIBuilder::CreateButton(c, "ButtonBack", "Back", {0.5f, 0.0f}, {0.0f, 44.0f}, {380.0f, 110.0f},
-                                           UIStyle::Secondary, 44.0f);
+    Button* back = UIBuilder::CreateButton(c, "ButtonBack", "Back", {0.5f, 0.0f}, {0.0f, 44.0f},
+                                           {380.0f, 110.0f}, UIStyle::Secondary, 44.0f);
     for (Slider* s : {bgm, se}) {
         s->minValue = 0.0f;
         s->maxValue = 1.0f;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/io/Settings.h"
 #include "platform/objects/FindObject.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/io/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

@@ -5,14 +5,14 @@
 #include "game/GameManager.h"
 #include "game/RatePrompt.h"
 #include "platform/app/Application.h"
-#include "platform/objects/SceneManager.h"
 #include "platform/io/Settings.h"
+#include "platform/objects/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
-#include "services/SceneJump.h"
 #include "services/BgmId.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"
+#include "services/SceneJump.h"
 #include "services/SimpleSoundManager.h"
 #include "shell/AndroidEscape.h"
 #include "shell/RatePromptDialog.h"
@@ -102,4 +102,3 @@ void TitleScene::JumpScene(const std::string& name) {
     // Nothing is hidden or disabled: the fade's cover takes the pointer until the next scene is in.
     SceneJump::Start(this, name);
 }
-

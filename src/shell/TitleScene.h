@@ -38,21 +38,21 @@ protected:
 private:
     // The about and option views both have a Back button; each gets its own answer.
     class AboutListener final : public AboutView::IListener {
-      public:
+    public:
         explicit AboutListener(TitleScene& scene) : _scene(scene) {}
         void OnButtonClickBack() override;
         void OnButtonClickLink() override;
         void OnButtonClickPolicy() override;
 
-      private:
+    private:
         TitleScene& _scene;
     };
     class OptionListener final : public OptionView::IListener {
-      public:
+    public:
         explicit OptionListener(TitleScene& scene) : _scene(scene) {}
         void OnButtonClickBack() override;
 
-      private:
+    private:
         TitleScene& _scene;
     };
 

@@ -15,7 +15,7 @@ public:
     enum class Tag : int32_t { ButtonStart = 0, ButtonOption = 1, ButtonRanking = 2, ButtonAbout = 3 };
 
     class IListener {
-      public:
+    public:
         virtual ~IListener() = default;
         virtual void OnButtonClickStart() = 0;
         virtual void OnButtonClickOption() = 0;

@@ -20,17 +20,24 @@ protected:
         return ads->LoadInterstitial();
     }
     void Show(P p) {
-        if (p == P::Banner) ads->ShowBanner();
-        else if (p == P::Rectangle) ads->ShowBannerRectangle();
-        else ads->ShowInterstitial();
+        if (p == P::Banner)
+            ads->ShowBanner();
+        else if (p == P::Rectangle)
+            ads->ShowBannerRectangle();
+        else
+            ads->ShowInterstitial();
     }
     void Hide(P p) {
-        if (p == P::Banner) ads->HideBanner();
-        else if (p == P::Rectangle) ads->HideBannerRectangle();
+        if (p == P::Banner)
+            ads->HideBanner();
+        else if (p == P::Rectangle)
+            ads->HideBannerRectangle();
     }
     void Reset(P p) {
-        if (p == P::Banner) ads->ResetBanner();
-        else if (p == P::Rectangle) ads->ResetBannerRectangle();
+        if (p == P::Banner)
+            ads->ResetBanner();
+        else if (p == P::Rectangle)
+            ads->ResetBannerRectangle();
     }
     State StateOf(P p) const {
         if (p == P::Banner) return ads->BannerState();
@@ -74,7 +81,12 @@ const Row Rows[] = {
      1},
     {"the network's answer makes it loaded", All, {Op::LoadTrue, Op::Wait}, State::Loaded, 1, 1},
     {"loads while loaded are refused", All, {Op::LoadTrue, Op::Wait, Op::LoadFalse}, State::Loaded, 1, 1},
-    {"a failed banner goes idle and keeps its view", Banners, {Op::FailOn, Op::LoadTrue, Op::Wait}, State::Idle, 1, 1},
+    {"a failed banner goes idle and keeps its view",
+     Banners,
+     {Op::FailOn, Op::LoadTrue, Op::Wait},
+     State::Idle,
+     1,
+     1},
     {"a failed interstitial goes idle and is destroyed",
      {P::Interstitial},
      {Op::FailOn, Op::LoadTrue, Op::Wait},
@@ -115,16 +127,36 @@ TEST_F(PlacementTest, StateTable) {
             SetUp();
             for (Op op : row.script) {
                 switch (op) {
-                    case Op::LoadTrue: EXPECT_TRUE(Load(p)); break;
-                    case Op::LoadFalse: EXPECT_FALSE(Load(p)); break;
-                    case Op::Wait: WaitLoad(); break;
-                    case Op::WaitShort: Step(6); break;
-                    case Op::Show: Show(p); break;
-                    case Op::Hide: Hide(p); break;
-                    case Op::Close: PressKey(KeyCode::Backspace); break;
-                    case Op::Reset: Reset(p); break;
-                    case Op::FailOn: Settings::Set("AdsFailLoads", "true"); break;
-                    case Op::FailOff: Settings::Set("AdsFailLoads", "false"); break;
+                    case Op::LoadTrue:
+                        EXPECT_TRUE(Load(p));
+                        break;
+                    case Op::LoadFalse:
+                        EXPECT_FALSE(Load(p));
+                        break;
+                    case Op::Wait:
+                        WaitLoad();
+                        break;
+                    case Op::WaitShort:
+                        Step(6);
+                        break;
+                    case Op::Show:
+                        Show(p);
+                        break;
+                    case Op::Hide:
+                        Hide(p);
+                        break;
+                    case Op::Close:
+                        PressKey(KeyCode::Backspace);
+                        break;
+                    case Op::Reset:
+                        Reset(p);
+                        break;
+                    case Op::FailOn:
+                        Settings::Set("AdsFailLoads", "true");
+                        break;
+                    case Op::FailOff:
+                        Settings::Set("AdsFailLoads", "false");
+                        break;
                 }
             }
             Step();  // the network lets go of destroyed objects at its next frame
@@ -242,9 +274,10 @@ TEST_F(PlacementTest, EveryCallAndEventIsTracedInOrder) {
     ads->ShowInterstitial();
     Step(2);
     PressKey(KeyCode::Backspace);
-    EXPECT_THAT(AdsTrace(), testing::ElementsAre("banner:hide", "interstitial:load=true", "interstitial:load=false",
-                                                 "interstitial:loaded", "interstitial:show=true",
-                                                 "interstitial:opening", "interstitial:closed"));
+    EXPECT_THAT(AdsTrace(),
+                testing::ElementsAre("banner:hide", "interstitial:load=true", "interstitial:load=false",
+                                     "interstitial:loaded", "interstitial:show=true", "interstitial:opening",
+                                     "interstitial:closed"));
 }
 
 TEST_F(AdsTest, ASecondManagerRemovesItselfWithoutANetworkOfItsOwn) {

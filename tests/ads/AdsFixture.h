@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "ads/AdManager.h"
-#include "platform/objects/Engine.h"
-#include "platform/objects/GameObject.h"
+#include "platform/app/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/io/ProgramOptions.h"
-#include "platform/app/Screen.h"
 #include "platform/io/Settings.h"
-#include "platform/time/Time.h"
 #include "platform/io/Trace.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
 #include "platform/services/DesktopAdsService.h"
+#include "platform/time/Time.h"
 #include "services/SimpleSoundManager.h"
 #include "support/ScriptedPointer.h"
 #include "support/TraceLines.h"
@@ -29,7 +29,8 @@ constexpr float Dt = 1.0f / 60.0f;
 // Remembers every object the game asked the network for, to tell how many exist and how many are gone.
 class CountingAdsService : public DesktopAdsService {
 public:
-    std::shared_ptr<IBannerView> CreateBannerView(const std::string& id, AdSize size, AdPosition pos) override {
+    std::shared_ptr<IBannerView> CreateBannerView(const std::string& id, AdSize size,
+                                                  AdPosition pos) override {
         auto v = DesktopAdsService::CreateBannerView(id, size, pos);
         (size == AdSize::Banner() ? banners : rectangles).push_back(v);
         return v;
@@ -57,7 +58,8 @@ protected:
         Screen::ClearSafeArea();
         ProgramOptions::SetCurrent(ProgramOptions{});
         Trace::SetCapture(true);
-        AdsServices::SetFactory([](GameObject& host) -> IAdsService* { return host.AddComponent<CountingAdsService>(); });
+        AdsServices::SetFactory(
+            [](GameObject& host) -> IAdsService* { return host.AddComponent<CountingAdsService>(); });
         Input::AddSource(&input);
         sound = GameObject::Create("SimpleSoundManager")->AddComponent<SimpleSoundManager>();
         ads = GameObject::Create("AdManager")->AddComponent<AdManager>();
@@ -101,15 +103,18 @@ protected:
     bool Muted() const { return sound->Volume().Mute(); }
     std::vector<std::string> Labels() const {
         std::vector<std::string> out;
-        service->ForEachPlaceholder([&out](const DesktopAdsService::Placeholder& p) { out.push_back(p.label); });
+        service->ForEachPlaceholder(
+            [&out](const DesktopAdsService::Placeholder& p) { out.push_back(p.label); });
         return out;
     }
     // "placement:op" or "placement:event" of every ads trace line since the last clear.
     std::vector<std::string> AdsTrace() const {
         std::vector<std::string> out;
         for (auto& j : TraceLines("ads")) {
-            std::string what = j.contains("op") ? j["op"].get<std::string>() : j["sdkEvent"].get<std::string>();
-            if (j.contains("op") && j.contains("result")) what += j["result"].get<bool>() ? "=true" : "=false";
+            std::string what =
+                j.contains("op") ? j["op"].get<std::string>() : j["sdkEvent"].get<std::string>();
+            if (j.contains("op") && j.contains("result"))
+                what += j["result"].get<bool>() ? "=true" : "=false";
             out.push_back(j["placement"].get<std::string>() + ":" + what);
         }
         return out;

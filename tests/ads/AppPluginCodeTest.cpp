@@ -57,7 +57,8 @@ TEST_F(AppPluginCodeTest, StartsFlurryWithTheActivityAndTheKeyThenNothingElse) {
     ASSERT_EQ(bridge.lastArgs.size(), 2u);
     EXPECT_EQ(JavaBridge::AsObject(bridge.lastArgs[0]), bridge.activity);
     EXPECT_EQ(std::get<std::string>(bridge.lastArgs[1]), "KEY4TEST0000000000ZZ");
-    for (const std::string& line : Trace::captured()) EXPECT_EQ(line.find("KEY4TEST"), std::string::npos) << line;
+    for (const std::string& line : Trace::captured())
+        EXPECT_EQ(line.find("KEY4TEST"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -37,8 +37,10 @@ TEST_F(AdsTest, BannersSitAtTheBottomScaledWithTheUi) {
     for (const GeometryRow& row : GeometryRows) {
         SCOPED_TRACE(row.name);
         Screen::SetSize(row.width, row.height);
-        if (row.safeArea.width > 0) Screen::SetSafeArea(row.safeArea);
-        else Screen::ClearSafeArea();
+        if (row.safeArea.width > 0)
+            Screen::SetSafeArea(row.safeArea);
+        else
+            Screen::ClearSafeArea();
         Rect r = DesktopAdsService::BannerRect(row.size, AdPosition::Bottom);
         EXPECT_FLOAT_EQ(r.x, row.expected.x);
         EXPECT_FLOAT_EQ(r.y, row.expected.y);
@@ -62,9 +64,9 @@ TEST_F(AdsTest, FullScreenAdIsDrawnOverTheBanners) {
 
 struct CloseRow {
     const char* name;
-    bool heldFromBefore;   // pointer already down when the ad opened
-    bool inOpeningFrame;   // the input comes in the frame the ad opens
-    bool onButton;         // where the pointer is (else the screen's centre)
+    bool heldFromBefore;  // pointer already down when the ad opened
+    bool inOpeningFrame;  // the input comes in the frame the ad opens
+    bool onButton;        // where the pointer is (else the screen's centre)
     bool backspace;
     bool closes;
 };
@@ -126,7 +128,8 @@ protected:
 // close button and its views' back key see nothing of it, and get their input back once it has closed.
 TEST_F(AdsTest, TheGameBeneathAFullScreenAdGetsNoInput) {
     Canvas* canvas = UIBuilder::CreateCanvas("GameUI", 0);
-    Button* button = UIBuilder::CreateButton(canvas->transform(), "Under", "Under", {0.5f, 0.5f}, {0, 0}, {750, 1334});
+    Button* button =
+        UIBuilder::CreateButton(canvas->transform(), "Under", "Under", {0.5f, 0.5f}, {0, 0}, {750, 1334});
     int clicks = 0;
     button->AddOnClick([&clicks] { ++clicks; });
     GameObject::Create("AppDelegate")->AddComponent<ViewDriver>();
@@ -143,8 +146,10 @@ TEST_F(AdsTest, TheGameBeneathAFullScreenAdGetsNoInput) {
         ASSERT_TRUE(service->IsFullScreenShowing());
         Press({375, 667, 0});  // on the ad, not its button
         EXPECT_TRUE(service->IsFullScreenShowing());
-        if (byKey) PressKey(KeyCode::Backspace);
-        else Press(close);
+        if (byKey)
+            PressKey(KeyCode::Backspace);
+        else
+            Press(close);
         EXPECT_FALSE(service->IsFullScreenShowing());
         EXPECT_EQ(clicks, 0);
         EXPECT_EQ(view->backs, 0);
@@ -177,7 +182,9 @@ TEST_F(AdsTest, RewardedVideoRunsItsCourseAndCallsBack) {
     std::vector<std::string> calls;
     AdManager::RewardBasedVideoCallback cb;
     cb.OnOpened = [&] { calls.push_back("opened"); };
-    cb.OnRewarded = [&](double amount) { calls.push_back("rewarded " + std::to_string(static_cast<int>(amount))); };
+    cb.OnRewarded = [&](double amount) {
+        calls.push_back("rewarded " + std::to_string(static_cast<int>(amount)));
+    };
     cb.OnClosed = [&] { calls.push_back("closed"); };
     ASSERT_TRUE(ads->ShowRewardBasedVideo(cb));
     Step();

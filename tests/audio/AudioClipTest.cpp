@@ -1,5 +1,3 @@
-#include "platform/audio/AudioClip.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/objects/Engine.h"
 #include "support/WavFile.h"
 
@@ -36,8 +35,9 @@ protected:
 
 TEST(AudioClipName, DropsExtensionAndOrderPrefix) {
     const std::pair<const char*, const char*> cases[] = {
-        {"00_Decide.wav", "Decide"}, {"/a/b/03_PanelSlide.WAV", "PanelSlide"}, {"Title.wav", "Title"},
-        {"12_Game.wav", "Game"},     {"7up.wav", "7up"},                        {"00_.wav", "00_"},
+        {"00_Decide.wav", "Decide"}, {"/a/b/03_PanelSlide.WAV", "PanelSlide"},
+        {"Title.wav", "Title"},      {"12_Game.wav", "Game"},
+        {"7up.wav", "7up"},          {"00_.wav", "00_"},
         {"Big_Boom.wav", "Big_Boom"}};
     for (auto [file, name] : cases) EXPECT_EQ(AudioClip::ClipName(file), name) << file;
 }

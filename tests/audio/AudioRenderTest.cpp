@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/objects/Engine.h"
-#include "platform/objects/GameObject.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -38,13 +38,15 @@ std::vector<int16_t> Tone() {
 }
 
 bool WaitUntilStopped(const AudioSource* s) {
-    for (int i = 0; i < 1000 && s->isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 1000 && s->isPlaying(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return !s->isPlaying();
 }
 
 // The child's part: four plays into the wave file, apart by stretches of silence.
 TEST(AudioRender, Child) {
-    if (!std::getenv("LB_WAVE_CHILD")) GTEST_SKIP() << "run by AudioRender.PlayedClipsAreAudibleAndPitchScalesTime";
+    if (!std::getenv("LB_WAVE_CHILD"))
+        GTEST_SKIP() << "run by AudioRender.PlayedClipsAreAudibleAndPitchScalesTime";
     Engine::Reset();
     const std::vector<int16_t> tone = Tone();
     auto clip = AudioClip::FromPCM("Tone", tone, 1, 44100);
@@ -55,7 +57,8 @@ TEST(AudioRender, Child) {
         float pitch, volume;
         bool mute;
     };
-    for (Play p : {Play{1.0f, 1.0f, false}, Play{2.0f, 1.0f, false}, Play{1.0f, 0.5f, false}, Play{1.0f, 1.0f, true}}) {
+    for (Play p : {Play{1.0f, 1.0f, false}, Play{2.0f, 1.0f, false}, Play{1.0f, 0.5f, false},
+                   Play{1.0f, 1.0f, true}}) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         s->SetPitch(p.pitch);
         s->SetVolume(p.volume);
@@ -82,7 +85,8 @@ TEST(AudioRender, ChildLeavesDeviceOpen) {
 
 // A child that pauses the device in the middle of a play, as the window does while minimised.
 TEST(AudioRender, ChildPausesTheDevice) {
-    if (!std::getenv("LB_WAVE_CHILD")) GTEST_SKIP() << "run by AudioRender.APausedDeviceHoldsEverySourceWhereItWas";
+    if (!std::getenv("LB_WAVE_CHILD"))
+        GTEST_SKIP() << "run by AudioRender.APausedDeviceHoldsEverySourceWhereItWas";
     Engine::Reset();
     const std::vector<int16_t> tone = Tone();
     AudioSource* s = GameObject::Create("Voice")->AddComponent<AudioSource>();
@@ -108,9 +112,12 @@ struct Wav {
 bool ReadWav(const fs::path& path, Wav& out) {
     std::ifstream f(path, std::ios::binary);
     std::vector<char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    auto u16 = [&](size_t o) { return static_cast<uint32_t>(static_cast<uint8_t>(b[o]) | static_cast<uint8_t>(b[o + 1]) << 8); };
+    auto u16 = [&](size_t o) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(b[o]) | static_cast<uint8_t>(b[o + 1]) << 8);
+    };
     auto u32 = [&](size_t o) { return u16(o) | u16(o + 2) << 16; };
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return false;
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+        return false;
     int bits = 0;
     for (size_t o = 12; o + 8 <= b.size();) {
         const uint32_t size = u32(o + 4);
@@ -170,7 +177,8 @@ std::vector<Burst> Bursts(const Wav& w) {
 // Runs one child test of this binary with OpenAL's output going to a wave file in a folder of its own.
 class WaveChild {
 public:
-    WaveChild() : dir(fs::temp_directory_path() / ("lb_render_" + std::to_string(::getpid()))), wav(dir / "out.wav") {
+    WaveChild()
+        : dir(fs::temp_directory_path() / ("lb_render_" + std::to_string(::getpid()))), wav(dir / "out.wav") {
         fs::create_directories(dir);
     }
     ~WaveChild() {
@@ -180,11 +188,15 @@ public:
     // True when the child ran and exited with success.
     bool Run(const char* test) const {
         const fs::path conf = dir / "alsoft.conf";
-        std::ofstream(conf) << "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\n"
-                               "dither=false\n[wave]\nfile=" << wav.string() << "\n";
-        std::vector<std::string> env{"LB_WAVE_CHILD=1", "ALSOFT_CONF=" + conf.string(), "ALSOFT_DRIVERS=wave"};
+        std::ofstream(conf)
+            << "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\n"
+               "dither=false\n[wave]\nfile="
+            << wav.string() << "\n";
+        std::vector<std::string> env{"LB_WAVE_CHILD=1", "ALSOFT_CONF=" + conf.string(),
+                                     "ALSOFT_DRIVERS=wave"};
         for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "ALSOFT_", 7) != 0 && std::strncmp(*e, "LB_WAVE_CHILD", 13) != 0) env.emplace_back(*e);
+            if (std::strncmp(*e, "ALSOFT_", 7) != 0 && std::strncmp(*e, "LB_WAVE_CHILD", 13) != 0)
+                env.emplace_back(*e);
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);

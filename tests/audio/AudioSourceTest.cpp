@@ -1,5 +1,3 @@
-#include "platform/audio/AudioSource.h"
-
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
@@ -9,18 +7,20 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/time/Time.h"
-#include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioDevice.h"
 
 namespace {
 
 constexpr float Dt = 1.0f / 60.0f;
 
 std::shared_ptr<AudioClip> Clip(float seconds, int rate = 1000) {
-    return AudioClip::FromPCM("Tone", std::vector<int16_t>(static_cast<size_t>(seconds * rate), 1000), 1, rate);
+    return AudioClip::FromPCM("Tone", std::vector<int16_t>(static_cast<size_t>(seconds * rate), 1000), 1,
+                              rate);
 }
 
 struct GainCase {
@@ -28,7 +28,9 @@ struct GainCase {
     bool mute;
     float gain;
 };
-void PrintTo(const GainCase& c, std::ostream* os) { *os << "volume " << c.volume << (c.mute ? " muted" : ""); }
+void PrintTo(const GainCase& c, std::ostream* os) {
+    *os << "volume " << c.volume << (c.mute ? " muted" : "");
+}
 
 class AudioSourceGainTest : public ::testing::TestWithParam<GainCase> {
 protected:
@@ -43,8 +45,10 @@ TEST_P(AudioSourceGainTest, DeviceGetsTheVolumeClampedIntoRange) {
     s->SetVolume(c.volume);
     s->SetMute(c.mute);
     s->Play();
-    if (std::isnan(c.volume)) EXPECT_TRUE(std::isnan(s->volume()));
-    else EXPECT_EQ(s->volume(), c.volume);  // kept as given
+    if (std::isnan(c.volume))
+        EXPECT_TRUE(std::isnan(s->volume()));
+    else
+        EXPECT_EQ(s->volume(), c.volume);  // kept as given
     EXPECT_EQ(s->gain(), c.gain);
     if (s->hasVoice()) {
         ALfloat al = -1.0f;

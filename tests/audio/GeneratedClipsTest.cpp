@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/app/Application.h"
-#include "platform/objects/Engine.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/objects/Engine.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ TEST_F(GeneratedClipsTest, MusicLoopsWithoutAJumpAtTheSeam) {
         for (size_t ch = 0; ch < 2; ++ch) {
             // The step from the last sample back to the first must look like any ordinary step.
             std::vector<int> steps;
-            for (size_t i = 1; i < frames; ++i) steps.push_back(std::abs(s[i * 2 + ch] - s[(i - 1) * 2 + ch]));
+            for (size_t i = 1; i < frames; ++i)
+                steps.push_back(std::abs(s[i * 2 + ch] - s[(i - 1) * 2 + ch]));
             std::sort(steps.begin(), steps.end());
             const int p99 = steps[steps.size() * 99 / 100];
             const int seam = std::abs(s[ch] - s[(frames - 1) * 2 + ch]);

@@ -19,12 +19,12 @@
 #include "effects/ObjectPool.h"
 #include "pieces/PuzzlePiece.h"
 #include "pieces/PuzzlePieceView.h"
-#include "platform/math/Camera.h"
-#include "platform/objects/Engine.h"
-#include "platform/objects/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/math/Camera.h"
 #include "platform/math/Physics.h"
 #include "platform/math/Random.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Time.h"
 #include "services/SimpleTouchManager.h"
@@ -37,7 +37,9 @@ struct PuzzleTestAccess {
     static bool Joint(P& p, int x, int y, P::Joint j, bool loop, int& ox, int& oy) {
         return p.LookCellJointIndex(p.GetCell(x, y), j, loop, ox, oy);
     }
-    static int JointPattern(P& p, int x, int y, P::Joint j) { return p.LookCellJointPattern(p.GetCell(x, y), j); }
+    static int JointPattern(P& p, int x, int y, P::Joint j) {
+        return p.LookCellJointPattern(p.GetCell(x, y), j);
+    }
     static int ChoosePattern(P& p, int x, int y) { return p.ChoosePattern(p.GetCell(x, y)); }
     static void ReplaceCellPiece(P& p, int x, int y) { p.ReplaceCellPiece(p.GetCell(x, y)); }
     static void Stuff(P& p) { p.StuffCellPiece(); }
@@ -281,7 +283,8 @@ protected:
         "cdcdcd"
         "dcdcdc"
         "cdcdcd";
-    // Row 3 as "aabefa" on a board without pairs: one place right makes "aaabef", one place left makes nothing.
+    // Row 3 as "aabefa" on a board without pairs: one place right makes "aaabef", one place left makes
+    // nothing.
     static constexpr const char* RowReady =
         "cdcdcd"
         "dcdcdc"

@@ -17,10 +17,10 @@ TEST(PuzzleCellTest, TouchSquareOwnsItsLeftAndBottomEdgesOnly) {
         Vector3 p;
         bool inside;
     } cases[] = {
-        {{1.0f, 2.0f, 7.0f}, true},            // centre; z does not matter
-        {{r.x, r.y, 0.0f}, true},              // bottom-left corner
-        {{r.x + r.width, 2.0f, 0.0f}, false},  // right edge
-        {{1.0f, r.y + r.height, 0.0f}, false}, // top edge
+        {{1.0f, 2.0f, 7.0f}, true},             // centre; z does not matter
+        {{r.x, r.y, 0.0f}, true},               // bottom-left corner
+        {{r.x + r.width, 2.0f, 0.0f}, false},   // right edge
+        {{1.0f, r.y + r.height, 0.0f}, false},  // top edge
         {{r.x - 0.001f, 2.0f, 0.0f}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(cell.ContainsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
@@ -41,9 +41,7 @@ TEST_F(BoardTest, CellsLieRowByRowFromTheTopLeft) {
     EXPECT_EQ(Access::Cell(*board, 2, 3)->GetIndex(), 20);
     EXPECT_EQ(Access::Cell(*board, 2, 3)->GetGridX(), 2);
     EXPECT_EQ(Access::Cell(*board, 2, 3)->GetGridY(), 3);
-    const struct {
-        int x, y;
-    } outside[] = {{6, 0}, {-1, 0}, {0, 7}, {0, -1}};
+    const struct { int x, y; } outside[] = {{6, 0}, {-1, 0}, {0, 7}, {0, -1}};
     for (const auto& c : outside) EXPECT_EQ(Access::Cell(*board, c.x, c.y), nullptr) << c.x << "," << c.y;
     EXPECT_EQ(Access::Cell(*board, 42), nullptr);
     EXPECT_EQ(Access::Cell(*board, -1), nullptr);
@@ -57,17 +55,12 @@ TEST_F(BoardTest, NeighboursWrapRoundOnlyWhenAsked) {
         bool found;
         int nx, ny;
     } cases[] = {
-        {0, 0, Joint::Left, false, false, 0, 0},   // clamped back onto the cell
-        {0, 0, Joint::Left, true, true, 5, 0},
-        {0, 0, Joint::Top, false, false, 0, 0},
-        {0, 0, Joint::Top, true, true, 0, 6},
-        {5, 6, Joint::Bottom, true, true, 5, 0},
-        {5, 6, Joint::Right, true, true, 0, 6},
-        {5, 6, Joint::Right, false, false, 5, 6},
-        {5, 6, Joint::Bottom, false, false, 5, 6},
-        {3, 3, Joint::Left, false, true, 2, 3},
-        {3, 3, Joint::Top, true, true, 3, 2},
-        {3, 3, Joint::Right, false, true, 4, 3},
+        {0, 0, Joint::Left, false, false, 0, 0},  // clamped back onto the cell
+        {0, 0, Joint::Left, true, true, 5, 0},     {0, 0, Joint::Top, false, false, 0, 0},
+        {0, 0, Joint::Top, true, true, 0, 6},      {5, 6, Joint::Bottom, true, true, 5, 0},
+        {5, 6, Joint::Right, true, true, 0, 6},    {5, 6, Joint::Right, false, false, 5, 6},
+        {5, 6, Joint::Bottom, false, false, 5, 6}, {3, 3, Joint::Left, false, true, 2, 3},
+        {3, 3, Joint::Top, true, true, 3, 2},      {3, 3, Joint::Right, false, true, 4, 3},
         {3, 3, Joint::Bottom, true, true, 3, 4},
     };
     for (const auto& c : cases) {

@@ -13,32 +13,24 @@ struct GroupCase {
 
 TEST_F(BoardTest, GroupsOfThreeOrMoreConnectedPiecesBreak) {
     const GroupCase cases[] = {
-        {"a pair stays",
-         "aacdcd dcdcdc cdcdcd dcdcdc cdcdcd dcdcdc cdcdcd",
+        {"a pair stays", "aacdcd dcdcdc cdcdcd dcdcdc cdcdcd dcdcdc cdcdcd",
          "------ ------ ------ ------ ------ ------ ------"},
-        {"three in a row",
-         "cdcdcd dcdcdc cdcdcd dcaaac cdcdcd dcdcdc cdcdcd",
+        {"three in a row", "cdcdcd dcdcdc cdcdcd dcaaac cdcdcd dcdcdc cdcdcd",
          "------ ------ ------ --***- ------ ------ ------"},
-        {"three in a column at the board's edge",
-         "cdcdcd dcdcdc cdcdcd dcdcdc cdcdcb dcdcdb cdcdcb",
+        {"three in a column at the board's edge", "cdcdcd dcdcdc cdcdcd dcdcdc cdcdcb dcdcdb cdcdcb",
          "------ ------ ------ ------ -----* -----* -----*"},
-        {"an L",
-         "cdcdcd dcdcdc cdeeed dcdcec cdcdcd dcdcdc cdcdcd",
+        {"an L", "cdcdcd dcdcdc cdeeed dcdcec cdcdcd dcdcdc cdcdcd",
          "------ ------ --***- ----*- ------ ------ ------"},
-        {"a plus of five",
-         "cdcdcd dcdfdc cdfffd dcdfdc cdcdcd dcdcdc cdcdcd",
+        {"a plus of five", "cdcdcd dcdfdc cdfffd dcdfdc cdcdcd dcdcdc cdcdcd",
          "------ ---*-- --***- ---*-- ------ ------ ------"},
-        {"opposite ends of a row are no neighbours",
-         "aacdca dcdcdc cdcdcd dcdcdc cdcdcd dcdcdc cdcdcd",
+        {"opposite ends of a row are no neighbours", "aacdca dcdcdc cdcdcd dcdcdc cdcdcd dcdcdc cdcdcd",
          "------ ------ ------ ------ ------ ------ ------"},
-        {"top and bottom of a column are no neighbours",
-         "adcdcd acdcdc cdcdcd dcdcdc cdcdcd dcdcdc adcdcd",
+        {"top and bottom of a column are no neighbours", "adcdcd acdcdc cdcdcd dcdcdc cdcdcd dcdcdc adcdcd",
          "------ ------ ------ ------ ------ ------ ------"},
         {"a vanished piece breaks the link",  // '.' is an inactive piece of pattern 0
          "a.aacd dcdcdc cdcdcd dcdcdc cdcdcd dcdcdc cdcdcd",
          "------ ------ ------ ------ ------ ------ ------"},
-        {"two groups in one search",
-         "bbbdcd dcdcdc cdcdcd dcdcdc cdcdcd dcdcdc cdeeed",
+        {"two groups in one search", "bbbdcd dcdcdc cdcdcd dcdcdc cdcdcd dcdcdc cdeeed",
          "***--- ------ ------ ------ ------ ------ --***-"},
     };
     for (const GroupCase& c : cases) {
@@ -64,18 +56,24 @@ TEST_F(BoardTest, BombsBreakTheirBlockAndSetOffOtherBombs) {
         // then the rest of the group. The group's piece inside the block is scored once, by the blast.
         {"a bomb in a group of three",
          "cdcdcd dcdcdc cdcdcd dAaadc cdcdcd dcdcdc cdcdcd",
-         "------ ------ 111--- 1010-- 111--- ------ ------", 1,
+         "------ ------ 111--- 1010-- 111--- ------ ------",
+         1,
          {500, 10, 10, 10, 10, 10, 10, 10, 10, 10}},
         {"a bomb in the corner; nothing across the edges",
          "Aaadcd dcdcdc cdcdcd dcdcdc cdcdcd dcdcdc cdcdcd",
-         "010--- 11---- ------ ------ ------ ------ ------", 1, {500, 10, 10, 10, 10}},
+         "010--- 11---- ------ ------ ------ ------ ------",
+         1,
+         {500, 10, 10, 10, 10}},
         {"a bomb in the blast goes off one ring later",
          "cdcdcd dcdcdc cdcdcd Aaacdc cEcdcd dcdcdc cdcdcd",
-         "------ ------ 11---- 012--- 112--- 222--- ------", 2,
+         "------ ------ 11---- 012--- 112--- 222--- ------",
+         2,
          {500, 10, 10, 10, 10, 500, 10, 10, 10, 10, 10}},
         {"a bomb neither in a group nor in a blast stays",
          "cdcdcd dcdcdc cdCdcd dcdcdc cdcdcd dcdcdc cdcaaa",
-         "------ ------ ------ ------ ------ ------ ---000", 0, {10, 10, 10}},
+         "------ ------ ------ ------ ------ ------ ---000",
+         0,
+         {10, 10, 10}},
     };
     for (const BombCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +108,8 @@ TEST_F(BoardTest, BrokenPiecesFlashOnlyAfterTheirBlastDelay) {
         for (int i = 0; i < 3; ++i) {
             const PuzzlePiece* p = PieceAt(pieces[i].x, pieces[i].y);
             const Color base = PuzzleConst::PatternColors[p->GetPattern()];
-            if (flashed[i] < 0.0f && !(p->GetView()->GetMaterialColor() == base)) flashed[i] = Time::time() - start;
+            if (flashed[i] < 0.0f && !(p->GetView()->GetMaterialColor() == base))
+                flashed[i] = Time::time() - start;
         }
     }
     for (int i = 0; i < 3; ++i) {

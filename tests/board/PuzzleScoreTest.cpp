@@ -9,8 +9,8 @@ TEST_F(BoardTest, TimeScaleRisesAHundredthPerTwoThousandPointsUpToOneAndAHalf) {
     const struct {
         int score;
         float scale;
-    } cases[] = {{0, 1.0f},        {1999, 1.0f},   {2000, 1.01f},  {3999, 1.01f}, {50000, 1.25f},
-                 {98000, 1.49f},   {99999, 1.49f}, {100000, 1.5f}, {250000, 1.5f}};
+    } cases[] = {{0, 1.0f},      {1999, 1.0f},   {2000, 1.01f},  {3999, 1.01f}, {50000, 1.25f},
+                 {98000, 1.49f}, {99999, 1.49f}, {100000, 1.5f}, {250000, 1.5f}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(Access::CalcTimeScale(c.score), c.scale) << c.score;
     EXPECT_LE(Access::CalcTimeScale(1 << 30), 1.5f);
 }
@@ -20,8 +20,8 @@ TEST_F(BoardTest, APieceScoresTheComboPointsTimesTheScaleTruncated) {
         float scale;
         int combo;
         int point;
-    } cases[] = {{1.0f, 0, 10},  {1.0f, 1, 20},  {1.0f, 2, 30},  {1.25f, 0, 12}, {1.25f, 1, 25},
-                 {1.25f, 2, 37}, {1.5f, 0, 15},  {1.5f, 1, 30},  {1.5f, 2, 45}};
+    } cases[] = {{1.0f, 0, 10},  {1.0f, 1, 20}, {1.0f, 2, 30}, {1.25f, 0, 12}, {1.25f, 1, 25},
+                 {1.25f, 2, 37}, {1.5f, 0, 15}, {1.5f, 1, 30}, {1.5f, 2, 45}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale << " combo " << c.combo);
         listener.Clear();
@@ -85,7 +85,8 @@ TEST_F(BoardTest, AChainEndsWithItsBonusTimeCappedAtThePlayTime) {
         {3, 0, 20.0f, 1.5f, 21.5f},
         {1, 1, 20.0f, 1.0f, 21.0f},
         {3, 2, 20.0f, 3.5f, 23.5f},
-        {3, 0, 29.5f, 1.5f, 30.0f},  // the reported bonus is what was earned, not what fitted
+        {3, 0, 29.5f, 1.5f, 30.0f},  // the reported bonus is what was earned, not
+                                     // what fitted
         {4, 0, 30.0f, 2.0f, 30.0f},
     };
     for (const auto& c : cases) {

@@ -124,7 +124,8 @@ TEST_F(BoardTest, RefillDropsFallenPiecesIntoPlaceAndNewOnesFromAbove) {
     EXPECT_EQ(PieceAt(0, 2), a);
     EXPECT_EQ(a->GetAnchorPos(), Centre(0, 2));
     EXPECT_EQ(a->transform()->localPosition(), Centre(0, 0)) << "drawn where it was until the move steps";
-    EXPECT_EQ(PieceAt(1, 0)->GetAnchorVec(), Vector3(0.0f, 0.0f, 0.0f)) << "a piece that stayed moves in place";
+    EXPECT_EQ(PieceAt(1, 0)->GetAnchorVec(), Vector3(0.0f, 0.0f, 0.0f))
+        << "a piece that stayed moves in place";
     EXPECT_FALSE(PieceAt(1, 0)->IsIdle());
     for (int y : {0, 1}) {
         PuzzlePiece* fresh = PieceAt(0, y);
@@ -135,7 +136,8 @@ TEST_F(BoardTest, RefillDropsFallenPiecesIntoPlaceAndNewOnesFromAbove) {
     EXPECT_EQ(board->GetUnusedPieceCount(), 2);
     EXPECT_EQ(board->GetRespawnStep(), 2);
     Step();
-    EXPECT_GT(PieceAt(0, 0)->transform()->localPosition().y, Centre(0, 0).y + 5.0f) << "new pieces fall in from above";
+    EXPECT_GT(PieceAt(0, 0)->transform()->localPosition().y, Centre(0, 0).y + 5.0f)
+        << "new pieces fall in from above";
     ASSERT_TRUE(StepUntil([&] { return PieceAt(0, 0)->IsIdle() && a->IsIdle(); }));
     EXPECT_EQ(a->transform()->localPosition(), Centre(0, 2));
     EXPECT_EQ(PieceAt(0, 0)->transform()->localPosition(), Centre(0, 0));

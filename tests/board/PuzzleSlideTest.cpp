@@ -20,9 +20,9 @@ TEST_F(BoardTest, ReleaseRoundsTheDragToWholePlacesAndRotatesOnlyTheOriginLine) 
         int n;       // drag in hundredths, after truncation
         int places;  // positive: right or down
     } cases[] = {
-        {0, 0},    {20, 0},   {21, 1},   {25, 1},   {103, 1}, {104, 1}, {156, 1},
-        {157, 2},  {160, 2},  {208, 2},  {-20, 0},  {-21, -1}, {-157, -2},
-        {624, 6},  {-730, -7},  // whole turns of a row and of a column
+        {0, 0},   {20, 0},  {21, 1},  {25, 1},   {103, 1},   {104, 1}, {156, 1},   {157, 2},
+        {160, 2}, {208, 2}, {-20, 0}, {-21, -1}, {-157, -2}, {624, 6}, {-730, -7},  // whole turns of a row
+                                                                                    // and of a column
     };
     const int originX = 2, originY = 3;
     for (Slide axis : {Slide::X, Slide::Y}) {

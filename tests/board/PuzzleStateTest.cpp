@@ -18,7 +18,6 @@ constexpr const char* ChainReady =
     "bcdcdc"
     "cdcdcd";
 
-
 TEST_F(BoardTest, AChainCountsOneComboStepPerWaveAndStopsTheClockUntilItEnds) {
     SetBoard(ChainReady);
     // New pieces: e, f, a in the first refill (row 0, columns 0-2), then b, a, f down column 0.
@@ -117,7 +116,8 @@ TEST_F(BoardTest, ColumnsEnterAndLeaveFromLeftToRightATenthOfASecondApart) {
     for (bool finish : {false, true}) {
         SCOPED_TRACE(finish ? "PlayFinish" : "PlayStart");
         if (finish) {
-            ASSERT_TRUE(StepUntil([&] { return PieceAt(5, 6)->transform()->localPosition() == Centre(5, 6); }));
+            ASSERT_TRUE(
+                StepUntil([&] { return PieceAt(5, 6)->transform()->localPosition() == Centre(5, 6); }));
             board->PlayFinish();
             EXPECT_EQ(board->GetState(), State::Idle);
         } else {
@@ -137,13 +137,15 @@ TEST_F(BoardTest, ColumnsEnterAndLeaveFromLeftToRightATenthOfASecondApart) {
             const float delay = 0.1f * static_cast<float>(x);
             EXPECT_GE(idleAt[x][0], delay) << "column " << x;
             EXPECT_LE(idleAt[x][0], delay + 2.0f * Dt + 1e-4f) << "column " << x;
-            for (int y = 1; y < PuzzleConst::CellY; ++y) EXPECT_EQ(idleAt[x][y], idleAt[x][0]) << x << "," << y;
+            for (int y = 1; y < PuzzleConst::CellY; ++y)
+                EXPECT_EQ(idleAt[x][y], idleAt[x][0]) << x << "," << y;
         }
     }
     Step(60);
     for (int i = 0; i < PuzzleConst::CellNum; ++i) {
         const PuzzleCell* cell = Access::Cell(*board, i);
-        EXPECT_EQ(cell->Piece()->transform()->localPosition(), (cell->GetOffset() + PuzzleConst::OutsidePosition));
+        EXPECT_EQ(cell->Piece()->transform()->localPosition(),
+                  (cell->GetOffset() + PuzzleConst::OutsidePosition));
     }
 }
 
@@ -162,7 +164,9 @@ TEST_F(BoardTest, ARoundThatEndsMidFlashStopsTheBreaksAndSendsEveryPieceOff) {
     EXPECT_EQ(board->GetUnusedPieceCount(), 0) << "no refill after the round";
     for (int i = 0; i < PuzzleConst::CellNum; ++i) {
         const PuzzleCell* cell = Access::Cell(*board, i);
-        EXPECT_EQ(cell->Piece()->transform()->localPosition(), (cell->GetOffset() + PuzzleConst::OutsidePosition)) << i;
+        EXPECT_EQ(cell->Piece()->transform()->localPosition(),
+                  (cell->GetOffset() + PuzzleConst::OutsidePosition))
+            << i;
     }
 }
 
@@ -172,7 +176,8 @@ TEST_F(BoardTest, PiecesOffTheBoardGoBackToThePoolOnceTheirFragmentsAreGoneEvenA
     std::vector<PuzzlePiece*> broken = {PieceAt(0, 3), PieceAt(1, 3), PieceAt(2, 3)};
     ASSERT_TRUE(StepUntil([&] { return board->GetUnusedPieceCount() == 3; }));
     board->PlayFinish();
-    // 0.40000004 s of clean-up: 24 frames still count down, the 25th (the refill frame was the first) returns.
+    // 0.40000004 s of clean-up: 24 frames still count down, the 25th (the refill frame was the first)
+    // returns.
     for (int frame = 2; frame <= 24; ++frame) {
         Step();
         ASSERT_EQ(board->GetUnusedPieceCount(), 3) << "frame " << frame;

@@ -11,11 +11,11 @@
 #include "debug/CUIPlane.h"
 #include "debug/DebugMacro.h"
 #include "debug/DebugManager.h"
+#include "platform/app/Screen.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Prefab.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/app/Screen.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -113,16 +113,32 @@ struct PlacementCase {
 
 TEST_F(DebugCanvasTest, ElementsArePlacedFromTheTopLeftWithYDownwards) {
     const std::vector<PlacementCase> cases = {
-        {"label line at column 2, row 3", [](CUICanvas& c) { c.DrawLabelLine(2, 3, Red, "x"); }, false, {22.0f, -64.0f}, {}},
-        {"label line at the origin", [](CUICanvas& c) { c.DrawLabelLine(0, 0, Red, "x"); }, false, {0.0f, 8.0f}, {}},
-        {"label at a point", [](CUICanvas& c) { c.DrawLabel(5.5f, 10.0f, Red, "x"); }, false, {5.5f, -2.0f}, {}},
-        {"plane", [](CUICanvas& c) { c.DrawPlane(10.0f, 20.0f, 30.0f, 40.0f, Red); }, true, {10.0f, -20.0f}, {30.0f, 40.0f}},
+        {"label line at column 2, row 3",
+         [](CUICanvas& c) { c.DrawLabelLine(2, 3, Red, "x"); },
+         false,
+         {22.0f, -64.0f},
+         {}},
+        {"label line at the origin",
+         [](CUICanvas& c) { c.DrawLabelLine(0, 0, Red, "x"); },
+         false,
+         {0.0f, 8.0f},
+         {}},
+        {"label at a point",
+         [](CUICanvas& c) { c.DrawLabel(5.5f, 10.0f, Red, "x"); },
+         false,
+         {5.5f, -2.0f},
+         {}},
+        {"plane",
+         [](CUICanvas& c) { c.DrawPlane(10.0f, 20.0f, 30.0f, 40.0f, Red); },
+         true,
+         {10.0f, -20.0f},
+         {30.0f, 40.0f}},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
         tc.draw(*canvas);
         Component* element = tc.plane ? static_cast<Component*>(canvas->planes()[0].Get())
-                                       : static_cast<Component*>(canvas->labels()[0].Get());
+                                      : static_cast<Component*>(canvas->labels()[0].Get());
         ASSERT_NE(element, nullptr);
         auto* rt = element->GetComponent<RectTransform>();
         EXPECT_EQ(rt->anchoredPosition.x, tc.position.x);
@@ -215,9 +231,14 @@ TEST(DebugMacroFormat, PositionalPlaceholdersWithNumberFormats) {
         SCOPED_TRACE(tc.format);
         std::string out;
         switch (tc.args.size()) {
-            case 1: out = DebugMacro::Format(tc.format, {tc.args[0]}); break;
-            case 2: out = DebugMacro::Format(tc.format, {tc.args[0], tc.args[1]}); break;
-            default: FAIL();
+            case 1:
+                out = DebugMacro::Format(tc.format, {tc.args[0]});
+                break;
+            case 2:
+                out = DebugMacro::Format(tc.format, {tc.args[0], tc.args[1]});
+                break;
+            default:
+                FAIL();
         }
         EXPECT_EQ(out, tc.expected);
     }

@@ -12,11 +12,11 @@
 #include "debug/CUILabel.h"
 #include "debug/CUIPlane.h"
 #include "debug/DebugManager.h"
+#include "platform/app/Screen.h"
+#include "platform/io/ProgramOptions.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
-#include "platform/io/ProgramOptions.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/app/Screen.h"
 #include "platform/time/Time.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -71,7 +71,8 @@ protected:
     std::vector<std::string> ShownTexts() const {
         std::vector<std::string> out;
         for (const auto& l : manager->CUICanvas()->labels())
-            if (l.IsAlive() && l.Get()->gameObject()->activeSelf()) out.push_back(l.Get()->GetComponent<Text>()->text);
+            if (l.IsAlive() && l.Get()->gameObject()->activeSelf())
+                out.push_back(l.Get()->GetComponent<Text>()->text);
         return out;
     }
 
@@ -85,7 +86,8 @@ struct FirstSampleCase {
 };
 
 TEST_F(DebugManagerTest, TheFirstFrameAlreadyGivesTheRealFrameRate) {
-    const std::vector<FirstSampleCase> cases = {{1.0f, 1.0f / 60.0f}, {0.5f, 1.0f / 50.0f}, {2.0f, 1.0f / 30.0f}};
+    const std::vector<FirstSampleCase> cases = {
+        {1.0f, 1.0f / 60.0f}, {0.5f, 1.0f / 50.0f}, {2.0f, 1.0f / 30.0f}};
     for (const auto& tc : cases) {
         SCOPED_TRACE(testing::Message() << "scale " << tc.timeScale << ", delta " << tc.rawDelta);
         Clean();

@@ -35,8 +35,10 @@ protected:
                 MeshBurst* b = blocks[static_cast<size_t>(_next++ % static_cast<int>(blocks.size()))];
                 if (!b->gameObject()->activeSelf()) continue;
                 Vector3 at = b->transform()->localPosition();
-                if (k == 0 && _frame % 4 == 0) manager->CreateBomberEffect(at);
-                else manager->CreateImpactEffect(at);
+                if (k == 0 && _frame % 4 == 0)
+                    manager->CreateBomberEffect(at);
+                else
+                    manager->CreateImpactEffect(at);
                 b->SetLifetime(0.6f);
                 b->Burst();
             }

@@ -1,11 +1,10 @@
-#include "effects/EffectManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
 #include "effects/BombEffectTask.h"
+#include "effects/EffectManager.h"
 #include "effects/EffectTask.h"
 #include "effects/ObjectPool.h"
 #include "effects/OneShotParticleEffectTask.h"
@@ -13,11 +12,11 @@
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/time/Time.h"
-#include "platform/time/Tween.h"
 #include "platform/render/GeneratedArt.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/time/Time.h"
+#include "platform/time/Tween.h"
 
 namespace {
 
@@ -45,7 +44,9 @@ protected:
         }
     }
     GameObject* Sprite(int i) const { return manager->bombEffectPool()->objects()[static_cast<size_t>(i)]; }
-    GameObject* Particle(int i) const { return manager->breakParticlePool()->objects()[static_cast<size_t>(i)]; }
+    GameObject* Particle(int i) const {
+        return manager->breakParticlePool()->objects()[static_cast<size_t>(i)];
+    }
 
     EffectManager* manager = nullptr;
 };
@@ -74,7 +75,8 @@ TEST_F(EffectManagerTest, TwoImpactsInOneFrameUseTwoObjectsEndTogetherAndReturnA
     ASSERT_TRUE(a->IsActive());
     ASSERT_TRUE(b->IsActive());
     EXPECT_FALSE(Sprite(2)->activeSelf());
-    EXPECT_EQ(Sprite(0)->transform()->localPosition(), (Vector3{1.0f, 2.0f, -0.6f}));  // manager's local space
+    EXPECT_EQ(Sprite(0)->transform()->localPosition(),
+              (Vector3{1.0f, 2.0f, -0.6f}));  // manager's local space
     EXPECT_EQ(Sprite(1)->transform()->localPosition(), (Vector3{3.0f, 4.0f, -0.6f}));
 
     int frames = 0;
@@ -187,8 +189,8 @@ TEST_F(EffectManagerTest, TemplatesWithoutTheExpectedTaskGiveNoEffect) {
     struct Case {
         const char* name;
         Prefab prefab;
-        int running;      // tasks left in the list
-        bool objectInUse; // the pool object stays rented
+        int running;       // tasks left in the list
+        bool objectInUse;  // the pool object stays rented
     };
     const Case cases[] = {
         // No task at all: the object goes straight back.

@@ -1,5 +1,3 @@
-#include "platform/render/MeshBurst.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Scene.h"
 #include "platform/objects/SceneManager.h"
+#include "platform/render/MeshBurst.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace {

@@ -1,7 +1,6 @@
-#include "effects/ObjectPool.h"
-
 #include <gtest/gtest.h>
 
+#include "effects/ObjectPool.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 
@@ -17,7 +16,9 @@ protected:
     void TearDown() override { Engine::Reset(); }
 
     static Prefab Marked(const char* name) {
-        return Prefab{name, [](GameObject& root) { root.transform()->SetLocalPosition(Vector3{1.0f, 2.0f, 3.0f}); }};
+        return Prefab{name, [](GameObject& root) {
+                          root.transform()->SetLocalPosition(Vector3{1.0f, 2.0f, 3.0f});
+                      }};
     }
 
     GameObject* owner = nullptr;

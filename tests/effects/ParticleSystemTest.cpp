@@ -1,9 +1,8 @@
-#include "platform/render/ParticleSystem.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
-#include "platform/input/Input.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/app/Screen.h"
-#include "platform/time/Time.h"
 #include "platform/render/Fonts.h"
 #include "platform/services/JavaBridge.h"
 #include "platform/services/QuitDialog.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -111,8 +111,9 @@ protected:
 
 TEST_F(AndroidEscapeNativeTest, TheSystemDialogIsBuiltOnTheUiThreadWithItsFourTexts) {
     AndroidEscape::ShowAlert();
-    EXPECT_EQ(bridge.log.calls, (std::vector<std::string>{"static com.unity3d.player.UnityPlayer.currentActivity",
-                                                          "activity.runOnUiThread(proxy java.lang.Runnable)"}));
+    EXPECT_EQ(bridge.log.calls,
+              (std::vector<std::string>{"static com.unity3d.player.UnityPlayer.currentActivity",
+                                        "activity.runOnUiThread(proxy java.lang.Runnable)"}));
     bridge.log.calls.clear();
     RunUiThread();
     const std::string listener = "proxy android.content.DialogInterface$OnClickListener";
@@ -140,14 +141,28 @@ struct ContractCase {
 TEST_F(AndroidEscapeNativeTest, AnswerContract) {
     const std::vector<ContractCase> cases = {
         {"a check with no dialog ever shown does nothing", {"check"}, 0, false, false, false},
-        {"the back key twice shows one dialog", {"show", "show", "ui", "show", "check"}, 1, true, false, false},
+        {"the back key twice shows one dialog",
+         {"show", "show", "ui", "show", "check"},
+         1,
+         true,
+         false,
+         false},
         {"yes does not quit inside the listener", {"show", "ui", "yes"}, 1, false, true, false},
         {"yes quits at the next check", {"show", "ui", "yes", "check"}, 1, false, true, true},
         {"yes is not taken while the dialog counts as open", {"show", "check"}, 0, true, false, false},
-        {"no, then the exit button again: a new dialog", {"show", "ui", "no", "show", "ui", "check"}, 2, true, false, false},
+        {"no, then the exit button again: a new dialog",
+         {"show", "ui", "no", "show", "ui", "check"},
+         2,
+         true,
+         false,
+         false},
         {"yes after an earlier no", {"show", "ui", "no", "show", "ui", "yes", "check"}, 2, false, true, true},
         {"no activity: nothing shown, the next request tries again",
-         {"activity-off", "show", "activity-on", "show", "ui"}, 1, true, false, false},
+         {"activity-off", "show", "activity-on", "show", "ui"},
+         1,
+         true,
+         false,
+         false},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -196,7 +211,8 @@ int OpenDialogs() {
     for (int s = 0; s < SceneManager::SceneCount(); ++s)
         for (const auto& o : SceneManager::SceneAt(s)->objects())
             if (o && !o->IsDestroyed())
-                if (auto* d = o->GetComponent<QuitDialog>(); d && d->answer() == QuitDialog::Answer::None) ++n;
+                if (auto* d = o->GetComponent<QuitDialog>(); d && d->answer() == QuitDialog::Answer::None)
+                    ++n;
     return n;
 }
 
@@ -210,7 +226,8 @@ protected:
         Screen::SetSize(750, 1334);
         Input::AddSource(&input);
         Canvas* canvas = UIBuilder::CreateCanvas("TitleCanvas", 0);
-        exitButton = UIBuilder::CreateButton(canvas->transform(), "Exit", "Exit", {0.5f, 0.5f}, {0.0f, 0.0f}, {300, 120});
+        exitButton = UIBuilder::CreateButton(canvas->transform(), "Exit", "Exit", {0.5f, 0.5f}, {0.0f, 0.0f},
+                                             {300, 120});
         exitButton->AddOnClick([this] {
             ++exitClicks;
             AndroidEscape::ShowAlert();
@@ -258,7 +275,8 @@ TEST_F(QuitDialogTest, TheDialogShowsTheFourTextsInFacesThatHaveTheirGlyphs) {
     EXPECT_EQ(dialog->positiveButton()->GetComponentInChildren<Text>()->text, "はい");
     EXPECT_EQ(dialog->negativeButton()->GetComponentInChildren<Text>()->text, "いいえ");
     // Every character must come out of a face that really draws it (no empty boxes).
-    for (const Text* t : {dialog->titleText(), dialog->messageText(), dialog->positiveButton()->GetComponentInChildren<Text>(),
+    for (const Text* t : {dialog->titleText(), dialog->messageText(),
+                          dialog->positiveButton()->GetComponentInChildren<Text>(),
                           dialog->negativeButton()->GetComponentInChildren<Text>()}) {
         const std::string& s = t->text;
         for (size_t i = 0; i < s.size();) {
@@ -270,7 +288,8 @@ TEST_F(QuitDialogTest, TheDialogShowsTheFourTextsInFacesThatHaveTheirGlyphs) {
             i += static_cast<size_t>(len);
             TTF_Font* font = Fonts::Get(Fonts::FaceFor(t->bold, cp, 32), 32);
             ASSERT_NE(font, nullptr) << "no font for U+" << std::hex << cp;
-            EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp)) << "no glyph for U+" << std::hex << cp << " in " << s;
+            EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp))
+                << "no glyph for U+" << std::hex << cp << " in " << s;
         }
     }
 }
@@ -306,7 +325,12 @@ TEST_F(QuitDialogTest, WhileOpenTheDialogIsModalAndNotCancelable) {
     QuitDialog* dialog = OpenByExitButton();
     ASSERT_NE(dialog, nullptr);
     Vector2 exitCentre = Centre(exitButton);
-    Rect panel = dialog->titleText()->transform()->parent()->gameObject()->GetComponent<RectTransform>()->GetScreenRect();
+    Rect panel = dialog->titleText()
+                     ->transform()
+                     ->parent()
+                     ->gameObject()
+                     ->GetComponent<RectTransform>()
+                     ->GetScreenRect();
     // The back key twice, a press beside the panel, and a press over the game's exit button below it.
     input.keys = {KeyCode::Backspace};
     Frame();

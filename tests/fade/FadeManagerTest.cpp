@@ -5,14 +5,14 @@
 #include <functional>
 #include <string>
 
+#include "platform/app/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
-#include "platform/input/Input.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/app/Screen.h"
-#include "platform/time/Time.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -138,15 +138,18 @@ TEST_F(FadeTest, TransitionTable) {
     const float third = 10.0f / 30.0f;
     const Case cases[] = {
         {"idle, out: starts covering", idle, out, S::Start, true, true, true, 0.0f, 1.0f / 30.0f, red},
-        {"idle, in: reveals from full cover", idle, in, S::Finish, false, false, false, 0.0f, 29.0f / 30.0f, Black},
+        {"idle, in: reveals from full cover", idle, in, S::Finish, false, false, false, 0.0f, 29.0f / 30.0f,
+         Black},
         {"covering, out: ignored", covering, out, S::Start, true, true, true, third, 11.0f / 30.0f, Black},
         {"covering, in: reveals from nearly full cover", covering, in, S::Finish, false, true, true, third,
          29.0f / 30.0f, Black},
         {"covered, in: reveals", covered, in, S::Finish, false, true, true, 1.0f, 29.0f / 30.0f, Black},
-        {"covered, out: restarts from progress 0", covered, out, S::Start, true, true, true, 1.0f, 1.0f / 30.0f, red},
-        {"revealing, out: drawn at once as it is, then covers from 0", revealing, out, S::Start, true, true, true,
-         1.0f - third, 1.0f / 30.0f, red},
-        {"revealing, in: ignored", revealing, in, S::Finish, false, true, true, 1.0f - third, 19.0f / 30.0f, Black},
+        {"covered, out: restarts from progress 0", covered, out, S::Start, true, true, true, 1.0f,
+         1.0f / 30.0f, red},
+        {"revealing, out: drawn at once as it is, then covers from 0", revealing, out, S::Start, true, true,
+         true, 1.0f - third, 1.0f / 30.0f, red},
+        {"revealing, in: ignored", revealing, in, S::Finish, false, true, true, 1.0f - third, 19.0f / 30.0f,
+         Black},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,7 +236,8 @@ TEST_F(FadeTest, CoverHoldsThePointerBackOnlyUnderTheLock) {
     input.pointer = {375, 667, 0};
     Input::AddSource(&input);
     Canvas* ui = UIBuilder::CreateCanvas("UI", 0);
-    Button* button = UIBuilder::CreateButton(ui->transform(), "Button", "B", {0.5f, 0.5f}, {0, 0}, {300, 300});
+    Button* button =
+        UIBuilder::CreateButton(ui->transform(), "Button", "B", {0.5f, 0.5f}, {0, 0}, {300, 300});
     int clicks = 0;
     button->AddOnClick([&clicks] { ++clicks; });
     auto tap = [&] {
@@ -264,7 +268,8 @@ TEST_F(FadeTest, CoverIsDrawnAboveEverythingInItsColourAtItsOpacity) {
     cam->backgroundColor = Color::white();
     // A white interface over the whole screen, on the highest canvas a scene would use.
     Canvas* top = UIBuilder::CreateCanvas("TopUI", FadeManager::CoverDrawOrder - 1);
-    UIBuilder::CreateStretched(top->transform(), "Panel")->gameObject()->AddComponent<Image>()->color = Color::white();
+    UIBuilder::CreateStretched(top->transform(), "Panel")->gameObject()->AddComponent<Image>()->color =
+        Color::white();
     Step();
 
     OffscreenRenderer out(75, 133);

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Screen.h"
+#include "platform/io/Settings.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Scene.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/app/Screen.h"
-#include "platform/io/Settings.h"
 #include "platform/services/QuitDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -68,9 +68,10 @@ public:
     // The quit dialog's buttons ("Positive", "Negative") at w x h, once its opening animation is over.
     static Layout OfQuitDialog(int w, int h) {
         Begin(w, h);
-        QuitDialog* dialog = QuitDialog::Show({AndroidEscape::TitleText, AndroidEscape::MessageText,
-                                               AndroidEscape::PositiveText, AndroidEscape::NegativeText},
-                                              [] {}, [] {});
+        QuitDialog* dialog = QuitDialog::Show(
+            {AndroidEscape::TitleText, AndroidEscape::MessageText, AndroidEscape::PositiveText,
+             AndroidEscape::NegativeText},
+            [] {}, [] {});
         for (float t = 0.0f; t < QuitDialog::ShowDuration + 0.1f; t += Dt) Engine::Frame(Dt);
         Layout layout;
         layout._rects["Positive"] = dialog->positiveButton()->GetComponent<RectTransform>()->GetScreenRect();
@@ -117,7 +118,8 @@ private:
             size_t want = parts.size() - 1;  // ancestors still to meet, innermost first
             for (Transform* t = o.transform()->parent(); t && want > 0; t = t->parent())
                 if (t->gameObject()->name() == parts[want - 1]) --want;
-            if (auto* rt = o.GetComponent<RectTransform>(); rt && want == 0) found.push_back(rt->GetScreenRect());
+            if (auto* rt = o.GetComponent<RectTransform>(); rt && want == 0)
+                found.push_back(rt->GetScreenRect());
         });
         if (found.size() != 1)
             throw std::runtime_error("'" + path + "' matches " + std::to_string(found.size()) + " objects");

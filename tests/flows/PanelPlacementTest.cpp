@@ -16,7 +16,8 @@ TEST(PanelPlacementTest, PauseAndResultCardsClearTheRectangleAd) {
         int w, h;
     };
     for (Size size : {Size{450, 800}, Size{750, 1334}, Size{1080, 1920}, Size{1125, 2436}}) {
-        const flows::Layout game = flows::Layout::Of("Game", size.w, size.h, {"PausePanel/Card", "ResultPanel/Card"});
+        const flows::Layout game =
+            flows::Layout::Of("Game", size.w, size.h, {"PausePanel/Card", "ResultPanel/Card"});
         Screen::SetSize(size.w, size.h);
         const Rect ad = DesktopAdsService::BannerRect(AdSize::MediumRectangle(), AdPosition::Bottom);
         for (const char* card : {"PausePanel/Card", "ResultPanel/Card"}) {

@@ -43,9 +43,10 @@ public:
     int WaitFor(const std::string& event, const Json& fields = Json::object(), int budget = 4000) {
         Run(_last + budget);
         for (const Json& line : Trace())
-            if (line.value("frame", 0) >= _last && Matches(line, event, fields)) return line.value("frame", 0);
-        ADD_FAILURE() << "no '" << event << "' " << fields.dump() << " within " << budget << " frames after frame "
-                      << _last << "\n"
+            if (line.value("frame", 0) >= _last && Matches(line, event, fields))
+                return line.value("frame", 0);
+        ADD_FAILURE() << "no '" << event << "' " << fields.dump() << " within " << budget
+                      << " frames after frame " << _last << "\n"
                       << sub::Read(_dir + "/out.txt");
         return -1;
     }
@@ -55,7 +56,8 @@ public:
 
     std::vector<Json> Trace() const {
         std::vector<Json> out;
-        for (const auto& line : sub::Lines(_dir + "/trace.jsonl")) out.push_back(Json::parse(line, nullptr, false));
+        for (const auto& line : sub::Lines(_dir + "/trace.jsonl"))
+            out.push_back(Json::parse(line, nullptr, false));
         return out;
     }
     std::vector<Json> Trace(const std::string& event, const Json& fields = Json::object()) const {
@@ -90,8 +92,9 @@ private:
         fs::remove_all(dataDir());
         if (!_startData.empty()) fs::copy(_startData, dataDir(), fs::copy_options::recursive);
         std::ofstream(_dir + "/script.txt") << _script.str();
-        std::vector<std::string> args = {LB_PROGRAM, "--headless", "--data-dir", dataDir(), "--input", _dir + "/script.txt",
-                                         "--trace", _dir + "/trace.jsonl", "--frames", std::to_string(frames)};
+        std::vector<std::string> args = {
+            LB_PROGRAM,           "--headless", "--data-dir",          dataDir(),  "--input",
+            _dir + "/script.txt", "--trace",    _dir + "/trace.jsonl", "--frames", std::to_string(frames)};
         args.insert(args.end(), _args.begin(), _args.end());
         return sub::Run(args, _dir + "/out.txt", 60.0);
     }

@@ -35,14 +35,16 @@ std::vector<std::string> Field(const std::vector<Json>& lines, const char* key) 
 }
 
 TEST(WholeFlowTest, ASessionVisitsEveryScreenAndQuitsFromTheDialog) {
-    const Layout title = Layout::Of("Title", W, H,
-                                    {"TitlePanel/ButtonStart", "TitlePanel/ButtonOption", "TitlePanel/ButtonRanking",
-                                     "TitlePanel/ButtonAbout", BgmSlide, SeSlide, "TitleCanvas/OptionPanel/ButtonBack",
-                                     "AboutPanel/ButtonLink", "AboutPanel/ButtonPolicy", "AboutPanel/ButtonBack"});
-    const Layout game = Layout::Of("Game", W, H,
-                                   {"GamePanel/ButtonPause", "PausePanel/ButtonBack", "PausePanel/ButtonRetry",
-                                    "PausePanel/ButtonOption", "GameCanvas/OptionPanel/ButtonBack",
-                                    "ResultPanel/ButtonRetry", "ResultPanel/ButtonTitle"});
+    const Layout title =
+        Layout::Of("Title", W, H,
+                   {"TitlePanel/ButtonStart", "TitlePanel/ButtonOption", "TitlePanel/ButtonRanking",
+                    "TitlePanel/ButtonAbout", BgmSlide, SeSlide, "TitleCanvas/OptionPanel/ButtonBack",
+                    "AboutPanel/ButtonLink", "AboutPanel/ButtonPolicy", "AboutPanel/ButtonBack"});
+    const Layout game =
+        Layout::Of("Game", W, H,
+                   {"GamePanel/ButtonPause", "PausePanel/ButtonBack", "PausePanel/ButtonRetry",
+                    "PausePanel/ButtonOption", "GameCanvas/OptionPanel/ButtonBack", "ResultPanel/ButtonRetry",
+                    "ResultPanel/ButtonTitle"});
     const Layout quit = Layout::OfQuitDialog(W, H);
     ScriptedWalk walk(Dir("session"), {"--seed", "4"});
 
@@ -104,10 +106,11 @@ TEST(WholeFlowTest, ASessionVisitsEveryScreenAndQuitsFromTheDialog) {
 
     // Every press landed on the control it was aimed at (the sliders are not buttons).
     EXPECT_EQ(Field(walk.Trace("ui_click"), "object"),
-              (std::vector<std::string>{"ButtonOption", "ButtonBack", "ButtonRanking", "ButtonAbout", "ButtonLink",
-                                        "ButtonPolicy", "ButtonBack", "Negative", "Negative", "ButtonStart",
-                                        "ButtonPause", "ButtonBack", "ButtonPause", "ButtonOption", "ButtonBack",
-                                        "ButtonPause", "ButtonRetry", "ButtonRetry", "ButtonTitle", "Positive"}));
+              (std::vector<std::string>{"ButtonOption", "ButtonBack",   "ButtonRanking", "ButtonAbout",
+                                        "ButtonLink",   "ButtonPolicy", "ButtonBack",    "Negative",
+                                        "Negative",     "ButtonStart",  "ButtonPause",   "ButtonBack",
+                                        "ButtonPause",  "ButtonOption", "ButtonBack",    "ButtonPause",
+                                        "ButtonRetry",  "ButtonRetry",  "ButtonTitle",   "Positive"}));
     EXPECT_EQ(Field(walk.Trace("scene"), "name"),
               (std::vector<std::string>{"Logo", "Initialize", "Title", "Game", "Game", "Game", "Title"}));
     // One save, from the changed volumes; leaving the unchanged options in the pause and two scoreless

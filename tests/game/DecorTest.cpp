@@ -7,12 +7,12 @@
 #include "game/CubeAnimation.h"
 #include "game/GameCamera.h"
 #include "game/PlaneBack.h"
+#include "platform/app/Screen.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/app/Screen.h"
-#include "platform/time/Time.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/time/Time.h"
 
 namespace {
 
@@ -98,9 +98,9 @@ struct CameraCase {
 
 TEST_F(DecorTest, CameraPositionForTheScreenShape) {
     const CameraCase cases[] = {
-        {1080, 1920, 0.0f}, {750, 1334, 0.0f}, {1440, 1920, 0.0f},  // as wide as the design, or wider
-        {1080, 2160, 1.0f}, {1125, 2436, 1.0f},                     // from 1125:2436 up to the design: far
-        {1080, 2400, 0.98817734f},                                   // taller still: part of the way back
+        {1080, 1920, 0.0f},        {750, 1334, 0.0f},  {1440, 1920, 0.0f},  // as wide as the design, or wider
+        {1080, 2160, 1.0f},        {1125, 2436, 1.0f},  // from 1125:2436 up to the design: far
+        {1080, 2400, 0.98817734f},                      // taller still: part of the way back
     };
     for (const CameraCase& c : cases) {
         Screen::SetSize(c.w, c.h);

@@ -16,15 +16,15 @@
 #include "game/GameScene.h"
 #include "game/RatePrompt.h"
 #include "platform/app/Application.h"
-#include "platform/objects/Engine.h"
-#include "platform/objects/GameObject.h"
+#include "platform/app/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/io/ProgramOptions.h"
-#include "platform/objects/SceneManager.h"
-#include "platform/app/Screen.h"
 #include "platform/io/Settings.h"
-#include "platform/time/Time.h"
 #include "platform/io/Trace.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/time/Time.h"
 #include "scenes/GameSceneSetup.h"
 #include "services/FadeManager.h"
 #include "services/SaveData.h"
@@ -123,7 +123,8 @@ protected:
     static std::vector<std::string> AdsCalls() {
         std::vector<std::string> out;
         for (const auto& j : TraceOf("ads"))
-            if (j.contains("op") && j["placement"] != "sdk") out.push_back(j["placement"].get<std::string>() + ":" + j["op"].get<std::string>());
+            if (j.contains("op") && j["placement"] != "sdk")
+                out.push_back(j["placement"].get<std::string>() + ":" + j["op"].get<std::string>());
         return out;
     }
     std::string dir;
@@ -147,7 +148,9 @@ protected:
 
     const GameScene::Parts& parts() const { return game->parts(); }
     // Through the opening to the first frame of play.
-    void ToPlay() { ASSERT_TRUE(StepUntil([this] { return game->state() == GameScene::State::Play; }, 600)); }
+    void ToPlay() {
+        ASSERT_TRUE(StepUntil([this] { return game->state() == GameScene::State::Play; }, 600));
+    }
 
     GameScene* game = nullptr;
 };

@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NewBestOfFiveThousand", {{5000, true, true}}},
         Case{"FirstRoundOnFreshInstall", {{1, true, false}, {1, false, true}}},
         // Points are spent when the ad becomes due, so counting starts again from nothing.
-        Case{"SpentThenCountedAgain", {{10000, false, true}, {4999, false, false}, {4999, false, false}, {0, false, true}}},
+        Case{"SpentThenCountedAgain",
+             {{10000, false, true}, {4999, false, false}, {4999, false, false}, {0, false, true}}},
         Case{"NineThousandNineHundredNinetyNineIsTwoPoints", {{9999, false, false}, {0, false, true}}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -114,7 +114,8 @@ TEST_F(GameSceneTest, OpeningStartsInTheSecondFrameAndHoldsEachCaptionASecondAft
     EXPECT_TRUE(game->IsActive());
 
     std::vector<std::string> captions;
-    for (const auto& j : TraceOf("caption")) captions.push_back(j["caption"].get<std::string>() + ":" + j["clip"].get<std::string>());
+    for (const auto& j : TraceOf("caption"))
+        captions.push_back(j["caption"].get<std::string>() + ":" + j["clip"].get<std::string>());
     EXPECT_EQ(captions, (std::vector<std::string>{"Ready:In", "Go:In", "Ready:Out", "Go:Out"}));
 }
 
@@ -139,9 +140,12 @@ TEST_F(GameSceneTest, BoardReportsDriveTheReadOuts) {
     const Row rows[] = {
         {"a single wave shows nothing", [&] { game->OnUpdateCombo(1); }, false, false, false, 0.0f},
         {"a second wave shows the combo", [&] { game->OnUpdateCombo(2); }, true, false, false, 0.0f},
-        {"no bomb and no bonus change nothing", [&] { game->OnFinishCombo(2, 0, 0.0f); }, true, false, false, 0.0f},
-        {"bombs and bonus come in and the count-down starts", [&] { game->OnFinishCombo(3, 2, 3.5f); }, true, true, true, 3.0f},
-        {"a new chain hides them and stops the count-down", [&] { game->OnUpdateCombo(2); }, true, false, false, 0.0f},
+        {"no bomb and no bonus change nothing", [&] { game->OnFinishCombo(2, 0, 0.0f); }, true, false, false,
+         0.0f},
+        {"bombs and bonus come in and the count-down starts", [&] { game->OnFinishCombo(3, 2, 3.5f); }, true,
+         true, true, 3.0f},
+        {"a new chain hides them and stops the count-down", [&] { game->OnUpdateCombo(2); }, true, false,
+         false, 0.0f},
         {"a bonus without bombs", [&] { game->OnFinishCombo(2, 0, 1.0f); }, true, true, false, 3.0f},
     };
     for (const Row& r : rows) {
@@ -293,8 +297,10 @@ TEST_P(JumpTest, LeavesOnlyOnceTheFadeHasCovered) {
         game->OnButtonClickPause();
     }
     ClearTrace();
-    Button* button = c.fromResult ? (c.retry ? parts().resultView->parts().buttonRetry : parts().resultView->parts().buttonTitle)
-                                  : (c.retry ? parts().pauseView->parts().buttonRetry : parts().pauseView->parts().buttonTitle);
+    Button* button =
+        c.fromResult
+            ? (c.retry ? parts().resultView->parts().buttonRetry : parts().resultView->parts().buttonTitle)
+            : (c.retry ? parts().pauseView->parts().buttonRetry : parts().pauseView->parts().buttonTitle);
     button->InvokeClick();
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(AdsCalls(), (std::vector<std::string>{"rectangle:hide"}));
@@ -321,12 +327,15 @@ TEST_P(JumpTest, LeavesOnlyOnceTheFadeHasCovered) {
         EXPECT_EQ(GameSceneSetup::Find(), nullptr);
         EXPECT_NE(SceneManager::GetSceneByName("Title"), nullptr);
     }
-    EXPECT_EQ(GameManager::Instance().ClearCount(), c.fromResult ? 1 : 0) << "leaving from pause clears nothing";
+    EXPECT_EQ(GameManager::Instance().ClearCount(), c.fromResult ? 1 : 0)
+        << "leaving from pause clears nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, JumpTest,
-                         ::testing::Values(JumpCase{"PauseRetry", false, true}, JumpCase{"PauseTitle", false, false},
-                                           JumpCase{"ResultRetry", true, true}, JumpCase{"ResultTitle", true, false}),
+                         ::testing::Values(JumpCase{"PauseRetry", false, true},
+                                           JumpCase{"PauseTitle", false, false},
+                                           JumpCase{"ResultRetry", true, true},
+                                           JumpCase{"ResultTitle", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ResultCase {
@@ -361,7 +370,8 @@ TEST_P(ResultTest, StoresANewBestAndSubmitsTheBestEveryRound) {
     EXPECT_EQ(r.textScore->text, std::to_string(c.score));
     EXPECT_EQ(r.textHighScore->text, "(High Score " + std::to_string(c.shownBest) + ")");
     EXPECT_EQ(r.textNewRecord->gameObject()->activeSelf(), c.newBest);
-    EXPECT_FALSE(Player(parts().telopFinish)->IsPlaying()) << "the result follows the Finish caption's Out clip";
+    EXPECT_FALSE(Player(parts().telopFinish)->IsPlaying())
+        << "the result follows the Finish caption's Out clip";
     EXPECT_EQ(GameManager::Instance().ClearCount(), 1);
 }
 

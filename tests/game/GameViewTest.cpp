@@ -35,9 +35,12 @@ protected:
 
 TEST_F(GameViewTest, StartsWithEveryReadOutClearedAndHidden) {
     EXPECT_EQ(hud().textScoreValue->text, "0");
-    for (const Component* c : {static_cast<const Component*>(hud().textComboValue), static_cast<const Component*>(hud().textComboUnits),
-                               static_cast<const Component*>(hud().imageBonusTime), static_cast<const Component*>(hud().textBonusTime),
-                               static_cast<const Component*>(hud().textBurstCount), static_cast<const Component*>(hud().textTimeLeft),
+    for (const Component* c : {static_cast<const Component*>(hud().textComboValue),
+                               static_cast<const Component*>(hud().textComboUnits),
+                               static_cast<const Component*>(hud().imageBonusTime),
+                               static_cast<const Component*>(hud().textBonusTime),
+                               static_cast<const Component*>(hud().textBurstCount),
+                               static_cast<const Component*>(hud().textTimeLeft),
                                static_cast<const Component*>(hud().textTimeScale)})
         EXPECT_FALSE(Shown(c)) << c->gameObject()->name();
     EXPECT_EQ(hud().textComboValue->text, "");
@@ -55,9 +58,14 @@ TEST_F(GameViewTest, TimeGageWidthAndLastTenSeconds) {
     const float full = view->timeGageSize().x;
     ASSERT_GT(full, 0.0f);
     const GageCase cases[] = {
-        {30.0f, 1.0f, nullptr},       {10.001f, 10.001f / 30.0f, nullptr}, {10.0f, 10.0f / 30.0f, "10.000"},
-        {9.87654f, 9.87654f / 30.0f, "9.877"}, {0.0f, 0.0f, "0.000"},  {31.0f, 1.0f, nullptr},
-        {-1.0f, 0.0f, "-1.000"},       {0.0005f, 0.0005f / 30.0f, "0.001"},
+        {30.0f, 1.0f, nullptr},
+        {10.001f, 10.001f / 30.0f, nullptr},
+        {10.0f, 10.0f / 30.0f, "10.000"},
+        {9.87654f, 9.87654f / 30.0f, "9.877"},
+        {0.0f, 0.0f, "0.000"},
+        {31.0f, 1.0f, nullptr},
+        {-1.0f, 0.0f, "-1.000"},
+        {0.0005f, 0.0005f / 30.0f, "0.001"},
     };
     for (const GageCase& c : cases) {
         view->SetTimeGage(c.time, 30.0f);
@@ -149,7 +157,8 @@ TEST_F(GameViewTest, BonusAndBombCountSlideInFromTheRight) {
     Transform* bonus = hud().textBonusTime->transform();
     Transform* image = hud().imageBonusTime->transform();
     Transform* burst = hud().textBurstCount->transform();
-    const Vector3 bonusRest = bonus->localPosition(), imageRest = image->localPosition(), burstRest = burst->localPosition();
+    const Vector3 bonusRest = bonus->localPosition(), imageRest = image->localPosition(),
+                  burstRest = burst->localPosition();
     view->SetBonusTime(2.0f);
     view->SetBurstCount(1);
     Step();
@@ -185,7 +194,8 @@ TEST_F(GameViewTest, PopupPoolGrowsPastFortyTwoAndEveryPopupLivesHalfASecond) {
     EXPECT_NEAR(r.y + r.height * 0.5f, projected.y, 0.01f);
 
     Step(10);
-    EXPECT_NEAR(last->screenPosition().y, projected.y + 10 * PopupScore::RisePerFrame, 1e-3f) << "0.15 per frame";
+    EXPECT_NEAR(last->screenPosition().y, projected.y + 10 * PopupScore::RisePerFrame, 1e-3f)
+        << "0.15 per frame";
     Step(19);
     for (GameObject* o : pool->objects()) EXPECT_TRUE(o->activeSelf()) << "still alive after 29 frames";
     Step(2);  // past 0.5 s of game time

@@ -45,7 +45,7 @@ protected:
 
 struct SaveCase {
     const char* name;
-    float bgm, se;                             // volumes when the view opens
+    float bgm, se;                              // volumes when the view opens
     std::vector<std::pair<char, float>> moves;  // 'b' or 's' slider, value
     bool saved;
     int bgmPercent, sePercent;  // in the save data after closing, when saved
@@ -65,7 +65,8 @@ TEST_P(OptionSaveTest, SavesBothVolumesOnceOnlyWhenOneChanged) {
     ClearTrace();
     for (auto [slider, value] : c.moves) {
         (slider == 'b' ? Bgm() : Se())->SetValue(value);
-        EXPECT_EQ(slider == 'b' ? sound->Volume().BgmVolume() : sound->Volume().SeVolume(), value) << "follows at once";
+        EXPECT_EQ(slider == 'b' ? sound->Volume().BgmVolume() : sound->Volume().SeVolume(), value)
+            << "follows at once";
         Step();
     }
     view->parts().buttonBack->InvokeClick();
@@ -77,11 +78,13 @@ TEST_P(OptionSaveTest, SavesBothVolumesOnceOnlyWhenOneChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, OptionSaveTest,
-    ::testing::Values(SaveCase{"NothingMoved", 0.5f, 1.0f, {}, false, 0, 0},
-                      SaveCase{"AwayAndBack", 0.5f, 1.0f, {{'b', 0.7f}, {'b', 0.5f}, {'s', 0.2f}, {'s', 1.0f}}, false, 0, 0},
-                      SaveCase{"CutTowardsZero", 0.5f, 1.0f, {{'b', 0.999f}}, true, 99, 100},
-                      SaveCase{"OnlyTheEffectVolume", 0.5f, 1.0f, {{'s', 0.0f}}, true, 50, 0},
-                      SaveCase{"BothMoved", 1.0f, 1.0f, {{'b', 0.25f}, {'s', 0.75f}}, true, 25, 75}),
+    ::testing::Values(
+        SaveCase{"NothingMoved", 0.5f, 1.0f, {}, false, 0, 0},
+        SaveCase{
+            "AwayAndBack", 0.5f, 1.0f, {{'b', 0.7f}, {'b', 0.5f}, {'s', 0.2f}, {'s', 1.0f}}, false, 0, 0},
+        SaveCase{"CutTowardsZero", 0.5f, 1.0f, {{'b', 0.999f}}, true, 99, 100},
+        SaveCase{"OnlyTheEffectVolume", 0.5f, 1.0f, {{'s', 0.0f}}, true, 50, 0},
+        SaveCase{"BothMoved", 1.0f, 1.0f, {{'b', 0.25f}, {'s', 0.75f}}, true, 25, 75}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OptionViewTest, BackKeyActsLikeTheBackButton) {

@@ -94,7 +94,8 @@ TEST_F(RatePromptRuleTest, OnlyAWellFormedRecordIsRead) {
     } cases[] = {
         {"cut short", "{\"events\": 7, \"answer\": 1", 0, RatePrompt::Answer::None},
         {"negative count and unknown answer", "{\"events\": -5, \"answer\": 9}", 0, RatePrompt::Answer::None},
-        {"count beyond the counter's range", "{\"events\": 99999999999, \"answer\": 1}", 0, RatePrompt::Answer::Rated},
+        {"count beyond the counter's range", "{\"events\": 99999999999, \"answer\": 1}", 0,
+         RatePrompt::Answer::Rated},
         {"not a record", "[1, 2, 3]", 0, RatePrompt::Answer::None},
         {"far too large", "{\"events\": 4, \"pad\": \"" + std::string(100000, 'x') + "\"}", 0,
          RatePrompt::Answer::None},

@@ -15,8 +15,9 @@ class ViewButtonsTest : public GameTest {};
 TEST_F(ViewButtonsTest, ClicksBeforeInitializeDoNothing) {
     // The scene has not run a frame: no view has its listener yet.
     const auto& p = parts();
-    Button* buttons[] = {p.gameView->parts().buttonPause, p.pauseView->parts().buttonBack,   p.pauseView->parts().buttonRetry,
-                         p.pauseView->parts().buttonTitle, p.pauseView->parts().buttonOption, p.resultView->parts().buttonRetry,
+    Button* buttons[] = {p.gameView->parts().buttonPause,   p.pauseView->parts().buttonBack,
+                         p.pauseView->parts().buttonRetry,  p.pauseView->parts().buttonTitle,
+                         p.pauseView->parts().buttonOption, p.resultView->parts().buttonRetry,
                          p.resultView->parts().buttonTitle, p.optionView->parts().buttonBack};
     for (Button* b : buttons) {
         ASSERT_NE(b, nullptr);

@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/app/Screen.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
-#include "platform/app/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIBuilder.h"
@@ -35,8 +35,10 @@ protected:
     }
     static void Use(const Phone& p) {
         Screen::SetSize(p.w, p.h);
-        if (p.safe.width > 0.0f) Screen::SetSafeArea(p.safe);
-        else Screen::ClearSafeArea();
+        if (p.safe.width > 0.0f)
+            Screen::SetSafeArea(p.safe);
+        else
+            Screen::ClearSafeArea();
         ScreenMonitor::Initialize();
     }
 };
@@ -56,7 +58,8 @@ TEST_F(MetricsTest, VisibleSizeAndRatios) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.phone.w << "x" << c.phone.h);
         Use(c.phone);
-        EXPECT_EQ(ScreenMonitor::ScreenSize(), (Vector2{static_cast<float>(c.phone.w), static_cast<float>(c.phone.h)}));
+        EXPECT_EQ(ScreenMonitor::ScreenSize(),
+                  (Vector2{static_cast<float>(c.phone.w), static_cast<float>(c.phone.h)}));
         EXPECT_NEAR(ScreenMonitor::VisibleSize().x, c.visible.x, 0.01f);
         EXPECT_NEAR(ScreenMonitor::VisibleSize().y, c.visible.y, 0.01f);
         EXPECT_NEAR(ScreenMonitor::SafeAreaScreenScaleRatio(), c.safeScale, 1e-6f);
@@ -83,11 +86,8 @@ TEST_F(MetricsTest, CameraKeepsTheDesignWidthVisible) {
         Phone phone;
         float size;
     } cases[] = {
-        {{750, 1334, {}}, 6.67f},
-        {{1080, 1920, {}}, 6.67f},  // a little wider than the design
-        {{1920, 1080, {}}, 6.67f},
-        {{1125, 2436, {}}, 8.12f},
-        {{1080, 2340, {}}, 8.125f},
+        {{750, 1334, {}}, 6.67f},  {{1080, 1920, {}}, 6.67f},  // a little wider than the design
+        {{1920, 1080, {}}, 6.67f}, {{1125, 2436, {}}, 8.12f}, {{1080, 2340, {}}, 8.125f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.phone.w << "x" << c.phone.h);
@@ -117,26 +117,98 @@ TEST_F(MetricsTest, SafeAreaFitsPanels) {
     const Phone sideInsets{2436, 1125, {132, 63, 2100, 1041}};
     const float topY = 2304.0f / 2436.0f;
     const PanelCase cases[] = {
-        {"safe area is the whole screen: stretched panel untouched", {1125, 2436, {}}, {0, 0}, {1, 1}, {10, 20}, {-30, -40},
-         1.0f, {0, 0}, {1, 1}, {10, 20}, {-30, -40}},
-        {"safe area is the whole screen: anchored panel untouched", {1125, 2436, {}}, {0.2f, 1}, {0.8f, 1}, {0, -100},
-         {0, 0}, 1.0f, {0.2f, 1}, {0.8f, 1}, {0, -100}, {0, 0}},
+        {"safe area is the whole screen: stretched panel untouched",
+         {1125, 2436, {}},
+         {0, 0},
+         {1, 1},
+         {10, 20},
+         {-30, -40},
+         1.0f,
+         {0, 0},
+         {1, 1},
+         {10, 20},
+         {-30, -40}},
+        {"safe area is the whole screen: anchored panel untouched",
+         {1125, 2436, {}},
+         {0.2f, 1},
+         {0.8f, 1},
+         {0, -100},
+         {0, 0},
+         1.0f,
+         {0.2f, 1},
+         {0.8f, 1},
+         {0, -100},
+         {0, 0}},
         // k = 2202 / 2436; the sides move out by o x v = 0.5476190 x 54.03323 each; bottom and top stay.
-        {"portrait notch: stretched panel scaled, sides pushed out", notch, {0, 0}, {1, 1}, {0, 0}, {0, 0}, 0.9039409f,
-         {0, 0}, {1, 1}, {-29.58963f, 0}, {29.58963f, 0}},
-        {"portrait notch: top-anchored panel pulled under the notch", notch, {0, 1}, {1, 1}, {0, -200}, {0, 0}, 1.0f,
-         {0, topY}, {1, topY}, {0, -200}, {0, 0}},
-        {"portrait notch: bottom-anchored panel pulled above the bar", notch, {0.5f, 0}, {0.5f, 0}, {-100, 0}, {100, 80},
-         1.0f, {0.5f, 102.0f / 2436.0f}, {0.5f, 102.0f / 2436.0f}, {-100, 0}, {100, 80}},
-        {"portrait notch: panel inside the safe area stays", notch, {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, -50}, {50, 50}, 1.0f,
-         {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, -50}, {50, 50}},
+        {"portrait notch: stretched panel scaled, sides pushed out",
+         notch,
+         {0, 0},
+         {1, 1},
+         {0, 0},
+         {0, 0},
+         0.9039409f,
+         {0, 0},
+         {1, 1},
+         {-29.58963f, 0},
+         {29.58963f, 0}},
+        {"portrait notch: top-anchored panel pulled under the notch",
+         notch,
+         {0, 1},
+         {1, 1},
+         {0, -200},
+         {0, 0},
+         1.0f,
+         {0, topY},
+         {1, topY},
+         {0, -200},
+         {0, 0}},
+        {"portrait notch: bottom-anchored panel pulled above the bar",
+         notch,
+         {0.5f, 0},
+         {0.5f, 0},
+         {-100, 0},
+         {100, 80},
+         1.0f,
+         {0.5f, 102.0f / 2436.0f},
+         {0.5f, 102.0f / 2436.0f},
+         {-100, 0},
+         {100, 80}},
+        {"portrait notch: panel inside the safe area stays",
+         notch,
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {-50, -50},
+         {50, 50},
+         1.0f,
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {-50, -50},
+         {50, 50}},
         // Full height: k = 1, so even a stretched panel takes the anchor clamp.
-        {"landscape, full height: stretched panel's x anchors pulled in", {2436, 1125, {132, 0, 2172, 1125}}, {0, 0}, {1, 1},
-         {0, 0}, {0, 0}, 1.0f, {132.0f / 2436.0f, 0}, {2304.0f / 2436.0f, 1}, {0, 0}, {0, 0}},
-        // k = 1041 / 1125; the extra width o x (sw - S.width / k) = 197.4884 is shared out 41.05598 : 113.056,
-        // the bottom and top offsets move by o x (63 - u) and o x (21 - u) with u = 42.00001.
-        {"landscape with insets all round: stretched panel", sideInsets, {0, 0}, {1, 1}, {0, 0}, {0, 0}, 0.9253333f, {0, 0},
-         {1, 1}, {52.61163f, 24.90133f}, {-144.8768f, 24.90134f}},
+        {"landscape, full height: stretched panel's x anchors pulled in",
+         {2436, 1125, {132, 0, 2172, 1125}},
+         {0, 0},
+         {1, 1},
+         {0, 0},
+         {0, 0},
+         1.0f,
+         {132.0f / 2436.0f, 0},
+         {2304.0f / 2436.0f, 1},
+         {0, 0},
+         {0, 0}},
+        // k = 1041 / 1125; the extra width o x (sw - S.width / k) = 197.4884 is shared out 41.05598 :
+        // 113.056, the bottom and top offsets move by o x (63 - u) and o x (21 - u) with u = 42.00001.
+        {"landscape with insets all round: stretched panel",
+         sideInsets,
+         {0, 0},
+         {1, 1},
+         {0, 0},
+         {0, 0},
+         0.9253333f,
+         {0, 0},
+         {1, 1},
+         {52.61163f, 24.90133f},
+         {-144.8768f, 24.90134f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,8 +244,9 @@ TEST(ProgramScreen, SizeAndSafeAreaOptionsReachTheMetrics) {
     char tmpl[] = "/tmp/lb_metrics_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string dir = tmpl, trace = dir + "/trace.jsonl";
-    const std::string cmd = std::string(LB_PROGRAM) + " --headless --frames 2 --scene UIDemo --size 1125x2436" +
-                            " --safe-area 0,102,1125,2202 --data-dir " + dir + " --trace " + trace + " >/dev/null 2>&1";
+    const std::string cmd =
+        std::string(LB_PROGRAM) + " --headless --frames 2 --scene UIDemo --size 1125x2436" +
+        " --safe-area 0,102,1125,2202 --data-dir " + dir + " --trace " + trace + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(trace);
     nlohmann::json screen;

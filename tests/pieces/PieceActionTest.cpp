@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "PieceFixture.h"
 #include "effects/EffectManager.h"
 #include "effects/ObjectPool.h"
-#include "PieceFixture.h"
 #include "platform/io/Trace.h"
-#include "platform/time/Tween.h"
 #include "platform/render/GeneratedArt.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/time/Tween.h"
 #include "services/SeId.h"
 #include "services/SimpleSoundManager.h"
 
@@ -185,7 +185,8 @@ TEST_F(PieceTest, MatchPitchRisesWithTheComboAndTopsOut) {
 
 TEST_F(PieceTest, EachStepOfABreakAsksForItsOwnSoundAndPitch) {
     auto* sound = GameObject::Create("Sound")->AddComponent<SimpleSoundManager>();
-    // The manager starts (or, without clips, drops) one request per frame; the trace shows each with its pitch.
+    // The manager starts (or, without clips, drops) one request per frame; the trace shows each with its
+    // pitch.
     driver->afterUpdate = [sound] { sound->ManagedUpdate(); };
     using Played = std::vector<std::pair<int, float>>;
     const int slide = static_cast<int>(SeId::PanelSlide), match = static_cast<int>(SeId::PanelMatch);
@@ -200,8 +201,16 @@ TEST_F(PieceTest, EachStepOfABreakAsksForItsOwnSoundAndPitch) {
         {"first wave", PieceAttribute::None, 0, false, {{slide, 1.0f}, {match, 1.0f}, {burst, 1.0f}}},
         {"seventh wave", PieceAttribute::None, 6, false, {{slide, 1.0f}, {match, 1.3f}, {burst, 1.0f}}},
         {"late wave", PieceAttribute::None, 20, false, {{slide, 1.0f}, {match, 1.35f}, {burst, 1.0f}}},
-        {"bomb, whatever its wave", PieceAttribute::Bomb, 6, false, {{slide, 1.0f}, {impact, 1.0f}, {burst, 1.0f}}},
-        {"already burst: no second burst sound", PieceAttribute::None, 0, true, {{slide, 1.0f}, {match, 1.0f}}},
+        {"bomb, whatever its wave",
+         PieceAttribute::Bomb,
+         6,
+         false,
+         {{slide, 1.0f}, {impact, 1.0f}, {burst, 1.0f}}},
+        {"already burst: no second burst sound",
+         PieceAttribute::None,
+         0,
+         true,
+         {{slide, 1.0f}, {match, 1.0f}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,12 +272,16 @@ TEST_F(PieceTest, EachMovingActionFollowsItsEaseOverItsLength) {
         float duration;
         Ease ease;
     } cases[] = {
-        {"start", [&] { piece->DoStart(0.0f); }, PuzzleConst::OutsidePosition, PuzzleConst::InsidePosition, 1.0f,
-         Ease::OutBack},
-        {"finish", [&] { piece->DoFinish(0.0f); }, PuzzleConst::InsidePosition, PuzzleConst::OutsidePosition, 0.5f,
-         Ease::InBack},
-        {"move", [&] { piece->UpdateAnchorVec(lifted); piece->DoMoveRestore(); }, lifted, Vector3{}, 0.2f,
-         Ease::OutSine},
+        {"start", [&] { piece->DoStart(0.0f); }, PuzzleConst::OutsidePosition, PuzzleConst::InsidePosition,
+         1.0f, Ease::OutBack},
+        {"finish", [&] { piece->DoFinish(0.0f); }, PuzzleConst::InsidePosition, PuzzleConst::OutsidePosition,
+         0.5f, Ease::InBack},
+        {"move",
+         [&] {
+             piece->UpdateAnchorVec(lifted);
+             piece->DoMoveRestore();
+         },
+         lifted, Vector3{}, 0.2f, Ease::OutSine},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

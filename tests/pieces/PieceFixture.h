@@ -74,9 +74,9 @@ protected:
 };
 
 // Actions advance once per frame, so a step may end up to a frame late; never early.
-#define EXPECT_AT_TIME(actual, expected)                             \
-    do {                                                             \
-        const float a_ = (actual);                                   \
-        EXPECT_GE(a_, (expected) - 1e-4f);                           \
-        EXPECT_LE(a_, (expected) + 1.0f / 60.0f + 1e-4f);            \
+#define EXPECT_AT_TIME(actual, expected)                  \
+    do {                                                  \
+        const float a_ = (actual);                        \
+        EXPECT_GE(a_, (expected)-1e-4f);                  \
+        EXPECT_LE(a_, (expected) + 1.0f / 60.0f + 1e-4f); \
     } while (0)

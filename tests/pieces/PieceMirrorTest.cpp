@@ -12,7 +12,7 @@ struct FoldCase {
     Vector3 folded;  // where the piece is drawn
     bool mirror;
     Vector3 mirrorPos;
-    float ratio;     // mirror alpha and scale; the piece shows 1 - ratio
+    float ratio;  // mirror alpha and scale; the piece shows 1 - ratio
 };
 
 TEST_F(PieceTest, WrapRoundFoldsAndMirrorsAtTheEdges) {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "EngineFixture.h"
+#include "platform/app/Screen.h"
 #include "platform/math/Camera.h"
 #include "platform/math/Physics.h"
-#include "platform/app/Screen.h"
 
 namespace {
 Camera* MakeCamera(bool orthographic) {
@@ -60,10 +60,16 @@ TEST_F(EngineTest, RaycastReturnsTheNearestLiveCollider) {
     };
     const Case cases[] = {
         {"nearest wins", [](BoxCollider&) {}, "near", INFINITY},
-        {"inactive object skipped", [](BoxCollider& b) { b.gameObject()->SetActive(false); }, "far", INFINITY},
+        {"inactive object skipped", [](BoxCollider& b) { b.gameObject()->SetActive(false); }, "far",
+         INFINITY},
         {"disabled collider skipped", [](BoxCollider& b) { b.SetEnabled(false); }, "far", INFINITY},
-        {"destroyed collider skipped", [](BoxCollider& b) { GameObject::Destroy(b.gameObject()); }, "far", INFINITY},
-        {"flattened to nothing", [](BoxCollider& b) { b.transform()->SetLocalScale({0, 0, 0}); }, "far", INFINITY},
+        {"destroyed collider skipped", [](BoxCollider& b) { GameObject::Destroy(b.gameObject()); }, "far",
+         INFINITY},
+        {"flattened to nothing",
+         [](BoxCollider& b) {
+             b.transform()->SetLocalScale({0, 0, 0});
+         },
+         "far", INFINITY},
         {"beyond the distance", [](BoxCollider&) {}, nullptr, 5.0f},
     };
     for (const Case& tc : cases) {

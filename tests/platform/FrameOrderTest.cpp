@@ -29,7 +29,12 @@ TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
         Recorder* a = MakeRecorder("A");
         a->onStart = [&](Recorder& self) {
             Tasks::Start(&self, NoteAfterSeconds(0.01f, "task.seconds"));
-            Tweens::To([&] { return value; }, [&](float v) { value = v; Note("tween"); }, 1.0f, 10.0f);
+            Tweens::To([&] { return value; },
+                       [&](float v) {
+                           value = v;
+                           Note("tween");
+                       },
+                       1.0f, 10.0f);
         };
         a->onUpdate = [&](Recorder& self) {
             if (Time::frameCount() != 2) return;
@@ -45,15 +50,16 @@ TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
 
     Events().clear();
     Step();
-    EXPECT_THAT(Events(), ElementsAre("P.Start", "V.Start", "A.Start", "P.Update", "V.Update", "A.Update", "tween",
-                                      "P.LateUpdate", "V.LateUpdate", "A.LateUpdate", "hook.endOfFrame", "hook.render"));
+    EXPECT_THAT(Events(), ElementsAre("P.Start", "V.Start", "A.Start", "P.Update", "V.Update", "A.Update",
+                                      "tween", "P.LateUpdate", "V.LateUpdate", "A.LateUpdate",
+                                      "hook.endOfFrame", "hook.render"));
 
     Events().clear();
     Step();
-    EXPECT_THAT(Events(),
-                ElementsAre("P.Update", "V.Update", "A.Update", "task.first", "task.seconds", "tween", "P.LateUpdate",
-                            "A.LateUpdate", "task.endOfFrame", "V.OnDisable", "V.OnDestroy", "A.OnDisable",
-                            "A.OnDestroy", "B.Awake", "B.OnEnable", "hook.endOfFrame", "hook.render"));
+    EXPECT_THAT(Events(), ElementsAre("P.Update", "V.Update", "A.Update", "task.first", "task.seconds",
+                                      "tween", "P.LateUpdate", "A.LateUpdate", "task.endOfFrame",
+                                      "V.OnDisable", "V.OnDestroy", "A.OnDisable", "A.OnDestroy", "B.Awake",
+                                      "B.OnEnable", "hook.endOfFrame", "hook.render"));
 
     Events().clear();
     Step();

@@ -30,7 +30,9 @@ protected:
 
 struct Marker : Component {};
 
-bool Happened(const std::string& e) { return std::find(Events().begin(), Events().end(), e) != Events().end(); }
+bool Happened(const std::string& e) {
+    return std::find(Events().begin(), Events().end(), e) != Events().end();
+}
 }  // namespace
 
 TEST_F(EngineTest, AwakeRunsOnceTheWholeTreeIsBuiltAndWired) {
@@ -48,7 +50,10 @@ TEST_F(EngineTest, AwakeRunsOnceTheWholeTreeIsBuiltAndWired) {
     };
     SceneManager::Register("S", [&](Scene&) { build(*GameObject::Create("root")); });
     const Way ways[] = {
-        {"Instantiate", [&] { Instantiate(Prefab{"root", build}); }},
+        {"Instantiate",
+         [&] {
+             Instantiate(Prefab{"root", build});
+         }},
         {"scene set-up", [&] { SceneManager::LoadScene("S"); }},
     };
     for (const Way& way : ways) {
@@ -57,7 +62,8 @@ TEST_F(EngineTest, AwakeRunsOnceTheWholeTreeIsBuiltAndWired) {
         way.run();
         EXPECT_TRUE(wired->sawTarget);
         EXPECT_EQ(wired->childrenSeen, 2);
-        EXPECT_THAT(Events(), ElementsAre("Wired.Awake", "child.Awake", "child.OnEnable"));  // inactive: later
+        EXPECT_THAT(Events(),
+                    ElementsAre("Wired.Awake", "child.Awake", "child.OnEnable"));  // inactive: later
         Events().clear();
         sleeper->gameObject()->SetActive(true);
         EXPECT_THAT(Events(), ElementsAre("sleeper.Awake", "sleeper.OnEnable"));
@@ -101,9 +107,14 @@ TEST_F(EngineTest, SwitchedOffComponentsGetNoStepsAndKeepTheirState) {
         std::vector<std::string> offEvents, onEvents;
     };
     const Case cases[] = {
-        {"object deactivated", [](Recorder* r, bool on) { r->gameObject()->SetActive(on); },
-         {"r.OnDisable", "c.OnDisable"}, {"r.OnEnable", "c.OnEnable"}},
-        {"component disabled", [](Recorder* r, bool on) { r->SetEnabled(on); }, {"r.OnDisable"}, {"r.OnEnable"}},
+        {"object deactivated",
+         [](Recorder* r, bool on) { r->gameObject()->SetActive(on); },
+         {"r.OnDisable", "c.OnDisable"},
+         {"r.OnEnable", "c.OnEnable"}},
+        {"component disabled",
+         [](Recorder* r, bool on) { r->SetEnabled(on); },
+         {"r.OnDisable"},
+         {"r.OnEnable"}},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -128,7 +139,9 @@ TEST_F(EngineTest, SwitchedOffComponentsGetNoStepsAndKeepTheirState) {
 TEST_F(EngineTest, AHookThatSwitchesAnObjectOffStopsItsRemainingEnableHooks) {
     Recorder* parent = MakeRecorder("parent");
     GameObject* child = GameObject::Create("child", parent->transform());
-    child->AddComponent<Recorder>("c1")->onEnable = [&](Recorder&) { parent->gameObject()->SetActive(false); };
+    child->AddComponent<Recorder>("c1")->onEnable = [&](Recorder&) {
+        parent->gameObject()->SetActive(false);
+    };
     child->AddComponent<Recorder>("c2");
     parent->gameObject()->SetActive(false);
     Events().clear();
@@ -184,7 +197,7 @@ TEST_F(EngineTest, DestroyIsDeferredToTheFrameEndAndTakesTheChildren) {
     EXPECT_FALSE(hooksEarly);
     EXPECT_THAT(EventsOf("p."), ElementsAre("p.OnDisable", "p.OnDestroy"));
     EXPECT_THAT(EventsOf("c."), ElementsAre("c.OnDisable", "c.OnDestroy"));
-    EXPECT_FALSE(Happened("p.Update") || Happened("c.Update"));  // already marked when their turn came
+    EXPECT_FALSE(Happened("p.Update") || Happened("c.Update"));        // already marked when their turn came
     EXPECT_EQ(SceneManager::PersistentScene()->objects().size(), 1u);  // keep only
 
     // Destroying a component leaves its object and the other components.
@@ -220,13 +233,20 @@ TEST_F(EngineTest, HooksMayChangeTheSceneWhileItIsStepped) {
         int cUpdates;
     };
     const Case cases[] = {
-        {"adds a component", [](Recorder& b, Recorder&) { b.gameObject()->AddComponent<Recorder>("added"); }, 1},
-        {"creates many objects", [](Recorder&, Recorder&) { for (int i = 0; i < 100; ++i) MakeRecorder("x"); }, 1},
-        {"keeps itself across loads", [](Recorder& b, Recorder&) { GameObject::DontDestroyOnLoad(b.gameObject()); }, 1},
+        {"adds a component", [](Recorder& b, Recorder&) { b.gameObject()->AddComponent<Recorder>("added"); },
+         1},
+        {"creates many objects",
+         [](Recorder&, Recorder&) {
+             for (int i = 0; i < 100; ++i) MakeRecorder("x");
+         },
+         1},
+        {"keeps itself across loads",
+         [](Recorder& b, Recorder&) { GameObject::DontDestroyOnLoad(b.gameObject()); }, 1},
         {"destroys itself", [](Recorder& b, Recorder&) { GameObject::Destroy(b.gameObject()); }, 1},
         {"destroys the next object", [](Recorder&, Recorder& c) { GameObject::Destroy(c.gameObject()); }, 0},
         {"deactivates the next object", [](Recorder&, Recorder& c) { c.gameObject()->SetActive(false); }, 0},
-        {"reparents itself under the next", [](Recorder& b, Recorder& c) { b.transform()->SetParent(c.transform()); }, 1},
+        {"reparents itself under the next",
+         [](Recorder& b, Recorder& c) { b.transform()->SetParent(c.transform()); }, 1},
         {"asks for a load", [](Recorder&, Recorder&) { SceneManager::LoadScene("S"); }, 1},
     };
     Recorder *a = nullptr, *b = nullptr, *c = nullptr;

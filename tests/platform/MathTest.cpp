@@ -28,9 +28,9 @@ TEST(Rect, ContainsItsLeftAndBottomEdgesButNotItsRightAndTop) {
         bool inside;
     };
     const Case cases[] = {
-        {{1.0f, 2.0f}, true},          {{4.0f, 3.0f}, false},       {{2.0f, 6.0f}, false},
-        {{3.9999f, 5.9999f}, true},    {{0.9999f, 3.0f}, false},    {{2.0f, 1.9999f}, false},
-        {{2.5f, 4.0f, 100.0f}, true},  {{4.0f, 6.0f}, false},
+        {{1.0f, 2.0f}, true},         {{4.0f, 3.0f}, false},    {{2.0f, 6.0f}, false},
+        {{3.9999f, 5.9999f}, true},   {{0.9999f, 3.0f}, false}, {{2.0f, 1.9999f}, false},
+        {{2.5f, 4.0f, 100.0f}, true}, {{4.0f, 6.0f}, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(r.Contains(c.p), c.inside) << c.p.x << "," << c.p.y;
@@ -39,8 +39,8 @@ TEST(Rect, ContainsItsLeftAndBottomEdgesButNotItsRightAndTop) {
 }
 
 TEST(Quaternion, EulerAnglesRoundTrip) {
-    const Vector3 angles[] = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {10, 20, 30}, {-30, 120, 200}, {80, 270, 10},
-                              {-85, -40, 359}};
+    const Vector3 angles[] = {{0, 0, 0},    {30, 0, 0},      {0, 45, 0},    {0, 0, 60},
+                              {10, 20, 30}, {-30, 120, 200}, {80, 270, 10}, {-85, -40, 359}};
     for (Vector3 e : angles) {
         Vector3 back = Quaternion::Euler(e).EulerAngles();
         EXPECT_LT(AngleDiff(back.x, e.x), 1e-3f) << e.x << " " << e.y << " " << e.z;
@@ -57,10 +57,8 @@ TEST(Quaternion, RotatesLikeTheGameEngine) {
         Vector3 euler, v, expected;
     };
     const Case cases[] = {
-        {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},
-        {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},
-        {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},
-        {{90, 90, 0}, {0, 0, 1}, {0, -1, 0}},
+        {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},  {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+        {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},  {{90, 90, 0}, {0, 0, 1}, {0, -1, 0}},
         {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}},
     };
     for (const Case& c : cases) ExpectNear(Quaternion::Euler(c.euler) * c.v, c.expected, 1e-5f);

@@ -23,9 +23,8 @@ void RegisterRecorderScene(const std::string& name) {
 TEST_F(EngineTest, SingleLoadsReplaceEveryOpenSceneAndKeepTheSurvivors) {
     for (const char* n : {"A", "B", "C"}) RegisterRecorderScene(n);
     std::vector<std::string> reports;
-    SceneManager::SetLoadObserver([&](const std::string& name, bool loaded) {
-        reports.push_back((loaded ? "+" : "-") + name);
-    });
+    SceneManager::SetLoadObserver(
+        [&](const std::string& name, bool loaded) { reports.push_back((loaded ? "+" : "-") + name); });
     SceneManager::LoadScene("A");
     SceneManager::LoadScene("B", LoadSceneMode::Additive);
     Recorder* survivor = MakeRecorder("survivor");
@@ -73,7 +72,8 @@ TEST_F(EngineTest, ALoadAskedDuringAFrameHappensAtItsEndAndTheNewSceneStartsBefo
             if (Time::frameCount() == 2) SceneManager::LoadScene("Next");
         };
         MakeRecorder("later")->onLateUpdate = [](Recorder&) {
-            if (Time::frameCount() == 2) Note(SceneManager::GetSceneByName("Next") ? "seen early" : "not yet");
+            if (Time::frameCount() == 2)
+                Note(SceneManager::GetSceneByName("Next") ? "seen early" : "not yet");
         };
     });
     SceneManager::LoadScene("First");

@@ -41,7 +41,7 @@ TEST_F(EngineTest, ATaskRunsItsFirstStepAtOnceAndResumesInTheRightPhase) {
     Events().clear();
     Step(3);
     EXPECT_THAT(Events(), ElementsAre("r.Start", "r.Update", "t.first", "r.LateUpdate", "t.endOfFrame",  //
-                                      "r.Update", "r.LateUpdate", "t.endOfNextFrame",                     //
+                                      "r.Update", "r.LateUpdate", "t.endOfNextFrame",                    //
                                       "r.Update", "t.nextFrame", "r.LateUpdate"));
     EXPECT_EQ(Tasks::RunningCount(), 0);
 }
@@ -51,7 +51,7 @@ TEST_F(EngineTest, WaitForSecondsResumesOnceEnoughScaledTimeHasPassed) {
         float seconds, timeScale;
         int frames;  // at 60 frames per second
     };
-    const Case cases[] = {{0.25f, 1.0f, 15}, {0.2f, 1.0f, 12}, {0.5f, 1.0f, 30}, {1.0f, 1.0f, 60},
+    const Case cases[] = {{0.25f, 1.0f, 15}, {0.2f, 1.0f, 12},  {0.5f, 1.0f, 30}, {1.0f, 1.0f, 60},
                           {3.0f, 1.0f, 180}, {1.0f, 0.5f, 120}, {0.0f, 1.0f, 1}};
     for (const Case& tc : cases) {
         SCOPED_TRACE(::testing::Message() << tc.seconds << " s at time scale " << tc.timeScale);

@@ -50,8 +50,14 @@ namespace penner {
 constexpr float Pi = 3.14159265358979f;
 float OutBounce(float t) {
     if (t < 1.0f / 2.75f) return 7.5625f * t * t;
-    if (t < 2.0f / 2.75f) { t -= 1.5f / 2.75f; return 7.5625f * t * t + 0.75f; }
-    if (t < 2.5f / 2.75f) { t -= 2.25f / 2.75f; return 7.5625f * t * t + 0.9375f; }
+    if (t < 2.0f / 2.75f) {
+        t -= 1.5f / 2.75f;
+        return 7.5625f * t * t + 0.75f;
+    }
+    if (t < 2.5f / 2.75f) {
+        t -= 2.25f / 2.75f;
+        return 7.5625f * t * t + 0.9375f;
+    }
     t -= 2.625f / 2.75f;
     return 7.5625f * t * t + 0.984375f;
 }
@@ -59,44 +65,75 @@ float Evaluate(Ease e, float t) {
     const float s = 1.70158f, s2 = s * 1.525f, p = 0.3f, pio = 0.45f;
     float u = t * 2.0f;
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1.0f - std::cos(t * Pi / 2.0f);
-        case Ease::OutSine: return std::sin(t * Pi / 2.0f);
-        case Ease::InOutSine: return -0.5f * (std::cos(Pi * t) - 1.0f);
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return -t * (t - 2.0f);
-        case Ease::InOutQuad: return u < 1.0f ? 0.5f * u * u : -0.5f * ((u - 1.0f) * (u - 3.0f) - 1.0f);
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return std::pow(t - 1.0f, 3.0f) + 1.0f;
-        case Ease::InOutCubic: return u < 1.0f ? 0.5f * u * u * u : 0.5f * (std::pow(u - 2.0f, 3.0f) + 2.0f);
-        case Ease::InQuart: return std::pow(t, 4.0f);
-        case Ease::OutQuart: return -(std::pow(t - 1.0f, 4.0f) - 1.0f);
-        case Ease::InOutQuart: return u < 1.0f ? 0.5f * std::pow(u, 4.0f) : -0.5f * (std::pow(u - 2.0f, 4.0f) - 2.0f);
-        case Ease::InQuint: return std::pow(t, 5.0f);
-        case Ease::OutQuint: return std::pow(t - 1.0f, 5.0f) + 1.0f;
-        case Ease::InOutQuint: return u < 1.0f ? 0.5f * std::pow(u, 5.0f) : 0.5f * (std::pow(u - 2.0f, 5.0f) + 2.0f);
-        case Ease::InExpo: return std::pow(2.0f, 10.0f * (t - 1.0f));
-        case Ease::OutExpo: return 1.0f - std::pow(2.0f, -10.0f * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1.0f - std::cos(t * Pi / 2.0f);
+        case Ease::OutSine:
+            return std::sin(t * Pi / 2.0f);
+        case Ease::InOutSine:
+            return -0.5f * (std::cos(Pi * t) - 1.0f);
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return -t * (t - 2.0f);
+        case Ease::InOutQuad:
+            return u < 1.0f ? 0.5f * u * u : -0.5f * ((u - 1.0f) * (u - 3.0f) - 1.0f);
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return std::pow(t - 1.0f, 3.0f) + 1.0f;
+        case Ease::InOutCubic:
+            return u < 1.0f ? 0.5f * u * u * u : 0.5f * (std::pow(u - 2.0f, 3.0f) + 2.0f);
+        case Ease::InQuart:
+            return std::pow(t, 4.0f);
+        case Ease::OutQuart:
+            return -(std::pow(t - 1.0f, 4.0f) - 1.0f);
+        case Ease::InOutQuart:
+            return u < 1.0f ? 0.5f * std::pow(u, 4.0f) : -0.5f * (std::pow(u - 2.0f, 4.0f) - 2.0f);
+        case Ease::InQuint:
+            return std::pow(t, 5.0f);
+        case Ease::OutQuint:
+            return std::pow(t - 1.0f, 5.0f) + 1.0f;
+        case Ease::InOutQuint:
+            return u < 1.0f ? 0.5f * std::pow(u, 5.0f) : 0.5f * (std::pow(u - 2.0f, 5.0f) + 2.0f);
+        case Ease::InExpo:
+            return std::pow(2.0f, 10.0f * (t - 1.0f));
+        case Ease::OutExpo:
+            return 1.0f - std::pow(2.0f, -10.0f * t);
         case Ease::InOutExpo:
-            return u < 1.0f ? 0.5f * std::pow(2.0f, 10.0f * (u - 1.0f)) : 0.5f * (2.0f - std::pow(2.0f, -10.0f * (u - 1.0f)));
-        case Ease::InCirc: return -(std::sqrt(1.0f - t * t) - 1.0f);
-        case Ease::OutCirc: return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
+            return u < 1.0f ? 0.5f * std::pow(2.0f, 10.0f * (u - 1.0f))
+                            : 0.5f * (2.0f - std::pow(2.0f, -10.0f * (u - 1.0f)));
+        case Ease::InCirc:
+            return -(std::sqrt(1.0f - t * t) - 1.0f);
+        case Ease::OutCirc:
+            return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
         case Ease::InOutCirc:
-            return u < 1.0f ? -0.5f * (std::sqrt(1.0f - u * u) - 1.0f) : 0.5f * (std::sqrt(1.0f - (u - 2.0f) * (u - 2.0f)) + 1.0f);
+            return u < 1.0f ? -0.5f * (std::sqrt(1.0f - u * u) - 1.0f)
+                            : 0.5f * (std::sqrt(1.0f - (u - 2.0f) * (u - 2.0f)) + 1.0f);
         case Ease::InElastic:
             return -(std::pow(2.0f, 10.0f * (t - 1.0f)) * std::sin((t - 1.0f - p / 4.0f) * 2.0f * Pi / p));
-        case Ease::OutElastic: return std::pow(2.0f, -10.0f * t) * std::sin((t - p / 4.0f) * 2.0f * Pi / p) + 1.0f;
+        case Ease::OutElastic:
+            return std::pow(2.0f, -10.0f * t) * std::sin((t - p / 4.0f) * 2.0f * Pi / p) + 1.0f;
         case Ease::InOutElastic:
-            return u < 1.0f ? -0.5f * std::pow(2.0f, 10.0f * (u - 1.0f)) * std::sin((u - 1.0f - pio / 4.0f) * 2.0f * Pi / pio)
-                            : 0.5f * std::pow(2.0f, -10.0f * (u - 1.0f)) * std::sin((u - 1.0f - pio / 4.0f) * 2.0f * Pi / pio) + 1.0f;
-        case Ease::InBack: return t * t * ((s + 1.0f) * t - s);
-        case Ease::OutBack: return (t - 1.0f) * (t - 1.0f) * ((s + 1.0f) * (t - 1.0f) + s) + 1.0f;
+            return u < 1.0f ? -0.5f * std::pow(2.0f, 10.0f * (u - 1.0f)) *
+                                  std::sin((u - 1.0f - pio / 4.0f) * 2.0f * Pi / pio)
+                            : 0.5f * std::pow(2.0f, -10.0f * (u - 1.0f)) *
+                                      std::sin((u - 1.0f - pio / 4.0f) * 2.0f * Pi / pio) +
+                                  1.0f;
+        case Ease::InBack:
+            return t * t * ((s + 1.0f) * t - s);
+        case Ease::OutBack:
+            return (t - 1.0f) * (t - 1.0f) * ((s + 1.0f) * (t - 1.0f) + s) + 1.0f;
         case Ease::InOutBack:
             return u < 1.0f ? 0.5f * (u * u * ((s2 + 1.0f) * u - s2))
                             : 0.5f * ((u - 2.0f) * (u - 2.0f) * ((s2 + 1.0f) * (u - 2.0f) + s2) + 2.0f);
-        case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
-        case Ease::OutBounce: return OutBounce(t);
-        case Ease::InOutBounce: return t < 0.5f ? 0.5f * (1.0f - OutBounce(1.0f - u)) : 0.5f * OutBounce(u - 1.0f) + 0.5f;
+        case Ease::InBounce:
+            return 1.0f - OutBounce(1.0f - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
+        case Ease::InOutBounce:
+            return t < 0.5f ? 0.5f * (1.0f - OutBounce(1.0f - u)) : 0.5f * OutBounce(u - 1.0f) + 0.5f;
     }
     return NAN;
 }
@@ -104,11 +141,11 @@ float Evaluate(Ease e, float t) {
 
 // Every member of Ease, for the curve table.
 const Ease kAllEases[] = {
-    Ease::Linear,     Ease::InSine,    Ease::OutSine,    Ease::InOutSine,    Ease::InQuad,   Ease::OutQuad,
-    Ease::InOutQuad,  Ease::InCubic,   Ease::OutCubic,   Ease::InOutCubic,   Ease::InQuart,  Ease::OutQuart,
-    Ease::InOutQuart, Ease::InQuint,   Ease::OutQuint,   Ease::InOutQuint,   Ease::InExpo,   Ease::OutExpo,
-    Ease::InOutExpo,  Ease::InCirc,    Ease::OutCirc,    Ease::InOutCirc,    Ease::InElastic, Ease::OutElastic,
-    Ease::InOutElastic, Ease::InBack,  Ease::OutBack,    Ease::InOutBack,    Ease::InBounce, Ease::OutBounce,
+    Ease::Linear,       Ease::InSine,  Ease::OutSine,  Ease::InOutSine,  Ease::InQuad,    Ease::OutQuad,
+    Ease::InOutQuad,    Ease::InCubic, Ease::OutCubic, Ease::InOutCubic, Ease::InQuart,   Ease::OutQuart,
+    Ease::InOutQuart,   Ease::InQuint, Ease::OutQuint, Ease::InOutQuint, Ease::InExpo,    Ease::OutExpo,
+    Ease::InOutExpo,    Ease::InCirc,  Ease::OutCirc,  Ease::InOutCirc,  Ease::InElastic, Ease::OutElastic,
+    Ease::InOutElastic, Ease::InBack,  Ease::OutBack,  Ease::InOutBack,  Ease::InBounce,  Ease::OutBounce,
     Ease::InOutBounce,
 };
 
@@ -122,7 +159,12 @@ protected:
     void Update() override {
         if (madeOne) return;
         madeOne = true;
-        Tweens::To([this] { return value; }, [this](float v) { value = v; Note("set"); }, 1.0f, 1.0f)
+        Tweens::To([this] { return value; },
+                   [this](float v) {
+                       value = v;
+                       Note("set");
+                   },
+                   1.0f, 1.0f)
             ->OnComplete([this] { ++completions; });
     }
 };
@@ -140,7 +182,7 @@ TEST(Easing, MatchesPennersEquations) {
         Ease ease;
         float t, value;
     };
-    const Known known[] = {{Ease::OutBack, 0.5f, 1.0876975f}, {Ease::InBack, 0.5f, -0.0876975f},
+    const Known known[] = {{Ease::OutBack, 0.5f, 1.0876975f},  {Ease::InBack, 0.5f, -0.0876975f},
                            {Ease::OutSine, 0.5f, 0.70710678f}, {Ease::OutQuad, 0.5f, 0.75f},
                            {Ease::Linear, 0.3f, 0.3f},         {Ease::OutBounce, 0.5f, 0.765625f}};
     for (const Known& k : known) EXPECT_NEAR(Easing::Evaluate(k.ease, k.t), k.value, 1e-6f);
@@ -149,7 +191,8 @@ TEST(Easing, MatchesPennersEquations) {
 TEST_F(EngineTest, ATweenReadsItsStartValueWhenItStarts) {
     float value = 0.0f;
     Tweens::To([&] { return value; }, [&](float v) { value = v; }, 10.0f, 1.0f)->SetEase(Ease::Linear);
-    Tweens::Kill(Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, 1.0f)->id());  // must not start the other
+    Tweens::Kill(
+        Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, 1.0f)->id());  // must not start the other
     value = 4.0f;  // after creation, before its first step
     Step();
     EXPECT_FLOAT_EQ(value, 4.0f + 6.0f / 60.0f);
@@ -179,13 +222,20 @@ TEST_F(EngineTest, TheLastSetterCallGetsExactlyTheEndValueAndCompletionRunsOnce)
     }
     {
         SCOPED_TRACE("Color");
-        ExpectExactEnd(EndCase<Color>{{0.9f, 0.1f, 0.3f, 1}, Color{0.9f, 0.1f, 0.3f, 1} * 0.5f, Ease::Linear});
+        ExpectExactEnd(
+            EndCase<Color>{{0.9f, 0.1f, 0.3f, 1}, Color{0.9f, 0.1f, 0.3f, 1} * 0.5f, Ease::Linear});
     }
 
     // An int tween steps through whole numbers.
     int n = 0;
     std::vector<int> seen;
-    Tweens::To([&] { return n; }, [&](int v) { n = v; seen.push_back(v); }, 4, 0.1f)->SetEase(Ease::Linear);
+    Tweens::To([&] { return n; },
+               [&](int v) {
+                   n = v;
+                   seen.push_back(v);
+               },
+               4, 0.1f)
+        ->SetEase(Ease::Linear);
     Step(6);
     EXPECT_THAT(seen, ElementsAre(1, 1, 2, 3, 3, 4));
 }
@@ -193,12 +243,29 @@ TEST_F(EngineTest, TheLastSetterCallGetsExactlyTheEndValueAndCompletionRunsOnce)
 TEST_F(EngineTest, ASequencePlaysItsTweensInTurnBetweenItsCallbacks) {
     std::vector<std::string> log;
     float value = 0.0f, secondStart = -1.0f;
-    Tween* first = Tweens::To([&] { log.push_back("get1"); return value; },
-                              [&](float v) { value = v; log.push_back("set1"); }, 2.0f, 0.05f)
+    Tween* first = Tweens::To(
+                       [&] {
+                           log.push_back("get1");
+                           return value;
+                       },
+                       [&](float v) {
+                           value = v;
+                           log.push_back("set1");
+                       },
+                       2.0f, 0.05f)
                        ->SetEase(Ease::Linear)
                        ->OnComplete([&] { log.push_back("done1"); });
-    Tween* second = Tweens::To([&] { log.push_back("get2"); secondStart = value; return value; },
-                               [&](float v) { value = v; log.push_back("set2"); }, 8.0f, 0.05f)
+    Tween* second = Tweens::To(
+                        [&] {
+                            log.push_back("get2");
+                            secondStart = value;
+                            return value;
+                        },
+                        [&](float v) {
+                            value = v;
+                            log.push_back("set2");
+                        },
+                        8.0f, 0.05f)
                         ->OnComplete([&] { log.push_back("done2"); });
     Tweens::CreateSequence()
         ->OnStart([&] { log.push_back("start"); })
@@ -207,7 +274,8 @@ TEST_F(EngineTest, ASequencePlaysItsTweensInTurnBetweenItsCallbacks) {
         ->OnComplete([&] { log.push_back("complete"); })
         ->Play();
     Step(10);
-    EXPECT_THAT(Phases(log), ElementsAre("start", "get1", "set1", "done1", "get2", "set2", "done2", "complete"));
+    EXPECT_THAT(Phases(log),
+                ElementsAre("start", "get1", "set1", "done1", "get2", "set2", "done2", "complete"));
     EXPECT_EQ(secondStart, 2.0f);  // read when it started, after the first one ended
     EXPECT_EQ(value, 8.0f);
     EXPECT_EQ(std::count(log.begin(), log.end(), "complete"), 1);
@@ -217,10 +285,20 @@ TEST_F(EngineTest, KillAllStopsEveryTweenWithoutCompletion) {
     float a = 0.0f, b = 0.0f;
     int completions = 0, setsAfterKill = 0;
     bool killed = false;
-    Tweens::To([&] { return a; }, [&](float v) { a = v; setsAfterKill += killed; }, 1.0f, 1.0f)
+    Tweens::To([&] { return a; },
+               [&](float v) {
+                   a = v;
+                   setsAfterKill += killed;
+               },
+               1.0f, 1.0f)
         ->OnComplete([&] { ++completions; });
     Tweens::CreateSequence()
-        ->Append(Tweens::To([&] { return b; }, [&](float v) { b = v; setsAfterKill += killed; }, 1.0f, 1.0f))
+        ->Append(Tweens::To([&] { return b; },
+                            [&](float v) {
+                                b = v;
+                                setsAfterKill += killed;
+                            },
+                            1.0f, 1.0f))
         ->OnComplete([&] { ++completions; });
     Step(5);
     EXPECT_EQ(Tweens::KillAll(), 2);
@@ -257,7 +335,12 @@ TEST_F(EngineTest, TweensEndWithTheComponentTheyBelongTo) {
     Animated* made = GameObject::Create("made")->AddComponent<Animated>();
     Animated* linked = GameObject::Create("linked")->AddComponent<Animated>();
     linked->madeOne = true;
-    Tweens::To([linked] { return linked->value; }, [linked](float v) { linked->value = v; Note("set"); }, 1.0f, 1.0f)
+    Tweens::To([linked] { return linked->value; },
+               [linked](float v) {
+                   linked->value = v;
+                   Note("set");
+               },
+               1.0f, 1.0f)
         ->SetLink(linked);
     float loose = 0.0f;
     Tweens::To([&] { return loose; }, [&](float v) { loose = v; }, 1.0f, 1.0f);  // made outside any hook

@@ -84,9 +84,9 @@ TEST_F(BotRun, SameSeedSameTraceAndAnotherSeedAnotherGame) {
 // on to the next round instead of stalling on a result it cannot reach.
 TEST_F(BotRun, ClosesAFullScreenAdAndPlaysOn) {
     const fs::path trace = dir / "ad.jsonl";
-    const std::string cmd = std::string(LB_PROGRAM) + " --headless --scene Game --bot --seed 5 --frames 12000" +
-                            " --data-dir " + (dir / "data").string() + " --trace " + trace.string() +
-                            " >/dev/null 2>&1";
+    const std::string cmd = std::string(LB_PROGRAM) +
+                            " --headless --scene Game --bot --seed 5 --frames 12000" + " --data-dir " +
+                            (dir / "data").string() + " --trace " + trace.string() + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(trace);
     int shownAt = -1, closedAt = -1, gameLoadsAfterClose = 0;
@@ -109,9 +109,9 @@ TEST_F(BotRun, ClosesAFullScreenAdAndPlaysOn) {
 // lets it be read, and ends the run normally.
 TEST_F(BotRun, AHeadlessRunWithoutAFrameLimitEndsAfterTheFirstResult) {
     const fs::path trace = dir / "one.jsonl";
-    const std::string cmd = "timeout 60 " + std::string(LB_PROGRAM) + " --headless --scene Game --bot --seed 3" +
-                            " --data-dir " + (dir / "data").string() + " --trace " + trace.string() +
-                            " >/dev/null 2>&1";
+    const std::string cmd = "timeout 60 " + std::string(LB_PROGRAM) +
+                            " --headless --scene Game --bot --seed 3" + " --data-dir " +
+                            (dir / "data").string() + " --trace " + trace.string() + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "the run did not end by itself: " << cmd;
     std::ifstream in(trace);
     int resultShownAt = -1, results = 0;
@@ -120,7 +120,8 @@ TEST_F(BotRun, AHeadlessRunWithoutAFrameLimitEndsAfterTheFirstResult) {
         last = nlohmann::json::parse(line, nullptr, false);
         if (!last.is_object()) continue;
         if (last.value("event", "") == "result") ++results;
-        if (last.value("event", "") == "view" && last.value("name", "") == "ResultView" && last.value("shown", false))
+        if (last.value("event", "") == "view" && last.value("name", "") == "ResultView" &&
+            last.value("shown", false))
             resultShownAt = last["frame"];
     }
     EXPECT_EQ(results, 1);

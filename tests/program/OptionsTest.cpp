@@ -40,17 +40,22 @@ TEST(ProgramOptionsTest, GoodCommandLines) {
         {{"--frames=5"}, [](auto& o) { return o.frames == 5; }},
         {{"--seed", "0"}, [](auto& o) { return o.seed == 0u; }},
         {{"--seed", "4294967295"}, [](auto& o) { return o.seed == 4294967295u; }},
-        {{"--input", "in.txt", "--record", "out.txt"}, [](auto& o) { return o.inputFile == "in.txt" && o.recordFile == "out.txt"; }},
+        {{"--input", "in.txt", "--record", "out.txt"},
+         [](auto& o) { return o.inputFile == "in.txt" && o.recordFile == "out.txt"; }},
         {{"--screenshot", "a.png@60", "--screenshot=dir@x/b.png@1"},
          [](auto& o) {
-             return o.screenshots == std::vector<ProgramOptions::Screenshot>{{"a.png", 60}, {"dir@x/b.png", 1}};
+             return o.screenshots ==
+                    std::vector<ProgramOptions::Screenshot>{{"a.png", 60}, {"dir@x/b.png", 1}};
          }},
         {{"--data-dir", "/tmp/lb"}, [](auto& o) { return o.dataDir == "/tmp/lb"; }},
         {{"--size", "750x1334"}, [](auto& o) { return o.width == 750 && o.height == 1334; }},
         {{"--size", "1125X2436", "--safe-area", "0,102,1125,2202"},
-         [](auto& o) { return o.safeArea && *o.safeArea == Rect{0, 102, 1125, 2202}; }},
+         [](auto& o) {
+             return o.safeArea && *o.safeArea == Rect{0, 102, 1125, 2202};
+         }},
         {{"--safe-area", "10.5,0,400,800"}, [](auto& o) { return o.safeArea && o.safeArea->x == 10.5f; }},
-        {{"--mute", "--bot", "--no-ads", "--debug-overlay"}, [](auto& o) { return o.mute && o.bot && o.noAds && o.debugOverlay; }},
+        {{"--mute", "--bot", "--no-ads", "--debug-overlay"},
+         [](auto& o) { return o.mute && o.bot && o.noAds && o.debugOverlay; }},
         {{"--trace", "t.jsonl", "--lang", "ja", "--scene", "Title"},
          [](auto& o) { return o.traceFile == "t.jsonl" && o.lang == "ja" && o.scene == "Title"; }},
         {{"--help"}, [](auto& o) { return o.help; }},
@@ -104,9 +109,9 @@ TEST(ProgramOptionsTest, BadCommandLinesSayWhatIsWrong) {
 
 TEST(ProgramOptionsTest, UsageDocumentsEveryOption) {
     std::string usage = ProgramOptions::Usage();
-    for (const char* opt : {"--headless", "--frames", "--seed", "--input", "--record", "--screenshot", "--data-dir", "--size",
-                            "--safe-area", "--mute", "--trace", "--bot", "--no-ads", "--debug-overlay", "--lang", "--scene",
-                            "--help"})
+    for (const char* opt : {"--headless", "--frames", "--seed", "--input", "--record", "--screenshot",
+                            "--data-dir", "--size", "--safe-area", "--mute", "--trace", "--bot", "--no-ads",
+                            "--debug-overlay", "--lang", "--scene", "--help"})
         EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 }  // namespace

@@ -19,7 +19,8 @@ namespace {
 class ProgramRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = ::testing::TempDir() + "lb_program_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        dir = ::testing::TempDir() + "lb_program_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -47,7 +48,8 @@ PictureStats Inspect(const std::string& png) {
     SDL_FreeSurface(loaded);
     std::map<uint32_t, int> counts;
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) ++counts[row[x] & 0xffffffu];
     }
     int most = 0;
@@ -73,7 +75,9 @@ int Count(const std::vector<nlohmann::json>& trace, const std::string& event) {
 TEST_F(ProgramRunTest, HeadlessScreenshotsShowTheSceneDrawn) {
     // The start-up screens at one second, and a round in play.
     ASSERT_EQ(Run({"--frames", "120", "--screenshot", dir + "start.png@60"}), 0) << Output();
-    ASSERT_EQ(Run({"--frames", "400", "--scene", "Game", "--seed", "3", "--screenshot", dir + "game.png@300"}), 0) << Output();
+    ASSERT_EQ(
+        Run({"--frames", "400", "--scene", "Game", "--seed", "3", "--screenshot", dir + "game.png@300"}), 0)
+        << Output();
     for (const char* name : {"start.png", "game.png"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(fs::exists(dir + name));
@@ -117,7 +121,8 @@ TEST_F(ProgramRunTest, ARecordedRunReplaysToTheSameTrace) {
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     };
-    ASSERT_EQ(Run(with({"--bot", "--record", dir + "rec.txt", "--trace", dir + "played.jsonl"})), 0) << Output();
+    ASSERT_EQ(Run(with({"--bot", "--record", dir + "rec.txt", "--trace", dir + "played.jsonl"})), 0)
+        << Output();
     fs::remove_all(dir + "data");  // the replay starts from the same empty save
     ASSERT_EQ(Run(with({"--input", dir + "rec.txt", "--trace", dir + "replayed.jsonl"})), 0) << Output();
 
@@ -126,16 +131,19 @@ TEST_F(ProgramRunTest, ARecordedRunReplaysToTheSameTrace) {
     auto played = sub::Lines(dir + "played.jsonl"), replayed = sub::Lines(dir + "replayed.jsonl");
     ASSERT_GT(Count(Trace(dir + "played.jsonl"), "board"), 2) << "no slide was committed";
     ASSERT_EQ(played.size(), replayed.size());
-    for (size_t i = 0; i < played.size(); ++i) ASSERT_EQ(played[i], replayed[i]) << "first difference at line " << i + 1;
+    for (size_t i = 0; i < played.size(); ++i)
+        ASSERT_EQ(played[i], replayed[i]) << "first difference at line " << i + 1;
 }
 
 TEST_F(ProgramRunTest, AnInstalledCopyRunsFromItsOwnPrefix) {
     const std::string prefix = dir + "prefix";
-    ASSERT_EQ(sub::Run({LB_CMAKE_COMMAND, "--install", LB_BINARY_DIR, "--prefix", prefix}, dir + "install.txt"), 0)
+    ASSERT_EQ(
+        sub::Run({LB_CMAKE_COMMAND, "--install", LB_BINARY_DIR, "--prefix", prefix}, dir + "install.txt"), 0)
         << sub::Read(dir + "install.txt");
-    for (const char* file : {"bin/loopburst", "share/loopburst/settings.json", "share/loopburst/Audio/SE",
-                             "share/applications/loopburst.desktop", "share/icons/hicolor/48x48/apps/loopburst.png",
-                             "share/icons/hicolor/256x256/apps/loopburst.png"})
+    for (const char* file :
+         {"bin/loopburst", "share/loopburst/settings.json", "share/loopburst/Audio/SE",
+          "share/applications/loopburst.desktop", "share/icons/hicolor/48x48/apps/loopburst.png",
+          "share/icons/hicolor/256x256/apps/loopburst.png"})
         EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
     const std::string desktop = sub::Read(prefix + "/share/applications/loopburst.desktop");
     for (const char* key : {"Type=Application", "Exec=loopburst", "Icon=loopburst", "Categories=Game;"})
@@ -148,7 +156,8 @@ TEST_F(ProgramRunTest, AnInstalledCopyRunsFromItsOwnPrefix) {
     auto trace = Trace(dir + "t.jsonl");
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace[0].value("event", ""), "run");
-    EXPECT_EQ(fs::weakly_canonical(trace[0].value("assets", "")), fs::weakly_canonical(prefix + "/share/loopburst"));
+    EXPECT_EQ(fs::weakly_canonical(trace[0].value("assets", "")),
+              fs::weakly_canonical(prefix + "/share/loopburst"));
     EXPECT_GT(Count(trace, "se"), 0) << "no sound clip was found";
     EXPECT_GT(Count(trace, "board"), 2) << "the bot made no slide";
 }

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/objects/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/objects/Engine.h"
 
 namespace {
 using Kind = ScriptedEvent::Kind;
@@ -99,7 +99,8 @@ TEST_F(ScriptPlaybackTest, DrivesPointerAndKeysFrameByFrame) {
 }
 
 TEST_F(ScriptPlaybackTest, RecorderWritesAScriptThatReplaysTheSameInput) {
-    const std::string original = "2 down 10.25 20\n3 move 15 25\n4 key return\n6 up 16 26\n8 down 1 2\n9 up\n";
+    const std::string original =
+        "2 down 10.25 20\n3 move 15 25\n4 key return\n6 up 16 26\n8 down 1 2\n9 up\n";
     std::vector<ScriptedEvent> ev;
     std::string error;
     ASSERT_TRUE(ParseInputScript(original, ev, error));

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The seed named by the trace of one short run, or -1 when the run failed or wrote no "run" line.
-int64_t SeedOfRun(const std::vector<std::string>& prefix, std::vector<std::string> options, const std::string& tag) {
+int64_t SeedOfRun(const std::vector<std::string>& prefix, std::vector<std::string> options,
+                  const std::string& tag) {
     const fs::path dir = fs::temp_directory_path() / ("lb-seed-" + std::to_string(::getpid()) + "-" + tag);
     fs::create_directories(dir);
     const std::string trace = (dir / "t.jsonl").string();

@@ -1,12 +1,12 @@
 #pragma once
 // Runs a program for the program-level tests: no shell, arguments as given, output into a file, a time
 // limit after which it is killed (a hang fails the test instead of stalling the suite).
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>

@@ -78,7 +78,8 @@ int LastFrame(const std::string& tracePath) {
 float DrawnShare(Display* d, Window w) {
     XWindowAttributes a{};
     if (!XGetWindowAttributes(d, w, &a) || a.width <= 0) return 0.0f;
-    XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                            AllPlanes, ZPixmap);
     if (!img) return 0.0f;
     std::map<unsigned long, int> counts;
     for (int y = 0; y < a.height; y += 2)
@@ -101,7 +102,8 @@ TEST(WindowTest, DrawsSuspendsWhileHiddenAndQuitsWhenClosed) {
     const std::string trace = dir + "trace.jsonl", env = dir + "display.txt";
     // The shell only tells us which display and cookie xvfb-run picked; the game runs as ./play runs it.
     pid_t pid = sub::Spawn({"xvfb-run", "-a", "-s", "-screen 0 640x960x24", "sh", "-c",
-                            "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > \"$1\"; exec \"$2\" --scene Game --trace \"$3\" --data-dir \"$4\"",
+                            "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > \"$1\"; exec \"$2\" --scene "
+                            "Game --trace \"$3\" --data-dir \"$4\"",
                             "sh", env, LB_PROGRAM, trace, dir + "data"},
                            dir + "out.txt");
     auto finish = [&] { return sub::Wait(pid, 20.0); };
@@ -129,11 +131,13 @@ TEST(WindowTest, DrawsSuspendsWhileHiddenAndQuitsWhenClosed) {
     const int before = LastFrame(trace);
     XUnmapWindow(d, w);
     XFlush(d);
-    EXPECT_TRUE(WaitUntil([&] { return FrameOf(FindEvent(trace, "window", "state", "suspended")) >= before; }, 10.0));
+    EXPECT_TRUE(
+        WaitUntil([&] { return FrameOf(FindEvent(trace, "window", "state", "suspended")) >= before; }, 10.0));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     XMapWindow(d, w);
     XFlush(d);
-    EXPECT_TRUE(WaitUntil([&] { return FrameOf(FindEvent(trace, "window", "state", "resumed")) >= before; }, 10.0));
+    EXPECT_TRUE(
+        WaitUntil([&] { return FrameOf(FindEvent(trace, "window", "state", "resumed")) >= before; }, 10.0));
     auto suspended = FindEvent(trace, "window", "state", "suspended");
     auto resumed = FindEvent(trace, "window", "state", "resumed");
     if (!resumed.is_null() && !suspended.is_null()) {

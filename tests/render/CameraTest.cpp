@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/app/Screen.h"
 #include "platform/math/Camera.h"
+#include "platform/math/Physics.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
-#include "platform/math/Physics.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/app/Screen.h"
 
 namespace {
 class CameraTest : public ::testing::Test {
@@ -89,7 +89,12 @@ TEST_F(CameraTest, WorldToScreenPointOfKnownPoints) {
         {"left edge", false, {0, 0, 0}, {0, 0, 0}, {-10 * t * aspect, 0, 10}, {0, 400, 10}},
         {"camera moved", false, {3, -2, -5}, {0, 0, 0}, {3, -2 + 5 * t, 0}, {225, 800, 5}},
         {"looking along +x", false, {0, 0, 0}, {0, 90, 0}, {10, 0, 0}, {225, 400, 10}},
-        {"looking along +x, right edge", false, {0, 0, 0}, {0, 90, 0}, {10, 0, -10 * t * aspect}, {450, 400, 10}},
+        {"looking along +x, right edge",
+         false,
+         {0, 0, 0},
+         {0, 90, 0},
+         {10, 0, -10 * t * aspect},
+         {450, 400, 10}},
         {"ortho top", true, {0, 0, -10}, {0, 0, 0}, {0, 5, 0}, {225, 800, 10}},
         {"ortho bottom-left", true, {0, 0, -10}, {0, 0, 0}, {-5 * aspect, -5, 3}, {0, 0, 13}},
     };

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/app/Screen.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/app/Screen.h"
 #include "platform/render/Draw2D.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -18,7 +18,9 @@
 #include "platform/render/Texture.h"
 
 namespace {
-constexpr uint32_t Rgb(int r, int g, int b) { return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b); }
+constexpr uint32_t Rgb(int r, int g, int b) {
+    return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
+}
 
 ::testing::AssertionResult Near(uint32_t got, uint32_t want, int tol = 3) {
     for (int shift : {16, 8, 0}) {
@@ -133,7 +135,8 @@ TEST_F(RenderTest, BottomColorQuadIsAVerticalGradient) {
 }
 
 TEST_F(RenderTest, TranslucentCubeShowsOnlyItsFrontFace) {
-    // Over black, one face at half alpha gives half grey; a back face drawn as well would give three quarters.
+    // Over black, one face at half alpha gives half grey; a back face drawn as well would give three
+    // quarters.
     Mesh(MeshShape::Cube, {0, 0, 0}, {3, 3, 3}, Color{1, 1, 1, 0.5f});
     OffscreenRenderer out(80, 120);
     out.system().Render();
@@ -256,11 +259,10 @@ TEST(LetterboxTest, MapsOutputPixelsToGamePointsThroughTheBars) {
         int outW, outH;
         Vector2 output, game;
     } cases[] = {
-        {450, 800, {0, 800}, {0, 0}},        // same size: only the y axis flips
-        {450, 800, {225, 0}, {225, 800}},
-        {900, 800, {225, 800}, {0, 0}},      // bars left and right
-        {900, 1600, {450, 800}, {225, 400}}, // high-DPI double size
-        {450, 1000, {0, 900}, {0, 0}},       // bars top and bottom
+        {450, 800, {0, 800}, {0, 0}},  // same size: only the y axis flips
+        {450, 800, {225, 0}, {225, 800}},    {900, 800, {225, 800}, {0, 0}},  // bars left and right
+        {900, 1600, {450, 800}, {225, 400}},                                  // high-DPI double size
+        {450, 1000, {0, 900}, {0, 0}},                                        // bars top and bottom
     };
     for (const Case& c : cases) {
         Letterbox lb = Letterbox::Fit(450, 800, c.outW, c.outH);

@@ -79,11 +79,21 @@ TEST_F(TextTest, AlignmentPlacesTheTextInTheBox) {
                     x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
                 }
         ASSERT_GE(x1, 0);
-        if (c.expectLeft >= 0) { EXPECT_NEAR(x0, c.expectLeft, 4); }
-        if (c.expectRight >= 0) { EXPECT_NEAR(x1, c.expectRight, 4); }
-        if (c.expectTop >= 0) { EXPECT_NEAR(y0, c.expectTop, 6); }
-        if (c.expectBottom >= 0) { EXPECT_NEAR(y1, c.expectBottom, 6); }
-        if (c.align == TextAlign::LowerCenter) { EXPECT_NEAR((x0 + x1) / 2, 120, 4); }
+        if (c.expectLeft >= 0) {
+            EXPECT_NEAR(x0, c.expectLeft, 4);
+        }
+        if (c.expectRight >= 0) {
+            EXPECT_NEAR(x1, c.expectRight, 4);
+        }
+        if (c.expectTop >= 0) {
+            EXPECT_NEAR(y0, c.expectTop, 6);
+        }
+        if (c.expectBottom >= 0) {
+            EXPECT_NEAR(y1, c.expectBottom, 6);
+        }
+        if (c.align == TextAlign::LowerCenter) {
+            EXPECT_NEAR((x0 + x1) / 2, 120, 4);
+        }
     }
 }
 
@@ -102,7 +112,8 @@ TEST_F(TextTest, MeasureTextGrowsWithTextAndSizeAndCountsLines) {
 TEST_F(TextTest, GlyphsAreCachedNotOneTexturePerString) {
     OffscreenRenderer out(240, 60);
     out.system().BeginScreenSpace();
-    for (int i = 0; i < 200; ++i) Draw2D::Text("スコア " + std::to_string(i * 7919), {0, 0, 240, 60}, 24, Color::white());
+    for (int i = 0; i < 200; ++i)
+        Draw2D::Text("スコア " + std::to_string(i * 7919), {0, 0, 240, 60}, 24, Color::white());
     out.system().EndScreenSpace();
     EXPECT_EQ(out.system().glyphs().atlasCount(), 1);
 }

@@ -25,8 +25,8 @@ TEST_F(SaveDataRecord, FirstStartHasTheDefaults) {
 }
 
 TEST_F(SaveDataRecord, VolumesAreClampedScoresAreNot) {
-    const std::pair<int, int> volumes[] = {{150, 100}, {101, 100}, {100, 100}, {55, 55}, {0, 0}, {-5, 0},
-                                           {INT32_MIN, 0}};
+    const std::pair<int, int> volumes[] = {{150, 100}, {101, 100}, {100, 100},    {55, 55},
+                                           {0, 0},     {-5, 0},    {INT32_MIN, 0}};
     for (auto [in, stored] : volumes) {
         Save().SetBgmVolume(in);
         Save().SetSeVolume(in);
@@ -96,8 +96,10 @@ TEST_F(SaveDataDamaged, MalformedFilesAreRejected) {
         {"not a string record", patched(17, '\x07')},
         {"string is not the root object", patched(18, '\x02')},
         {"length past the end", patched(22, '\x59')},
-        {"length of six groups", HandMadeStream("").substr(0, 22) + std::string("\x80\x80\x80\x80\x80\x01", 6) + "x\x0B"},
-        {"length above 2^31-1", HandMadeStream("").substr(0, 22) + std::string("\xFF\xFF\xFF\xFF\x0F", 5) + "\x0B"},
+        {"length of six groups",
+         HandMadeStream("").substr(0, 22) + std::string("\x80\x80\x80\x80\x80\x01", 6) + "x\x0B"},
+        {"length above 2^31-1",
+         HandMadeStream("").substr(0, 22) + std::string("\xFF\xFF\xFF\xFF\x0F", 5) + "\x0B"},
         {"end record missing", good.substr(0, good.size() - 1)},
         {"wrong end record", patched(good.size() - 1, '\x0C')},
         {"bad Base64 character", patched(30, '*')},
@@ -133,7 +135,8 @@ TEST_F(SaveDataDamaged, SomethingElseAtThePathIsRejected) {
 // that get past the stream records into the Base64, cipher and JSON layers.
 TEST_F(SaveDataDamaged, TruncatedFlippedAndRandomFilesAreRejected) {
     const std::string good = GoodFile();
-    for (std::size_t n = 0; n < good.size(); ++n) ExpectRejected(good.substr(0, n), "truncated to " + std::to_string(n));
+    for (std::size_t n = 0; n < good.size(); ++n)
+        ExpectRejected(good.substr(0, n), "truncated to " + std::to_string(n));
     for (std::size_t i = 0; i < good.size(); ++i) {
         for (int bit = 0; bit < 8; ++bit) {
             std::string f = good;
@@ -154,7 +157,8 @@ TEST_F(SaveDataDamaged, TruncatedFlippedAndRandomFilesAreRejected) {
         std::string b64(4 * (1 + rng() % 30), 'A');
         for (auto& c : b64) c = alphabet[rng() % 64];
         ExpectRejected(HandMadeStream(b64.substr(0, 124)), "random Base64 " + std::to_string(i));
-        ExpectRejected(HandMadeStream(Crypt::Base64Encode(bytes(16 * (1 + rng() % 5)))), "random blocks " + std::to_string(i));
+        ExpectRejected(HandMadeStream(Crypt::Base64Encode(bytes(16 * (1 + rng() % 5)))),
+                       "random blocks " + std::to_string(i));
     }
 }
 

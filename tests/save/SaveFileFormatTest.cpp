@@ -38,16 +38,21 @@ struct ForeignCase {
 
 TEST_F(SaveFileFormat, FilesMadeByOpensslLoad) {
     const ForeignCase cases[] = {
-        {"non-default values", R"({"version":1,"bgmVolume":37,"seVolume":0,"highScore":98765})", {1, 37, 0, 98765}},
+        {"non-default values",
+         R"({"version":1,"bgmVolume":37,"seVolume":0,"highScore":98765})",
+         {1, 37, 0, 98765}},
         // 64 bytes exactly: no padding block at all.
-        {"whole blocks", R"({"version":1,"bgmVolume":100,"seVolume":100,"highScore":1234567})",
+        {"whole blocks",
+         R"({"version":1,"bgmVolume":100,"seVolume":100,"highScore":1234567})",
          {1, 100, 100, 1234567}},
-        {"other version, volumes out of range kept", R"({"version":7,"bgmVolume":150,"seVolume":-5,"highScore":-3})",
+        {"other version, volumes out of range kept",
+         R"({"version":7,"bgmVolume":150,"seVolume":-5,"highScore":-3})",
          {7, 150, -5, -3}},
         {"missing keys take a new record's values", R"({"highScore":99})", {1, 100, 100, 99}},
         {"any key order, unknown keys ignored", R"({"seVolume":3,"extra":"x","bgmVolume":4})", {1, 4, 3, 0}},
         // 216 Base64 characters: the stored string's length takes two bytes.
-        {"long text", R"({"version":1,"bgmVolume":5,"seVolume":6,"highScore":7,"note":")" + std::string(90, 'n') + "\"}",
+        {"long text",
+         R"({"version":1,"bgmVolume":5,"seVolume":6,"highScore":7,"note":")" + std::string(90, 'n') + "\"}",
          {1, 5, 6, 7}},
     };
     for (const auto& c : cases) {
@@ -76,13 +81,8 @@ TEST_F(SaveFileFormat, StringLengthPrefix) {
         std::size_t length;
         std::string prefix;
     } cases[] = {
-        {0, std::string(1, '\x00')},
-        {88, "\x58"},
-        {127, "\x7F"},
-        {128, "\x80\x01"},
-        {300, "\xAC\x02"},
-        {16383, "\xFF\x7F"},
-        {16384, "\x80\x80\x01"},
+        {0, std::string(1, '\x00')}, {88, "\x58"},        {127, "\x7F"},           {128, "\x80\x01"},
+        {300, "\xAC\x02"},           {16383, "\xFF\x7F"}, {16384, "\x80\x80\x01"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
@@ -113,7 +113,12 @@ TEST_F(SaveFileFormat, CipherPadsWithZerosToWholeBlocks) {
 
 TEST_F(SaveFileFormat, Base64IsStandardAndStrict) {
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"foobar", "Zm9vYmFy"},
         {"\xFB\xFF", "+/8="},
     };
     for (const auto& [plain, encoded] : vectors) {
@@ -121,8 +126,8 @@ TEST_F(SaveFileFormat, Base64IsStandardAndStrict) {
         EXPECT_EQ(Crypt::Base64Decode(encoded), plain);
     }
     // Only the form the encoder writes: anything else is a damaged file.
-    for (const char* bad : {"Zg", "Zg=", "Zh==", "Zm9=", "Z===", "====", "Zg=a", "Zm9v\n", "Zm 9v", "Zm9v====",
-                            "Zm-v", "Zm_v"}) {
+    for (const char* bad : {"Zg", "Zg=", "Zh==", "Zm9=", "Z===", "====", "Zg=a", "Zm9v\n", "Zm 9v",
+                            "Zm9v====", "Zm-v", "Zm_v"}) {
         EXPECT_FALSE(Crypt::Base64Decode(bad).has_value()) << bad;
     }
 }

@@ -73,8 +73,8 @@ protected:
     std::optional<std::string> OpensslAes(const std::string& args, std::string_view input) const {
         std::string in = dir + "/openssl.in";
         WriteFile(in, input);
-        std::string cmd = "openssl enc -aes-128-cbc -nopad -K " + Hex(FileKey) + " -iv " + Hex(FileIV) + " " + args +
-                          " -in " + in + " 2>/dev/null";
+        std::string cmd = "openssl enc -aes-128-cbc -nopad -K " + Hex(FileKey) + " -iv " + Hex(FileIV) + " " +
+                          args + " -in " + in + " 2>/dev/null";
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return std::nullopt;
         std::string out;
@@ -88,14 +88,15 @@ protected:
     // code under test.
     static std::string HandMadeStream(std::string_view text) {
         EXPECT_LT(text.size(), 16384u);
-        std::string s("\x00"
-                      "\x01\x00\x00\x00"
-                      "\xFF\xFF\xFF\xFF"
-                      "\x01\x00\x00\x00"
-                      "\x00\x00\x00\x00"
-                      "\x06"
-                      "\x01\x00\x00\x00",
-                      22);
+        std::string s(
+            "\x00"
+            "\x01\x00\x00\x00"
+            "\xFF\xFF\xFF\xFF"
+            "\x01\x00\x00\x00"
+            "\x00\x00\x00\x00"
+            "\x06"
+            "\x01\x00\x00\x00",
+            22);
         if (text.size() < 128) {
             s += static_cast<char>(text.size());
         } else {

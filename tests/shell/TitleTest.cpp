@@ -165,8 +165,8 @@ TEST_F(TitleTest, StartLeavesForTheGameBehindTheFade) {
 TEST_F(TitleTest, BackKeyWhileLeavingForTheGameAsksNothing) {
     const struct {
         const char* name;
-        int frame;      // frames after the release of the click; 0 is the release frame itself
-        bool leaves;    // false: the key came first, and the modal dialog took the release
+        int frame;    // frames after the release of the click; 0 is the release frame itself
+        bool leaves;  // false: the key came first, and the modal dialog took the release
     } cases[] = {{"in the click's frame", 0, false},
                  {"early in the fade-out", 5, true},
                  {"under the complete cover", 29, true}};

@@ -1,16 +1,15 @@
-#include "services/SingletonComponent.h"
-
 #include <gtest/gtest.h>
 
 #include <type_traits>
 
 #include "platform/app/Application.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/audio/AudioSource.h"
 #include "services/SimpleSoundManager.h"
 #include "services/SimpleTouchManager.h"
+#include "services/SingletonComponent.h"
 
 namespace {
 
@@ -123,7 +122,8 @@ using Managers = ::testing::Types<SimpleTouchManager, SimpleSoundManager>;
 TYPED_TEST_SUITE(PersistentManagerTest, Managers);
 
 TYPED_TEST(PersistentManagerTest, DuplicateAddsNothingAndIsNotKept) {
-    const int voices = std::is_same_v<TypeParam, SimpleSoundManager> ? 1 + SimpleSoundManager::NUM_CHANNEL : 0;
+    const int voices =
+        std::is_same_v<TypeParam, SimpleSoundManager> ? 1 + SimpleSoundManager::NUM_CHANNEL : 0;
     SceneManager::Register("Start", [](Scene&) { GameObject::Create("First")->AddComponent<TypeParam>(); });
     SceneManager::Register("Next", [](Scene&) { GameObject::Create("Second")->AddComponent<TypeParam>(); });
     SceneManager::LoadScene("Start");

@@ -52,8 +52,7 @@ std::string CheckOwner(const char* what, Component* owner, int& unowned) {
     }
     GameObject* o = owner->gameObject();
     if (!o || o->IsDestroyed()) return std::string("a ") + what + " outlives its destroyed object";
-    if (!IsLoaded(o->scene()))
-        return std::string("a ") + what + " of '" + o->name() + "' outlives its scene";
+    if (!IsLoaded(o->scene())) return std::string("a ") + what + " of '" + o->name() + "' outlives its scene";
     return "";
 }
 }  // namespace
@@ -61,7 +60,9 @@ std::string CheckOwner(const char* what, Component* owner, int& unowned) {
 SoakMonitor::SoakMonitor() = default;
 SoakMonitor::~SoakMonitor() = default;
 
-void SoakMonitor::AddCheck(std::string name, Check check) { _checks.emplace_back(std::move(name), std::move(check)); }
+void SoakMonitor::AddCheck(std::string name, Check check) {
+    _checks.emplace_back(std::move(name), std::move(check));
+}
 
 void SoakMonitor::AddStandardChecks() {
     AddCheck("board", [this] { return CheckBoard(); });
@@ -93,7 +94,8 @@ void SoakMonitor::RunChecks() {
         if (problem.empty()) continue;
         ++_failureCount;
         if (_failures.size() < MaxFailuresKept)
-            _failures.push_back("frame " + std::to_string(Time::frameCount()) + " [" + key + "] " + name + ": " + problem);
+            _failures.push_back("frame " + std::to_string(Time::frameCount()) + " [" + key + "] " + name +
+                                ": " + problem);
     }
 }
 
@@ -137,13 +139,15 @@ std::string SoakMonitor::CheckPools() {
         if (!problem.empty()) return;
         const std::string name = pool.gameObject()->name();
         if (size < r.largest) {
-            problem = "pool '" + name + "' shrank from " + std::to_string(r.largest) + " to " + std::to_string(size);
+            problem = "pool '" + name + "' shrank from " + std::to_string(r.largest) + " to " +
+                      std::to_string(size);
             return;
         }
         r.largest = size;
         _maxPoolSize = std::max(_maxPoolSize, static_cast<int>(size));
         if (size > std::max(2 * r.first, r.first + 32)) {
-            problem = "pool '" + name + "' grew from " + std::to_string(r.first) + " to " + std::to_string(size);
+            problem =
+                "pool '" + name + "' grew from " + std::to_string(r.first) + " to " + std::to_string(size);
             return;
         }
         for (GameObject* o : pool.objects())
@@ -183,8 +187,8 @@ std::string SoakMonitor::CheckScope() {
             if (over(now.objects, b.objects) || over(now.tasks, b.tasks) || over(now.tweens, b.tweens)) {
                 std::ostringstream out;
                 out << "load " << loads << " of these scenes has " << now.objects << " objects, " << now.tasks
-                    << " tasks, " << now.tweens << " tweens; the second had " << b.objects << ", " << b.tasks << ", "
-                    << b.tweens;
+                    << " tasks, " << now.tweens << " tweens; the second had " << b.objects << ", " << b.tasks
+                    << ", " << b.tweens;
                 return out.str();
             }
         }

@@ -4,11 +4,11 @@
 
 #include "board/Puzzle.h"
 #include "game/AutoPlayer.h"
+#include "platform/app/Screen.h"
 #include "platform/objects/FindObject.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Scene.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/app/Screen.h"
 #include "platform/services/DesktopAdsService.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"

@@ -21,7 +21,8 @@ private:
     float _next = 0.0f;
     int _clicks = 0;
     const void* _board = nullptr;
-    std::weak_ptr<bool> _boardAlive;  // the board seen last frame, its clock then, and whether it was pressed on
+    std::weak_ptr<bool>
+        _boardAlive;  // the board seen last frame, its clock then, and whether it was pressed on
     float _boardTime = 0.0f;
     bool _boardPressed = false;
     float _clockMoved = -1.0f;

@@ -1,5 +1,6 @@
 // The soak: from start-up, the bot plays round after round headless, with a restless finger pressing the
-// buttons it finds (title, options, pause, retry, ...), while every frame's invariants are checked. Short by default; the long form is
+// buttons it finds (title, options, pause, retry, ...), while every frame's invariants are checked. Short by
+// default; the long form is
 //   LB_SOAK_ROUNDS=200 build-asan/test_soak --gtest_filter=Soak.BotPlaysRounds*
 // (see the README). LB_SOAK_SCENE starts it elsewhere, LB_SOAK_SEED changes the run,
 // LB_SOAK_TRACE=FILE writes the run's trace.
@@ -20,9 +21,9 @@
 #include "game/GameManager.h"
 #include "platform/app/AppRunner.h"
 #include "platform/app/Application.h"
+#include "platform/io/ProgramOptions.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
-#include "platform/io/ProgramOptions.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Tween.h"
 #include "scenes/SceneRegistry.h"
@@ -40,9 +41,9 @@ std::string EnvString(const char* name, const std::string& fallback) {
 
 struct SoakRun {
     std::string scene;
-    int rounds = 0;          // rounds to finish before stopping (0: run all frames)
-    int maxFrames = 0;       // frame budget
-    float pressInterval = 0; // seconds between button presses (0: none)
+    int rounds = 0;           // rounds to finish before stopping (0: run all frames)
+    int maxFrames = 0;        // frame budget
+    float pressInterval = 0;  // seconds between button presses (0: none)
     uint32_t seed = 1;
 };
 struct SoakResult {
@@ -82,7 +83,8 @@ SoakResult RunSoak(const SoakRun& run) {
                 g_monitor->RunChecks();
                 if (g_presser) g_presser->Step();
                 // Enough rounds: stop at the end of this frame, as a player closing the game would.
-                if (g_roundTarget > 0 && GameManager::Instance().ClearCount() - g_roundsAtStart >= g_roundTarget)
+                if (g_roundTarget > 0 &&
+                    GameManager::Instance().ClearCount() - g_roundsAtStart >= g_roundTarget)
                     Application::Quit();
             });
         });
@@ -157,11 +159,11 @@ TEST(SoakMonitorTest, StandardChecksReportTheFaultsTheyGuardAgainst) {
         std::function<void()> fault;
     };
     const Case cases[] = {
-        {"save", [] {
-             std::ofstream(SaveData::Path(), std::ios::binary) << "not a save file";
-         }},
-        {"scope", [] {  // tweens made outside any component live until someone kills them
-             for (int i = 0; i <= SoakMonitor::MaxUnowned; ++i) Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, 60.0f);
+        {"save", [] { std::ofstream(SaveData::Path(), std::ios::binary) << "not a save file"; }},
+        {"scope",
+         [] {  // tweens made outside any component live until someone kills them
+             for (int i = 0; i <= SoakMonitor::MaxUnowned; ++i)
+                 Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, 60.0f);
          }},
     };
     for (const Case& c : cases) {
@@ -176,7 +178,8 @@ TEST(SoakMonitorTest, StandardChecksReportTheFaultsTheyGuardAgainst) {
         c.fault();
         monitor.RunChecks();
         ASSERT_EQ(monitor.failureCount(), 1);
-        EXPECT_NE(monitor.failures()[0].find(std::string(c.check) + ":"), std::string::npos) << monitor.failures()[0];
+        EXPECT_NE(monitor.failures()[0].find(std::string(c.check) + ":"), std::string::npos)
+            << monitor.failures()[0];
         std::filesystem::remove(SaveData::Path());
         Engine::Reset();
     }

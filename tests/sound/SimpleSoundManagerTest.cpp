@@ -1,6 +1,5 @@
-#include "services/SimpleSoundManager.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,14 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/app/Application.h"
-#include "platform/objects/Engine.h"
-#include "platform/objects/GameObject.h"
-#include "platform/io/Trace.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/io/Trace.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "services/SimpleSoundManager.h"
 #include "support/WavFile.h"
 
 namespace fs = std::filesystem;
@@ -32,15 +30,16 @@ void WriteWav(const fs::path& path, float seconds) {
     ::WriteWav(path, 1, 8000, 16, std::vector<int>(static_cast<size_t>(seconds * 8000.0f), 0));
 }
 
-// Effect clips a little over one second (they end in the 61st frame after their start) for every effect and two for music, in an asset root of their own.
+// Effect clips a little over one second (they end in the 61st frame after their start) for every effect and
+// two for music, in an asset root of their own.
 class SoundAssets {
 public:
     SoundAssets() {
         root = fs::temp_directory_path() / ("lb_sound_" + std::to_string(::getpid()));
         fs::create_directories(root / "Audio" / "SE");
         fs::create_directories(root / "Audio" / "BGM");
-        const char* se[] = {"00_Decide", "01_PanelMatch", "02_PanelBreak", "03_PanelSlide", "04_PanelImpact",
-                            "05_Finish"};
+        const char* se[] = {"00_Decide",     "01_PanelMatch",  "02_PanelBreak",
+                            "03_PanelSlide", "04_PanelImpact", "05_Finish"};
         for (const char* n : se) WriteWav(root / "Audio" / "SE" / (std::string(n) + ".wav"), 1.0083f);
         WriteWav(root / "Audio" / "BGM" / "00_Title.wav", 2.0f);
         WriteWav(root / "Audio" / "BGM" / "01_Game.wav", 2.0f);
@@ -81,8 +80,8 @@ protected:
             AudioSource* s = sound->SeSource(ch);
             if (!s->isPlaying()) continue;
             char buf[64];
-            std::snprintf(buf, sizeof buf, "%s%d:%s@%g", out.empty() ? "" : " ", ch, s->clip()->name().c_str(),
-                          s->pitch());
+            std::snprintf(buf, sizeof buf, "%s%d:%s@%g", out.empty() ? "" : " ", ch,
+                          s->clip()->name().c_str(), s->pitch());
             out += buf;
         }
         return out;
@@ -94,7 +93,7 @@ protected:
 
 struct Frame {
     std::vector<std::pair<int, float>> requests;  // made before the frame's update
-    const char* channels;                          // playing after it
+    const char* channels;                         // playing after it
 };
 struct QueueCase {
     const char* name;
@@ -139,7 +138,8 @@ TEST_F(SimpleSoundManagerTest, AllChannelsBusyDropsTheRequestWithoutCuttingASoun
         sound->PlaySe(SeId::Decide, 1.0f);
         Step();
     }
-    for (int ch = 0; ch < SimpleSoundManager::NUM_CHANNEL; ++ch) ASSERT_TRUE(sound->SeSource(ch)->isPlaying());
+    for (int ch = 0; ch < SimpleSoundManager::NUM_CHANNEL; ++ch)
+        ASSERT_TRUE(sound->SeSource(ch)->isPlaying());
     const float channel0 = sound->SeSource(0)->time();
 
     sound->PlaySe(SeId::PanelMatch, 1.0f);
@@ -274,7 +274,8 @@ TEST_F(SimpleSoundManagerTest, TraceRecordsStartsAndEveryDrop) {
         return j;
     };
     EXPECT_EQ(strip(events[0]), drop(1, 1.3f, "duplicate"));
-    EXPECT_EQ(strip(events[1]), (nlohmann::json{{"event", "se"}, {"id", 1}, {"pitch", 1.25f}, {"channel", 0}}));
+    EXPECT_EQ(strip(events[1]),
+              (nlohmann::json{{"event", "se"}, {"id", 1}, {"pitch", 1.25f}, {"channel", 0}}));
     EXPECT_EQ(strip(events[2]), drop(9, 1.0f, "out_of_range"));
     EXPECT_EQ(events[17]["channel"], 15);
     EXPECT_EQ(strip(events[18]), drop(5, 1.0f, "busy"));

@@ -7,7 +7,8 @@
 
 // A PCM WAV with `bits` per sample (8 = unsigned bytes, else 16-bit signed), its raw samples given
 // interleaved.
-inline void WriteWav(const std::filesystem::path& path, int channels, int rate, int bits, const std::vector<int>& samples) {
+inline void WriteWav(const std::filesystem::path& path, int channels, int rate, int bits,
+                     const std::vector<int>& samples) {
     std::ofstream f(path, std::ios::binary);
     const uint32_t bytes = static_cast<uint32_t>(samples.size() * (bits / 8));
     auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
@@ -25,7 +26,9 @@ inline void WriteWav(const std::filesystem::path& path, int channels, int rate, 
     f.write("data", 4);
     u32(bytes);
     for (int s : samples) {
-        if (bits == 8) f.put(static_cast<char>(s));
-        else u16(static_cast<uint16_t>(static_cast<int16_t>(s)));
+        if (bits == 8)
+            f.put(static_cast<char>(s));
+        else
+            u16(static_cast<uint16_t>(static_cast<int16_t>(s)));
     }
 }

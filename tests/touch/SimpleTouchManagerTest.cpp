@@ -1,13 +1,12 @@
-#include "services/SimpleTouchManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/input/Input.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
-#include "platform/input/Input.h"
+#include "services/SimpleTouchManager.h"
 #include "support/ScriptedPointer.h"
 
 namespace {

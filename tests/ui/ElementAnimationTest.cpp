@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "platform/app/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
-#include "platform/input/Input.h"
-#include "platform/app/Screen.h"
 #include "platform/time/Time.h"
 #include "platform/ui/AnimationPlayer.h"
 #include "platform/ui/Button.h"
@@ -28,7 +28,8 @@ protected:
         canvas = UIBuilder::CreateCanvas("Canvas", 0);
         panel = UIBuilder::CreateStretched(canvas->transform(), "PausePanel")->gameObject();
         element = panel->AddComponent<UIElement>("Scene-Game", "Pause");
-        button = UIBuilder::CreateButton(panel->transform(), "Back", "Back", {0.5f, 0.5f}, {0, 0}, {300, 100});
+        button =
+            UIBuilder::CreateButton(panel->transform(), "Back", "Back", {0.5f, 0.5f}, {0, 0}, {300, 100});
         button->AddOnClick([this] { ++clicks; });
     }
     void TearDown() override {
@@ -140,8 +141,10 @@ protected:
         caption = GameObject::Create("TelopReady");
         caption->AddComponent<RectTransform>();
         player = caption->AddComponent<AnimationPlayer>();
-        player->AddClip(AnimationPlayer::PoseClip("In", 0.5f, {{-800, 0}, 1.5f, 0.0f}, {{0, 0}, 1.0f, 1.0f}, Ease::OutCubic));
-        player->AddClip(AnimationPlayer::PoseClip("Out", 0.25f, {{0, 0}, 1.0f, 1.0f}, {{800, 0}, 1.0f, 0.0f}, Ease::InCubic));
+        player->AddClip(AnimationPlayer::PoseClip("In", 0.5f, {{-800, 0}, 1.5f, 0.0f}, {{0, 0}, 1.0f, 1.0f},
+                                                  Ease::OutCubic));
+        player->AddClip(AnimationPlayer::PoseClip("Out", 0.25f, {{0, 0}, 1.0f, 1.0f}, {{800, 0}, 1.0f, 0.0f},
+                                                  Ease::InCubic));
     }
     void TearDown() override {
         Time::SetTimeScale(1.0f);

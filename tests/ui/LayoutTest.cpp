@@ -1,9 +1,9 @@
 // Anchored layout and the canvas's fit of the 750 x 1334 design into the screen.
 #include <gtest/gtest.h>
 
+#include "platform/app/Screen.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
-#include "platform/app/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIBuilder.h"
@@ -23,7 +23,8 @@ protected:
         Screen::SetSize(750, 1334);
     }
     RectTransform* Child(Transform* parent = nullptr) {
-        return GameObject::Create("Node", parent ? parent : canvas->transform())->AddComponent<RectTransform>();
+        return GameObject::Create("Node", parent ? parent : canvas->transform())
+            ->AddComponent<RectTransform>();
     }
     GameObject* canvas = nullptr;
 };
@@ -46,21 +47,85 @@ struct AnchorCase {
 
 TEST_F(LayoutTest, AnchorsPivotOffsetsAndScalesPlaceTheRectangle) {
     const AnchorCase cases[] = {
-        {"centred point anchor", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50}, {1, 1, 1}, {}, {1, 1},
+        {"centred point anchor",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {100, 50},
+         {1, 1, 1},
+         {},
+         {1, 1},
          {325, 642, 100, 50}},
-        {"top-right corner, inset", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}, {1, 1, 1}, {}, {1, 1},
+        {"top-right corner, inset",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -20},
+         {100, 50},
+         {1, 1, 1},
+         {},
+         {1, 1},
          {640, 1264, 100, 50}},
-        {"bottom bar stretched across", {0, 0}, {1, 0}, {.5f, 0}, {0, 100}, {-100, 80}, {1, 1, 1}, {}, {1, 1},
+        {"bottom bar stretched across",
+         {0, 0},
+         {1, 0},
+         {.5f, 0},
+         {0, 100},
+         {-100, 80},
+         {1, 1, 1},
+         {},
+         {1, 1},
          {50, 100, 650, 80}},
-        {"full stretch, uneven insets", {0, 0}, {1, 1}, {.5f, .5f}, {-10, -10}, {-40, -60}, {1, 1, 1}, {}, {1, 1},
+        {"full stretch, uneven insets",
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {-10, -10},
+         {-40, -60},
+         {1, 1, 1},
+         {},
+         {1, 1},
          {10, 20, 710, 1274}},
-        {"local scale grows away from a corner pivot", {.5f, .5f}, {.5f, .5f}, {0, 0}, {0, 0}, {100, 50}, {2, 2, 1}, {},
-         {1, 1}, {375, 667, 200, 100}},
-        {"local position nudges the pivot", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50}, {1, 1, 1}, {15, -5, 0},
-         {1, 1}, {340, 637, 100, 50}},
-        {"display scale about a centre pivot", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 100}, {1, 1, 1}, {},
-         {.5f, .5f}, {350, 642, 50, 50}},
-        {"mirrored by a negative scale", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {50, 20}, {-1, 1, 1}, {}, {1, 1},
+        {"local scale grows away from a corner pivot",
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {0, 0},
+         {100, 50},
+         {2, 2, 1},
+         {},
+         {1, 1},
+         {375, 667, 200, 100}},
+        {"local position nudges the pivot",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {100, 50},
+         {1, 1, 1},
+         {15, -5, 0},
+         {1, 1},
+         {340, 637, 100, 50}},
+        {"display scale about a centre pivot",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {100, 100},
+         {1, 1, 1},
+         {},
+         {.5f, .5f},
+         {350, 642, 50, 50}},
+        {"mirrored by a negative scale",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {100, 100},
+         {50, 20},
+         {-1, 1, 1},
+         {},
+         {1, 1},
          {50, 100, 50, 20}},
     };
     for (const auto& c : cases) {
@@ -118,8 +183,8 @@ TEST_F(LayoutTest, CanvasFitsTheWholeDesignInsideTheScreen) {
     const ScreenCase cases[] = {
         {750, 1334, {750, 1334}, 1.0f},
         {375, 667, {750, 1334}, 0.5f},
-        {1125, 2436, {750, 1624}, 1.5f},          // taller: width kept, height grows
-        {1080, 1920, {750.375f, 1334}, 1920.0f / 1334.0f},  // a little wider: height kept
+        {1125, 2436, {750, 1624}, 1.5f},                      // taller: width kept, height grows
+        {1080, 1920, {750.375f, 1334}, 1920.0f / 1334.0f},    // a little wider: height kept
         {1920, 1080, {2371.5556f, 1334}, 1080.0f / 1334.0f},  // 750 x (1920/1080) / (750/1334)
     };
     for (const auto& c : cases) {

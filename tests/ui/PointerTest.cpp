@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
-#include "platform/input/Input.h"
-#include "platform/app/Screen.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -45,7 +45,8 @@ public:
         blocker->gameObject()->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
         d = Make(root, "D", {150, 1100});
         Canvas* high = UIBuilder::CreateCanvas("High", 10);
-        cover = UIBuilder::CreateImage(high->transform(), "Cover", {0, 0}, {150, 1100}, {300, 200}, Color::black());
+        cover = UIBuilder::CreateImage(high->transform(), "Cover", {0, 0}, {150, 1100}, {300, 200},
+                                       Color::black());
         cover->gameObject()->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
         Frame();  // canvases start
     }
@@ -88,31 +89,69 @@ TEST_F(PointerTest, ClicksTable) {
         {"tap", {}, {{true, 300, 667}, {false, 300, 667}}, {}, "A"},
         {"overlap goes to the control drawn last", {}, {{true, 400, 667}, {false, 400, 667}}, {}, "B"},
         {"release outside", {}, {{true, 300, 667}, {true, 300, 900}, {false, 300, 900}}, {}, ""},
-        {"press outside, slide in, release inside", {}, {{true, 300, 900}, {true, 300, 667}, {false, 300, 667}}, {}, ""},
-        {"leave and come back before releasing", {}, {{true, 300, 667}, {true, 300, 900}, {false, 300, 667}}, {}, "A"},
+        {"press outside, slide in, release inside",
+         {},
+         {{true, 300, 900}, {true, 300, 667}, {false, 300, 667}},
+         {},
+         ""},
+        {"leave and come back before releasing",
+         {},
+         {{true, 300, 667}, {true, 300, 900}, {false, 300, 667}},
+         {},
+         "A"},
         {"release over another button", {}, {{true, 300, 667}, {false, 550, 667}}, {}, ""},
         {"plain image drawn above swallows it", {}, {{true, 375, 300}, {false, 375, 300}}, {}, ""},
         {"image of a higher canvas swallows it", {}, {{true, 150, 1100}, {false, 150, 1100}}, {}, ""},
-        {"image that is not a raycast target lets it through", [](PointerTest& t) { t.blocker->raycastTarget = false; },
-         {{true, 375, 300}, {false, 375, 300}}, {}, "C"},
+        {"image that is not a raycast target lets it through",
+         [](PointerTest& t) { t.blocker->raycastTarget = false; },
+         {{true, 375, 300}, {false, 375, 300}},
+         {},
+         "C"},
         {"group that blocks no raycasts lets it through",
          [](PointerTest& t) { t.cover->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false; },
-         {{true, 150, 1100}, {false, 150, 1100}}, {}, "D"},
-        {"inactive cover lets it through", [](PointerTest& t) { t.cover->gameObject()->SetActive(false); },
-         {{true, 150, 1100}, {false, 150, 1100}}, {}, "D"},
-        {"disabled button component", [](PointerTest& t) { t.a->SetEnabled(false); },
-         {{true, 300, 667}, {false, 300, 667}}, {}, ""},
-        {"non-interactable button", [](PointerTest& t) { t.a->interactable = false; },
-         {{true, 300, 667}, {false, 300, 667}}, {}, ""},
-        {"non-interactable group above", [](PointerTest& t) { t.a->gameObject()->AddComponent<CanvasGroup>()->interactable = false; },
-         {{true, 300, 667}, {false, 300, 667}}, {}, ""},
-        {"disabled top button does not pass the press to the one below", [](PointerTest& t) { t.b->SetEnabled(false); },
-         {{true, 400, 667}, {false, 400, 667}}, {}, ""},
-        {"disabled while held", {}, {{true, 300, 667}, {false, 300, 667}}, [](PointerTest& t) { t.a->SetEnabled(false); }, ""},
-        {"made non-interactable while held", {}, {{true, 300, 667}, {false, 300, 667}},
-         [](PointerTest& t) { t.a->interactable = false; }, ""},
-        {"hidden while held", {}, {{true, 300, 667}, {false, 300, 667}},
-         [](PointerTest& t) { t.a->gameObject()->SetActive(false); }, ""},
+         {{true, 150, 1100}, {false, 150, 1100}},
+         {},
+         "D"},
+        {"inactive cover lets it through",
+         [](PointerTest& t) { t.cover->gameObject()->SetActive(false); },
+         {{true, 150, 1100}, {false, 150, 1100}},
+         {},
+         "D"},
+        {"disabled button component",
+         [](PointerTest& t) { t.a->SetEnabled(false); },
+         {{true, 300, 667}, {false, 300, 667}},
+         {},
+         ""},
+        {"non-interactable button",
+         [](PointerTest& t) { t.a->interactable = false; },
+         {{true, 300, 667}, {false, 300, 667}},
+         {},
+         ""},
+        {"non-interactable group above",
+         [](PointerTest& t) { t.a->gameObject()->AddComponent<CanvasGroup>()->interactable = false; },
+         {{true, 300, 667}, {false, 300, 667}},
+         {},
+         ""},
+        {"disabled top button does not pass the press to the one below",
+         [](PointerTest& t) { t.b->SetEnabled(false); },
+         {{true, 400, 667}, {false, 400, 667}},
+         {},
+         ""},
+        {"disabled while held",
+         {},
+         {{true, 300, 667}, {false, 300, 667}},
+         [](PointerTest& t) { t.a->SetEnabled(false); },
+         ""},
+        {"made non-interactable while held",
+         {},
+         {{true, 300, 667}, {false, 300, 667}},
+         [](PointerTest& t) { t.a->interactable = false; },
+         ""},
+        {"hidden while held",
+         {},
+         {{true, 300, 667}, {false, 300, 667}},
+         [](PointerTest& t) { t.a->gameObject()->SetActive(false); },
+         ""},
     };
     for (const auto& cs : cases) {
         SCOPED_TRACE(cs.name);
@@ -156,7 +195,11 @@ protected:
         slider = UIBuilder::CreateSlider(top->transform(), "Volume", {0.5f, 0}, {0, 1200}, {500, 60});
         slider->AddOnValueChanged([this](float v) { reports.push_back(v); });
         Frame();
-        area = slider->handleRect->transform()->parent()->gameObject()->GetComponent<RectTransform>()->GetScreenRect();
+        area = slider->handleRect->transform()
+                   ->parent()
+                   ->gameObject()
+                   ->GetComponent<RectTransform>()
+                   ->GetScreenRect();
         y = slider->GetComponent<RectTransform>()->GetScreenRect().y + 30;
     }
     float X(float t) const { return area.x + area.width * t; }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/Input.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
-#include "platform/input/Input.h"
 #include "services/ViewBehaviour.h"
 #include "services/ViewController.h"
 
@@ -42,7 +42,9 @@ protected:
 
 private:
     std::string Name() const { return gameObject()->name(); }
-    std::string Flags() const { return std::string(Listed() ? " listed" : " unlisted") + (IsVisible() ? " visible" : " hidden"); }
+    std::string Flags() const {
+        return std::string(Listed() ? " listed" : " unlisted") + (IsVisible() ? " visible" : " hidden");
+    }
 };
 
 // Stands in for the application object: drives the controller once per frame.
@@ -82,7 +84,8 @@ public:
     void Back() { Frame({KeyCode::Backspace}); }
     static std::vector<std::string> Visible() {
         std::vector<std::string> out;
-        for (ViewBehaviour* v : ViewController::Instance().visibleViews()) out.push_back(v->gameObject()->name());
+        for (ViewBehaviour* v : ViewController::Instance().visibleViews())
+            out.push_back(v->gameObject()->name());
         return out;
     }
     static bool Managed(const ViewBehaviour* v) {
@@ -121,11 +124,15 @@ TEST_F(ViewTest, VisibleListKeepsTheOrderOfShowing) {
         Strings visible;
     } cases[] = {
         {"shown in turn", [](ViewTest& t) { t.a->Show(), t.b->Show(), t.c->Show(); }, {"A", "B", "C"}},
-        {"showing a visible view again does not move it", [](ViewTest& t) { t.a->Show(), t.b->Show(), t.a->Show(); },
+        {"showing a visible view again does not move it",
+         [](ViewTest& t) { t.a->Show(), t.b->Show(), t.a->Show(); },
          {"A", "B"}},
-        {"shown again after a hide moves to the end", [](ViewTest& t) { t.a->Show(), t.b->Show(), t.a->Hide(), t.a->Show(); },
+        {"shown again after a hide moves to the end",
+         [](ViewTest& t) { t.a->Show(), t.b->Show(), t.a->Hide(), t.a->Show(); },
          {"B", "A"}},
-        {"hiding from the middle", [](ViewTest& t) { t.a->Show(), t.b->Show(), t.c->Show(), t.b->Hide(); }, {"A", "C"}},
+        {"hiding from the middle",
+         [](ViewTest& t) { t.a->Show(), t.b->Show(), t.c->Show(), t.b->Hide(); },
+         {"A", "C"}},
     };
     for (const auto& cs : cases) {
         SCOPED_TRACE(cs.name);
@@ -152,13 +159,18 @@ TEST_F(ViewTest, BackKeyWalksFromTheNewestVisibleViewUntilOneConsumesIt) {
         Strings asked;
     } cases[] = {
         {"newest consumes", [](ViewTest& t) { t.a->Show(), t.b->Show(), t.b->consume = true; }, {"back:B"}},
-        {"newest declines, the one before is asked", [](ViewTest& t) { t.a->Show(), t.b->Show(), t.a->consume = true; },
+        {"newest declines, the one before is asked",
+         [](ViewTest& t) { t.a->Show(), t.b->Show(), t.a->consume = true; },
          {"back:B", "back:A"}},
         {"nobody consumes: every visible view once, then nothing",
-         [](ViewTest& t) { t.a->Show(), t.b->Show(), t.c->Show(); }, {"back:C", "back:B", "back:A"}},
-        {"re-shown view is asked first", [](ViewTest& t) { t.a->Show(), t.b->Show(), t.a->Hide(), t.a->Show(); },
+         [](ViewTest& t) { t.a->Show(), t.b->Show(), t.c->Show(); },
+         {"back:C", "back:B", "back:A"}},
+        {"re-shown view is asked first",
+         [](ViewTest& t) { t.a->Show(), t.b->Show(), t.a->Hide(), t.a->Show(); },
          {"back:A", "back:B"}},
-        {"hidden views are not asked", [](ViewTest& t) { t.a->Show(), t.b->Show(), t.b->Hide(); }, {"back:A"}},
+        {"hidden views are not asked",
+         [](ViewTest& t) { t.a->Show(), t.b->Show(), t.b->Hide(); },
+         {"back:A"}},
         {"no visible view: nothing", [](ViewTest&) {}, {}},
         {"a consumer that hides itself and shows another ends the walk",
          [](ViewTest& t) {

@@ -13,20 +13,20 @@
 #include <vector>
 
 #include "platform/app/Application.h"
-#include "platform/io/Assets.h"
-#include "platform/audio/AudioDevice.h"
-#include "platform/objects/Engine.h"
-#include "platform/objects/GameObject.h"
-#include "platform/input/Input.h"
-#include "platform/math/Random.h"
-#include "platform/objects/SceneManager.h"
 #include "platform/app/Screen.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInput.h"
-#include "platform/time/Time.h"
+#include "platform/io/Assets.h"
 #include "platform/io/Trace.h"
+#include "platform/math/Random.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/SceneManager.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/time/Time.h"
 
 namespace {
 struct Hooks {
@@ -43,7 +43,10 @@ Hooks& H() {
 double g_updateSeconds = 0.0;
 double g_renderSeconds = 0.0;
 
-double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+double Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "loopburst: %s\n", message.c_str());
@@ -86,14 +89,15 @@ bool Runner::OpenWindow() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
     _sdlReady = true;
-    _window = SDL_CreateWindow("LoopBurst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _o.width, _o.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    _window = SDL_CreateWindow("LoopBurst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _o.width,
+                               _o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) return false;
     _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     if (!_renderer) return false;
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(_renderer, &info) == 0) _vsyncActive = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(_renderer, &info) == 0)
+        _vsyncActive = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     _vsyncApplied = 1;
     _windowRender = std::make_unique<RenderSystem>(_renderer);
     return true;
@@ -107,7 +111,8 @@ void Runner::TakeScreenshots(int frame) {
             _offscreen->system().Render();
             if (_offscreen->SavePNG(shot.file)) continue;
         }
-        std::fprintf(stderr, "loopburst: cannot write screenshot %s: %s\n", shot.file.c_str(), SDL_GetError());
+        std::fprintf(stderr, "loopburst: cannot write screenshot %s: %s\n", shot.file.c_str(),
+                     SDL_GetError());
         _screenshotFailed = true;
     }
 }
@@ -144,7 +149,8 @@ bool Runner::PumpEvents() {
         }
         if (e.type == SDL_QUIT) return false;
         if (e.type == SDL_WINDOWEVENT) {
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) minimised = true;
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                minimised = true;
             if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                 e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
                 minimised = false;
@@ -213,16 +219,20 @@ int Runner::Run(const std::string& firstScene) {
     if (_o.lang == "ja") Application::SetSystemLanguage(SystemLanguage::Japanese);
     // A played window deals new boards every run; headless runs stay repeatable without --seed. The
     // seed goes into the trace, so any run can be replayed with --seed.
-    if (_o.seed) Random::InitState(*_o.seed);
-    else if (!_o.headless) Random::InitState(std::random_device{}());
-    if (!_o.traceFile.empty() && !Trace::Open(_o.traceFile)) return Fail(2, "cannot write the trace file " + _o.traceFile);
+    if (_o.seed)
+        Random::InitState(*_o.seed);
+    else if (!_o.headless)
+        Random::InitState(std::random_device{}());
+    if (!_o.traceFile.empty() && !Trace::Open(_o.traceFile))
+        return Fail(2, "cannot write the trace file " + _o.traceFile);
     if (Trace::enabled()) {
         // Which build ran, and from where it took its files (an installed copy must use its own).
         std::string settings = Assets::Find("settings.json");
-        Trace::Write("run", {{"version", Application::version()},
-                             {"assets", settings.empty() ? std::string() : settings.substr(0, settings.rfind('/'))},
-                             {"headless", _o.headless},
-                             {"seed", Random::seed()}});
+        Trace::Write("run",
+                     {{"version", Application::version()},
+                      {"assets", settings.empty() ? std::string() : settings.substr(0, settings.rfind('/'))},
+                      {"headless", _o.headless},
+                      {"seed", Random::seed()}});
     }
     if (!_o.inputFile.empty()) {
         std::vector<ScriptedEvent> events;
@@ -258,7 +268,9 @@ int Runner::Run(const std::string& firstScene) {
             delta = now - _frameStart;
             _frameStart = now;
             if (_resumedAfter >= 0.0) {
-                if (Trace::enabled()) Trace::Write("window", {{"state", "resumed"}, {"suspended", _resumedAfter}, {"delta", delta}});
+                if (Trace::enabled())
+                    Trace::Write("window",
+                                 {{"state", "resumed"}, {"suspended", _resumedAfter}, {"delta", delta}});
                 _resumedAfter = -1.0;
             }
         } else {
@@ -276,7 +288,8 @@ int Runner::Run(const std::string& firstScene) {
 
     for (const auto& shot : _o.screenshots)
         if (shot.frame > frames) {
-            std::fprintf(stderr, "loopburst: screenshot %s not written: the run ended at frame %d\n", shot.file.c_str(), frames);
+            std::fprintf(stderr, "loopburst: screenshot %s not written: the run ended at frame %d\n",
+                         shot.file.c_str(), frames);
             _screenshotFailed = true;
         }
     H().running = false;
@@ -292,7 +305,8 @@ int Runner::Run(const std::string& firstScene) {
 void AppRunner::AddStartHook(std::function<void()> hook) { H().start.push_back(std::move(hook)); }
 void AppRunner::AddInputSource(IInputSource* source) {
     if (!H().running) {
-        if (std::find(H().sources.begin(), H().sources.end(), source) == H().sources.end()) H().sources.push_back(source);
+        if (std::find(H().sources.begin(), H().sources.end(), source) == H().sources.end())
+            H().sources.push_back(source);
         return;
     }
     if (H().last) Input::RemoveSource(H().last);

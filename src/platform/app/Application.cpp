@@ -53,7 +53,8 @@ SystemLanguage Application::systemLanguage() {
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
         if (locales[0].language) {
             std::string l = locales[0].language;
-            lang = l == "ja" ? SystemLanguage::Japanese : (l == "en" ? SystemLanguage::English : SystemLanguage::Other);
+            lang = l == "ja" ? SystemLanguage::Japanese
+                             : (l == "en" ? SystemLanguage::English : SystemLanguage::Other);
         }
         SDL_free(locales);
     }
@@ -76,7 +77,9 @@ void Application::OpenURL(const std::string& url) {
 const std::vector<std::string>& Application::openedURLs() { return S().urls; }
 void Application::SetHeadless(bool headless) { S().headless = headless; }
 bool Application::headless() { return S().headless; }
-void Application::SetURLObserver(std::function<void(const std::string&)> obs) { S().urlObserver = std::move(obs); }
+void Application::SetURLObserver(std::function<void(const std::string&)> obs) {
+    S().urlObserver = std::move(obs);
+}
 
 void Application::Reset() {
     auto& st = S();

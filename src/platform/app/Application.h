@@ -13,8 +13,8 @@ public:
     static std::string persistentDataPath();
     static void SetPersistentDataPath(const std::string& dir);  // created if missing
     static std::string version();                               // from the build
-    static SystemLanguage systemLanguage();                      // from the preferred locales
-    static void SetSystemLanguage(SystemLanguage lang);          // override (tests, --lang)
+    static SystemLanguage systemLanguage();                     // from the preferred locales
+    static void SetSystemLanguage(SystemLanguage lang);         // override (tests, --lang)
     static RuntimePlatform platform() { return RuntimePlatform::LinuxPlayer; }
     static bool isMobilePlatform() { return platform() == RuntimePlatform::Android; }
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/io/Assets.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/io/Assets.h"
 
 namespace fs = std::filesystem;
 
@@ -40,11 +40,13 @@ std::shared_ptr<AudioClip> AudioClip::LoadWAV(const std::string& path) {
     if (!SDL_LoadWAV(path.c_str(), &spec, &data, &len)) return nullptr;
     const int outChannels = spec.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, outChannels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, outChannels, spec.freq) <
+        0) {
         SDL_FreeWAV(data);
         return nullptr;
     }
-    std::vector<Uint8> bytes(static_cast<size_t>(len) * static_cast<size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
+    std::vector<Uint8> bytes(static_cast<size_t>(len) *
+                             static_cast<size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
     if (len > 0) std::memcpy(bytes.data(), data, len);
     SDL_FreeWAV(data);
     int outLen = static_cast<int>(len);

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "platform/time/Time.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/time/Time.h"
 
 AudioSource::AudioSource() {
     if (!AudioDevice::Ensure()) return;

@@ -13,7 +13,8 @@ State& S() {
     static State s;
     return s;
 }
-const char* const kNames[] = {"none", "escape", "backspace", "return", "space", "f1", "f2", "left", "right", "up", "down"};
+const char* const kNames[] = {"none", "escape", "backspace", "return", "space", "f1",
+                              "f2",   "left",   "right",     "up",     "down"};
 }  // namespace
 
 const char* KeyName(KeyCode k) { return kNames[static_cast<int>(k)]; }
@@ -25,8 +26,12 @@ KeyCode KeyFromName(const std::string& name) {
 }
 
 bool Input::GetMouseButton(int button) { return button == 0 && S().current.pointerDown; }
-bool Input::GetMouseButtonDown(int button) { return button == 0 && S().current.pointerDown && !S().previousDown; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && !S().current.pointerDown && S().previousDown; }
+bool Input::GetMouseButtonDown(int button) {
+    return button == 0 && S().current.pointerDown && !S().previousDown;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button == 0 && !S().current.pointerDown && S().previousDown;
+}
 Vector3 Input::mousePosition() { return S().current.pointer; }
 bool Input::GetKeyDown(KeyCode key) {
     auto& k = S().current.keysDown;

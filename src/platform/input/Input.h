@@ -32,7 +32,7 @@ public:
     static bool GetMouseButtonDown(int button);  // went down this frame
     static bool GetMouseButtonUp(int button);    // went up this frame
     static Vector3 mousePosition();
-    static bool GetKeyDown(KeyCode key);         // went down this frame
+    static bool GetKeyDown(KeyCode key);  // went down this frame
 
     // Engine side.
     static void AddSource(IInputSource* source);  // several may be stacked; later ones win

@@ -61,13 +61,15 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedEvent>& event
         }
         out.push_back(e);
     }
-    std::stable_sort(out.begin(), out.end(), [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
     // A press released in its own frame would never be seen.
     for (size_t i = 0; i < out.size(); ++i) {
         if (out[i].kind != ScriptedEvent::Kind::Down) continue;
         for (size_t k = i + 1; k < out.size() && out[k].frame == out[i].frame; ++k)
             if (out[k].kind == ScriptedEvent::Kind::Up) {
-                error = "frame " + std::to_string(out[i].frame) + ": the pointer goes down and up in the same frame";
+                error = "frame " + std::to_string(out[i].frame) +
+                        ": the pointer goes down and up in the same frame";
                 return false;
             }
     }
@@ -79,14 +81,17 @@ std::string FormatInputEvent(const ScriptedEvent& e) {
     char buf[96];
     switch (e.kind) {
         case ScriptedEvent::Kind::Down:
-            std::snprintf(buf, sizeof buf, "%d down %.9g %.9g", e.frame, static_cast<double>(e.position.x), static_cast<double>(e.position.y));
+            std::snprintf(buf, sizeof buf, "%d down %.9g %.9g", e.frame, static_cast<double>(e.position.x),
+                          static_cast<double>(e.position.y));
             break;
         case ScriptedEvent::Kind::Move:
-            std::snprintf(buf, sizeof buf, "%d move %.9g %.9g", e.frame, static_cast<double>(e.position.x), static_cast<double>(e.position.y));
+            std::snprintf(buf, sizeof buf, "%d move %.9g %.9g", e.frame, static_cast<double>(e.position.x),
+                          static_cast<double>(e.position.y));
             break;
         case ScriptedEvent::Kind::Up:
             if (e.hasPosition)
-                std::snprintf(buf, sizeof buf, "%d up %.9g %.9g", e.frame, static_cast<double>(e.position.x), static_cast<double>(e.position.y));
+                std::snprintf(buf, sizeof buf, "%d up %.9g %.9g", e.frame, static_cast<double>(e.position.x),
+                              static_cast<double>(e.position.y));
             else
                 std::snprintf(buf, sizeof buf, "%d up", e.frame);
             break;
@@ -119,10 +124,17 @@ void ScriptedInput::Sample(int frame, InputState& state) {
         const ScriptedEvent& e = _events[_next++];
         if (e.hasPosition) state.pointer = Vector3{e.position.x, e.position.y, 0.0f};
         switch (e.kind) {
-            case ScriptedEvent::Kind::Down: state.pointerDown = true; break;
-            case ScriptedEvent::Kind::Up: state.pointerDown = false; break;
-            case ScriptedEvent::Kind::Move: break;
-            case ScriptedEvent::Kind::Key: state.keysDown.push_back(e.key); break;
+            case ScriptedEvent::Kind::Down:
+                state.pointerDown = true;
+                break;
+            case ScriptedEvent::Kind::Up:
+                state.pointerDown = false;
+                break;
+            case ScriptedEvent::Kind::Move:
+                break;
+            case ScriptedEvent::Kind::Key:
+                state.keysDown.push_back(e.key);
+                break;
         }
     }
 }
@@ -133,7 +145,9 @@ bool InputRecorder::Open(const std::string& path) {
     Close();
     _file = std::fopen(path.c_str(), "w");
     if (!_file) return false;
-    std::fputs("# LoopBurst input recording: FRAME down X Y | FRAME move X Y | FRAME up [X Y] | FRAME key NAME\n", _file);
+    std::fputs(
+        "# LoopBurst input recording: FRAME down X Y | FRAME move X Y | FRAME up [X Y] | FRAME key NAME\n",
+        _file);
     _down = false;
     _position = {};
     return true;

@@ -85,7 +85,8 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
     const std::string temp = TempPathFor(path);
     // O_NONBLOCK so that a pipe left at the temporary path cannot hang the caller; only a regular file
     // is written (the flag changes nothing for one).
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644));
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+                 0644));
     if (fd.get() < 0) return false;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;

@@ -147,7 +147,8 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
             uint32_t seed = 0;
             if (!ParseInt<uint32_t>(value, seed, 0u, 4294967295u)) return bad("a whole number 0..4294967295");
             o.seed = seed;
-        } else if (arg == "--input" || arg == "--record" || arg == "--data-dir" || arg == "--trace" || arg == "--scene") {
+        } else if (arg == "--input" || arg == "--record" || arg == "--data-dir" || arg == "--trace" ||
+                   arg == "--scene") {
             if (!take()) return false;
             if (value.empty()) return bad("must not be empty");
             std::string* field = arg == "--input"      ? &o.inputFile
@@ -162,7 +163,8 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
             Screenshot shot;
             if (at == std::string::npos || at == 0) return bad("FILE@FRAME, e.g. shot.png@60");
             shot.file = value.substr(0, at);
-            if (!ParseInt(value.substr(at + 1), shot.frame, 1, 1000000000)) return bad("the frame must be a whole number, at least 1");
+            if (!ParseInt(value.substr(at + 1), shot.frame, 1, 1000000000))
+                return bad("the frame must be a whole number, at least 1");
             o.screenshots.push_back(shot);
         } else if (arg == "--size") {
             if (!take()) return false;
@@ -177,7 +179,8 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
             if (parts.size() != 4) return bad("X,Y,W,H");
             for (int k = 0; k < 4; ++k)
                 if (!ParseFloat(parts[static_cast<size_t>(k)], v[k])) return bad("X,Y,W,H must be numbers");
-            if (v[0] < 0 || v[1] < 0 || v[2] <= 0 || v[3] <= 0) return bad("X and Y at least 0, W and H above 0");
+            if (v[0] < 0 || v[1] < 0 || v[2] <= 0 || v[3] <= 0)
+                return bad("X and Y at least 0, W and H above 0");
             o.safeArea = Rect{v[0], v[1], v[2], v[3]};
             safeAreaGiven = true;
             safeAreaText = value;
@@ -193,9 +196,10 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
             return false;
         }
     }
-    if (safeAreaGiven && (o.safeArea->xMax() > static_cast<float>(o.width) || o.safeArea->yMax() > static_cast<float>(o.height))) {
-        error = "bad value for --safe-area: '" + safeAreaText + "' (it must lie inside the " + std::to_string(o.width) + "x" +
-                std::to_string(o.height) + " screen)";
+    if (safeAreaGiven && (o.safeArea->xMax() > static_cast<float>(o.width) ||
+                          o.safeArea->yMax() > static_cast<float>(o.height))) {
+        error = "bad value for --safe-area: '" + safeAreaText + "' (it must lie inside the " +
+                std::to_string(o.width) + "x" + std::to_string(o.height) + " screen)";
         return false;
     }
     if (!o.inputFile.empty() && o.inputFile == o.recordFile) {

@@ -37,7 +37,8 @@ struct ProgramOptions {
 
     // argv[0] is the program name. On failure returns false and sets `error` to one line.
     static bool Parse(int argc, const char* const* argv, ProgramOptions& out, std::string& error);
-    static bool Parse(const std::vector<std::string>& args, ProgramOptions& out, std::string& error);  // no argv[0]
+    static bool Parse(const std::vector<std::string>& args, ProgramOptions& out,
+                      std::string& error);  // no argv[0]
     static std::string Usage();
 
     static const ProgramOptions& current();

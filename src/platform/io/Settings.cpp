@@ -32,8 +32,10 @@ void Settings::LoadFile(const std::string& path) {
     auto j = nlohmann::json::parse(in, nullptr, false);
     if (!j.is_object()) return;
     for (auto& [k, v] : j.items()) {
-        if (v.is_string()) S().file[k] = v.get<std::string>();
-        else if (!v.is_null()) S().file[k] = v.dump();
+        if (v.is_string())
+            S().file[k] = v.get<std::string>();
+        else if (!v.is_null())
+            S().file[k] = v.dump();
     }
 }
 

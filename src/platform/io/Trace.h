@@ -13,7 +13,8 @@ public:
     // Hands what was written to the file now (the window flushes once a frame, so a watcher can follow).
     static void Flush();
     // Writes {"frame": N, "event": name, ...fields}.
-    static void Write(const std::string& event, const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+    static void Write(const std::string& event,
+                      const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
     // Every line written so far is also kept here when capture is on (tests).
     static void SetCapture(bool on);
     static const std::vector<std::string>& captured();

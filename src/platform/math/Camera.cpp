@@ -1,9 +1,9 @@
 #include "platform/math/Camera.h"
 
+#include "platform/app/Screen.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Scene.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/app/Screen.h"
 
 Camera* Camera::main() {
     for (int i = 0; i < SceneManager::SceneCount(); ++i)

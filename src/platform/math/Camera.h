@@ -2,8 +2,8 @@
 // A camera: looks along its transform's +z, y up (left-handed, like the game's scene set-ups assume).
 // Screen points are pixels of the game's Screen with the origin at the bottom-left; z of a screen point is
 // the distance in front of the camera.
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 
 class Camera : public Component {
 public:
@@ -11,14 +11,14 @@ public:
     static Camera* main();
 
     bool orthographic = false;
-    float fieldOfView = 60.0f;        // vertical, degrees
-    float orthographicSize = 5.0f;    // half the view height, world units
+    float fieldOfView = 60.0f;      // vertical, degrees
+    float orthographicSize = 5.0f;  // half the view height, world units
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     Color backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool clearBackground = true;
     bool isMain = true;
-    int depth = 0;                    // cameras draw in increasing depth
+    int depth = 0;  // cameras draw in increasing depth
 
     float aspect() const;
     Matrix4 worldToCameraMatrix() const;

@@ -43,10 +43,22 @@ Matrix4 Matrix4::TRS(Vector3 t, Quaternion r, Vector3 s) {
     Vector3 cx = r * Vector3{1, 0, 0} * s.x;
     Vector3 cy = r * Vector3{0, 1, 0} * s.y;
     Vector3 cz = r * Vector3{0, 0, 1} * s.z;
-    M.m[0] = cx.x; M.m[1] = cx.y; M.m[2] = cx.z; M.m[3] = 0;
-    M.m[4] = cy.x; M.m[5] = cy.y; M.m[6] = cy.z; M.m[7] = 0;
-    M.m[8] = cz.x; M.m[9] = cz.y; M.m[10] = cz.z; M.m[11] = 0;
-    M.m[12] = t.x; M.m[13] = t.y; M.m[14] = t.z; M.m[15] = 1;
+    M.m[0] = cx.x;
+    M.m[1] = cx.y;
+    M.m[2] = cx.z;
+    M.m[3] = 0;
+    M.m[4] = cy.x;
+    M.m[5] = cy.y;
+    M.m[6] = cy.z;
+    M.m[7] = 0;
+    M.m[8] = cz.x;
+    M.m[9] = cz.y;
+    M.m[10] = cz.z;
+    M.m[11] = 0;
+    M.m[12] = t.x;
+    M.m[13] = t.y;
+    M.m[14] = t.z;
+    M.m[15] = 1;
     return M;
 }
 
@@ -96,7 +108,8 @@ Vector3 Matrix4::MultiplyPoint3x4(Vector3 p) const {
 }
 
 Vector3 Matrix4::MultiplyVector(Vector3 v) const {
-    return {at(0, 0) * v.x + at(0, 1) * v.y + at(0, 2) * v.z, at(1, 0) * v.x + at(1, 1) * v.y + at(1, 2) * v.z,
+    return {at(0, 0) * v.x + at(0, 1) * v.y + at(0, 2) * v.z,
+            at(1, 0) * v.x + at(1, 1) * v.y + at(1, 2) * v.z,
             at(2, 0) * v.x + at(2, 1) * v.y + at(2, 2) * v.z};
 }
 

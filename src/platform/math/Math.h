@@ -23,11 +23,24 @@ struct Vector3 {
     constexpr Vector3 operator-() const { return {-x, -y, -z}; }
     constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    Vector3& operator+=(Vector3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3& operator-=(Vector3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
     constexpr bool operator==(const Vector3&) const = default;
     float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
-    Vector3 Normalized() const { float m = Magnitude(); return m > 0.0f ? *this / m : Vector3{}; }
+    Vector3 Normalized() const {
+        float m = Magnitude();
+        return m > 0.0f ? *this / m : Vector3{};
+    }
     static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -50,8 +63,8 @@ struct Color {
     static constexpr Color clear() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
     // 0xRRGGBB with full alpha.
     static constexpr Color Hex(uint32_t rgb, float a = 1.0f) {
-        return {static_cast<float>((rgb >> 16) & 0xff) / 255.0f, static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
-                static_cast<float>(rgb & 0xff) / 255.0f, a};
+        return {static_cast<float>((rgb >> 16) & 0xff) / 255.0f,
+                static_cast<float>((rgb >> 8) & 0xff) / 255.0f, static_cast<float>(rgb & 0xff) / 255.0f, a};
     }
 };
 
@@ -63,7 +76,9 @@ struct Rect {
     constexpr float xMax() const { return x + width; }
     constexpr float yMax() const { return y + height; }
     constexpr Vector3 center() const { return {x + width * 0.5f, y + height * 0.5f, 0.0f}; }
-    constexpr bool Contains(Vector3 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    constexpr bool Contains(Vector3 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     constexpr bool Contains(Vector2 p) const { return Contains(Vector3{p.x, p.y, 0.0f}); }
     constexpr bool operator==(const Rect&) const = default;
 };
@@ -95,8 +110,8 @@ struct Matrix4 {
     static Matrix4 Perspective(float fovYDeg, float aspect, float nearZ, float farZ);
     static Matrix4 Orthographic(float halfHeight, float aspect, float nearZ, float farZ);
     Matrix4 operator*(const Matrix4& o) const;
-    Vector3 MultiplyPoint(Vector3 p) const;           // with perspective divide
-    Vector3 MultiplyPoint3x4(Vector3 p) const;        // affine only
+    Vector3 MultiplyPoint(Vector3 p) const;     // with perspective divide
+    Vector3 MultiplyPoint3x4(Vector3 p) const;  // affine only
     Vector3 MultiplyVector(Vector3 v) const;
     float W(Vector3 p) const { return m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]; }
     // The identity when the matrix has no inverse (a zero scale); TryInverse tells.

@@ -29,8 +29,15 @@ bool Physics::Raycast(const BoxCollider& box, const Ray& ray, RaycastHit& hit, f
         }
         float t1 = (loa[a] - oa[a]) / da[a], t2 = (hia[a] - oa[a]) / da[a];
         float s = -1.0f;
-        if (t1 > t2) { std::swap(t1, t2); s = 1.0f; }
-        if (t1 > tmin) { tmin = t1; axisHit = a; sign = s; }
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1.0f;
+        }
+        if (t1 > tmin) {
+            tmin = t1;
+            axisHit = a;
+            sign = s;
+        }
         if (t2 < tmax) tmax = t2;
         if (tmin > tmax) return false;
     }

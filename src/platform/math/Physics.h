@@ -3,12 +3,12 @@
 // (on equal distances the one enabled last wins).
 #include <limits>
 
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 
 class BoxCollider : public Component {
 public:
-    Vector3 center{};               // local space
+    Vector3 center{};                // local space
     Vector3 size{1.0f, 1.0f, 1.0f};  // local space, scaled by the transform
 
 protected:
@@ -27,7 +27,8 @@ struct RaycastHit {
 
 class Physics {
 public:
-    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity());
+    static bool Raycast(const Ray& ray, RaycastHit& hit,
+                        float maxDistance = std::numeric_limits<float>::infinity());
     // One collider only (tests, targeted queries).
     static bool Raycast(const BoxCollider& box, const Ray& ray, RaycastHit& hit, float maxDistance);
 };

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/input/Input.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/HookScope.h"
-#include "platform/input/Input.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Task.h"
 #include "platform/time/Time.h"

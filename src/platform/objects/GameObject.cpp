@@ -106,8 +106,10 @@ void GameObject::SetActive(bool active) {
     _activeSelf = active;
     RefreshActiveInHierarchy();
     if (!parentActive || _pendingAwake) return;
-    if (active) Activate();
-    else Deactivate();
+    if (active)
+        Activate();
+    else
+        Deactivate();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
@@ -188,7 +190,8 @@ void GameObject::MoveToScene(Scene* scene) {
     auto& from = SceneManager::ObjectsOf(*_scene);
     auto it = std::find_if(from.begin(), from.end(), [this](auto& p) { return p.get() == this; });
     if (it != from.end()) {
-        SceneManager::ObjectsOf(*scene).push_back(std::move(*it));  // leaves a null slot, compacted at frame end
+        SceneManager::ObjectsOf(*scene).push_back(
+            std::move(*it));  // leaves a null slot, compacted at frame end
     }
     _scene = scene;
     for (Transform* c : _transform._children) c->_gameObject->MoveToScene(scene);

@@ -73,7 +73,8 @@ public:
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : _components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
-        for (Transform* c : _transform.children()) c->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
+        for (Transform* c : _transform.children())
+            c->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
 

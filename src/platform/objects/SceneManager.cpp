@@ -128,8 +128,9 @@ int SceneManager::SceneCount() { return 1 + static_cast<int>(S().loaded.size());
 Scene* SceneManager::SceneAt(int index) {
     if (index == 0) return Persistent();
     auto& loaded = S().loaded;
-    return index > 0 && index <= static_cast<int>(loaded.size()) ? loaded[static_cast<size_t>(index - 1)].get()
-                                                                  : nullptr;
+    return index > 0 && index <= static_cast<int>(loaded.size())
+               ? loaded[static_cast<size_t>(index - 1)].get()
+               : nullptr;
 }
 
 void SceneManager::ForEachScene(const std::function<void(Scene&)>& fn) {
@@ -164,9 +165,11 @@ void SceneManager::TearDown(const std::function<void(std::vector<GameObject*>&)>
     for (size_t done = 0; done < list.size();) {
         const size_t end = list.size();
         for (size_t i = done; i < end; ++i)
-            for (size_t k = 0; k < list[i]->components().size(); ++k) RunDisable(list[i]->components()[k].get());
+            for (size_t k = 0; k < list[i]->components().size(); ++k)
+                RunDisable(list[i]->components()[k].get());
         for (size_t i = done; i < end; ++i)
-            for (size_t k = 0; k < list[i]->components().size(); ++k) RunDestroy(list[i]->components()[k].get());
+            for (size_t k = 0; k < list[i]->components().size(); ++k)
+                RunDestroy(list[i]->components()[k].get());
         done = end;
         gather();
     }
@@ -205,7 +208,8 @@ void SceneManager::ProcessDestroys() {
             GameObject* o = c->gameObject();
             if (!o) continue;
             auto& list = o->_components;
-            if (std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }) == list.end()) continue;
+            if (std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }) == list.end())
+                continue;
             RunDisable(c);
             RunDestroy(c);
             // The hooks may have added components: look the slot up again.

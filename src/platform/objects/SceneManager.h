@@ -35,7 +35,7 @@ public:
     static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     // The loaded scene of that name, or null.
     static Scene* GetSceneByName(const std::string& name);
-    static Scene* GetActiveScene();  // the most recently loaded scene
+    static Scene* GetActiveScene();             // the most recently loaded scene
     static std::vector<Scene*> LoadedScenes();  // load order, persistent scene excluded
     static Scene* PersistentScene();
     // Called when a scene finishes loading or unloading (trace, tests).

@@ -23,8 +23,10 @@ void Transform::SetParent(Transform* parent) {
     // Moving between an active and an inactive parent switches the subtree like SetActive would.
     const bool isActive = _gameObject->activeInHierarchy();
     if (wasActive != isActive && !_gameObject->_pendingAwake && !_gameObject->IsDestroyed()) {
-        if (isActive) _gameObject->Activate();
-        else _gameObject->Deactivate();
+        if (isActive)
+            _gameObject->Activate();
+        else
+            _gameObject->Deactivate();
     }
 }
 

@@ -18,7 +18,9 @@ SDL_Color ToSdl(Color c) {
     return SDL_Color{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
-SDL_Vertex Vertex(Vector2 out, SDL_Color c, float u, float v) { return SDL_Vertex{SDL_FPoint{out.x, out.y}, c, SDL_FPoint{u, v}}; }
+SDL_Vertex Vertex(Vector2 out, SDL_Color c, float u, float v) {
+    return SDL_Vertex{SDL_FPoint{out.x, out.y}, c, SDL_FPoint{u, v}};
+}
 
 // Draws the scratch buffers and empties them.
 void FlushScratch(SDL_Texture* texture, SDL_BlendMode blend = SDL_BLENDMODE_BLEND) {
@@ -126,10 +128,11 @@ void FillRect(Rect r, Color c) { Image(r, nullptr, c); }
 void Image(Rect r, const Texture* tex, Color tint, Rect uv) {
     if (!g_target || tint.a <= 0.0f || r.width == 0.0f || r.height == 0.0f) return;
     const Letterbox& lb = g_target->letterbox();
-    const Vector2 p[4] = {lb.ToOutput({r.x, r.y}), lb.ToOutput({r.xMax(), r.y}), lb.ToOutput({r.xMax(), r.yMax()}),
-                          lb.ToOutput({r.x, r.yMax()})};
+    const Vector2 p[4] = {lb.ToOutput({r.x, r.y}), lb.ToOutput({r.xMax(), r.y}),
+                          lb.ToOutput({r.xMax(), r.yMax()}), lb.ToOutput({r.x, r.yMax()})};
     // uv has its origin at the texture's top-left, like a sprite's.
-    const Vector2 t[4] = {{uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}, {uv.x, uv.y}};
+    const Vector2 t[4] = {
+        {uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}, {uv.x, uv.y}};
     SDL_Texture* gpu = g_target->GpuTexture(tex);
     if (tex && !gpu) return;  // an empty texture draws nothing
     FlushScratch(nullptr);
@@ -144,8 +147,8 @@ void RotatedImage(Vector2 center, Vector2 size, float degrees, const Texture* te
     float cs = std::cos(rad), sn = std::sin(rad);
     Vector2 hx{size.x * 0.5f * cs, size.x * 0.5f * sn};   // half width along the turned x axis
     Vector2 hy{-size.y * 0.5f * sn, size.y * 0.5f * cs};  // half height along the turned y axis
-    const Vector2 p[4] = {lb.ToOutput(center - hx - hy), lb.ToOutput(center + hx - hy), lb.ToOutput(center + hx + hy),
-                          lb.ToOutput(center - hx + hy)};
+    const Vector2 p[4] = {lb.ToOutput(center - hx - hy), lb.ToOutput(center + hx - hy),
+                          lb.ToOutput(center + hx + hy), lb.ToOutput(center - hx + hy)};
     const Vector2 t[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     SDL_Texture* gpu = g_target->GpuTexture(tex);
     if (tex && !gpu) return;
@@ -202,8 +205,9 @@ void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign
     float boxW = box.width * lb.scale, boxH = box.height * lb.scale;
     int col = static_cast<int>(align) % 3;  // 0 left, 1 centre, 2 right
     int row = static_cast<int>(align) / 3;  // 0 upper, 1 middle, 2 lower
-    float top = topLeft.y + (row == 0 ? 0.0f : row == 1 ? (boxH - static_cast<float>(blockHeight)) * 0.5f
-                                                          : boxH - static_cast<float>(blockHeight));
+    float top = topLeft.y + (row == 0   ? 0.0f
+                             : row == 1 ? (boxH - static_cast<float>(blockHeight)) * 0.5f
+                                        : boxH - static_cast<float>(blockHeight));
     int baseline = static_cast<int>(std::lround(top)) + m.ascent;
 
     SDL_Color sc = ToSdl(c);
@@ -212,8 +216,9 @@ void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign
     size_t i = 0;
     for (int line = 0; line < lines; ++line) {
         int width = LineWidth(utf8, i, bold, px, &glyphs);
-        float left = topLeft.x + (col == 0 ? 0.0f : col == 1 ? (boxW - static_cast<float>(width)) * 0.5f
-                                                             : boxW - static_cast<float>(width));
+        float left = topLeft.x + (col == 0   ? 0.0f
+                                  : col == 1 ? (boxW - static_cast<float>(width)) * 0.5f
+                                             : boxW - static_cast<float>(width));
         int pen = static_cast<int>(std::lround(left));
         while (i < utf8.size() && utf8[i] != '\n') {
             uint32_t cp = NextCodepoint(utf8, i);
@@ -225,11 +230,13 @@ void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign
                     FlushScratch(batch);
                     batch = g->atlas;
                 }
-                float x0 = static_cast<float>(pen + g->offsetX), y0 = static_cast<float>(baseline + g->offsetY);
+                float x0 = static_cast<float>(pen + g->offsetX),
+                      y0 = static_cast<float>(baseline + g->offsetY);
                 float x1 = x0 + static_cast<float>(g->src.w), y1 = y0 + static_cast<float>(g->src.h);
                 constexpr float inv = 1.0f / static_cast<float>(GlyphCache::AtlasSize);
                 float u0 = static_cast<float>(g->src.x) * inv, v0 = static_cast<float>(g->src.y) * inv;
-                float u1 = static_cast<float>(g->src.x + g->src.w) * inv, v1 = static_cast<float>(g->src.y + g->src.h) * inv;
+                float u1 = static_cast<float>(g->src.x + g->src.w) * inv,
+                      v1 = static_cast<float>(g->src.y + g->src.h) * inv;
                 const Vector2 p[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
                 const Vector2 t[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
                 QueueQuad(p, sc, t);

@@ -8,7 +8,17 @@
 
 struct Texture;
 
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 namespace Draw2D {
 bool Active();  // a target exists this frame
@@ -18,8 +28,8 @@ void Image(Rect r, const Texture* tex, Color tint, Rect uv = {0, 0, 1, 1});
 void RotatedImage(Vector2 center, Vector2 size, float degrees, const Texture* tex, Color tint);
 void Triangle(Vector2 a, Vector2 b, Vector2 c, Color col);
 // UTF-8 text in `box`, aligned; `pixelSize` is the font height in screen pixels. Japanese glyphs included.
-void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign align = TextAlign::MiddleCenter,
-          bool bold = false);
+void Text(const std::string& utf8, Rect box, float pixelSize, Color c,
+          TextAlign align = TextAlign::MiddleCenter, bool bold = false);
 Vector2 MeasureText(const std::string& utf8, float pixelSize, bool bold = false);
 // Clip rectangle for following calls (screen pixels); ClearClip restores the whole screen.
 void SetClip(Rect r);

@@ -32,7 +32,8 @@ std::string Match(const char* pattern) {
     FcResult result = FcResultNoMatch;
     if (FcPattern* font = FcFontMatch(nullptr, pat, &result)) {
         FcChar8* file = nullptr;
-        if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && file) out = reinterpret_cast<const char*>(file);
+        if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && file)
+            out = reinterpret_cast<const char*>(file);
         FcPatternDestroy(font);
     }
     FcPatternDestroy(pat);

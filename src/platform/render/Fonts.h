@@ -18,7 +18,8 @@ public:
     // The file behind a face ("" when none was found).
     static const std::string& FilePath(FontFace face);
     // Replaces the looked-up files (tests, tools); "" means no font for that face. Closes open fonts.
-    static void SetFontFiles(const std::string& regular, const std::string& bold, const std::string& japanese);
+    static void SetFontFiles(const std::string& regular, const std::string& bold,
+                             const std::string& japanese);
     // Bumped whenever the open fonts are dropped, so glyph caches start again.
     static uint32_t generation();
     // Closes every font and forgets the files (they are looked up again on the next use).

@@ -51,9 +51,9 @@ std::vector<uint32_t> Render(int size, Shade shade) {
 
 void ShadeImpact(float nx, float ny, float* out) {
     float r = std::sqrt(nx * nx + ny * ny);
-    float ring = Bump(r, 0.60f, 0.085f);             // the bright ring
-    float halo = 0.30f * Bump(r, 0.58f, 0.20f);      // its soft glow
-    float core = 0.22f * Bump(r, 0.0f, 0.35f);       // a faint flash inside
+    float ring = Bump(r, 0.60f, 0.085f);         // the bright ring
+    float halo = 0.30f * Bump(r, 0.58f, 0.20f);  // its soft glow
+    float core = 0.22f * Bump(r, 0.0f, 0.35f);   // a faint flash inside
     float a = Clamp01(ring + halo + core);
     // The glow is blue: as it fades on the dark board it reads as light, where white would turn to grey haze.
     float cool = a > 0.0f ? Clamp01((halo + core) / a) : 0.0f;
@@ -68,8 +68,10 @@ void ShadeBomber(float nx, float ny, float* out) {
     float ang = std::atan2(ny, nx);
     // Eleven tapering rays of uneven length and spacing: a regular star reads as a wheel.
     constexpr int RayCount = 11;
-    static const float jitter[RayCount] = {0.10f, -0.20f, 0.05f, 0.25f, -0.10f, 0.15f, -0.25f, 0.00f, 0.20f, -0.15f, 0.08f};
-    static const float length[RayCount] = {0.95f, 0.70f, 0.88f, 0.62f, 0.92f, 0.74f, 0.85f, 0.66f, 0.96f, 0.72f, 0.80f};
+    static const float jitter[RayCount] = {0.10f,  -0.20f, 0.05f, 0.25f,  -0.10f, 0.15f,
+                                           -0.25f, 0.00f,  0.20f, -0.15f, 0.08f};
+    static const float length[RayCount] = {0.95f, 0.70f, 0.88f, 0.62f, 0.92f, 0.74f,
+                                           0.85f, 0.66f, 0.96f, 0.72f, 0.80f};
     float rays = 0.0f;
     for (int i = 0; i < RayCount; ++i) {
         float a = (static_cast<float>(i) + jitter[i]) / static_cast<float>(RayCount) * 2.0f * Pi;
@@ -82,8 +84,8 @@ void ShadeBomber(float nx, float ny, float* out) {
         float along = 1.0f - SmoothStep(0.35f * len, len, r);
         rays = std::max(rays, std::exp(-(lateral / width) * (lateral / width)) * along);
     }
-    float core = Bump(r, 0.0f, 0.24f);                   // white-hot centre
-    float fire = 0.75f * Bump(r, 0.0f, 0.48f);           // the fireball round it
+    float core = Bump(r, 0.0f, 0.24f);                                           // white-hot centre
+    float fire = 0.75f * Bump(r, 0.0f, 0.48f);                                   // the fireball round it
     float shock = 0.45f * Bump(r, 0.80f, 0.07f) + 0.2f * Bump(r, 0.78f, 0.16f);  // the outer shock ring
     float a = Clamp01(core + fire + rays + shock);
     // Heat: a white-hot core, yellow rays, orange fire outwards.

@@ -37,7 +37,8 @@ bool GlyphCache::Place(int w, int h, int& atlasIndex, SDL_Rect& where) {
                 return true;
             }
         }
-        SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, AtlasSize, AtlasSize);
+        SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                           AtlasSize, AtlasSize);
         if (!t) return false;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);  // glyphs are drawn pixel for pixel
@@ -48,7 +49,8 @@ bool GlyphCache::Place(int w, int h, int& atlasIndex, SDL_Rect& where) {
 
 const Glyph* GlyphCache::Get(FontFace face, int pixelSize, uint32_t codepoint) {
     pixelSize = std::clamp(pixelSize, 1, 1023);
-    uint64_t key = (static_cast<uint64_t>(face) << 40) | (static_cast<uint64_t>(pixelSize) << 24) | (codepoint & 0xffffffu);
+    uint64_t key = (static_cast<uint64_t>(face) << 40) | (static_cast<uint64_t>(pixelSize) << 24) |
+                   (codepoint & 0xffffffu);
     if (auto it = _glyphs.find(key); it != _glyphs.end()) return &it->second;
     TTF_Font* font = Fonts::Get(face, pixelSize);
     if (!font) return nullptr;
@@ -62,7 +64,8 @@ const Glyph* GlyphCache::Get(FontFace face, int pixelSize, uint32_t codepoint) {
         SDL_LockSurface(s);
         int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
         for (int y = 0; y < s->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
             for (int x = 0; x < s->w; ++x)
                 if (row[x] >> 24) {
                     x0 = std::min(x0, x);

@@ -19,8 +19,10 @@ struct Letterbox {
         float sy = static_cast<float>(outHeight) / static_cast<float>(lb.screenHeight);
         lb.scale = std::max(0.0f, std::min(sx, sy));
         // Whole-pixel offsets keep text and rectangles crisp.
-        lb.x = std::floor((static_cast<float>(outWidth) - static_cast<float>(lb.screenWidth) * lb.scale) * 0.5f);
-        lb.y = std::floor((static_cast<float>(outHeight) - static_cast<float>(lb.screenHeight) * lb.scale) * 0.5f);
+        lb.x =
+            std::floor((static_cast<float>(outWidth) - static_cast<float>(lb.screenWidth) * lb.scale) * 0.5f);
+        lb.y = std::floor((static_cast<float>(outHeight) - static_cast<float>(lb.screenHeight) * lb.scale) *
+                          0.5f);
         return lb;
     }
     float width() const { return static_cast<float>(screenWidth) * scale; }

@@ -15,9 +15,15 @@ public:
     Texture* mainTexture = nullptr;
 
     void SetColor(const std::string& name, Color c) {
-        if (name == "_Color") { color = c; return; }
+        if (name == "_Color") {
+            color = c;
+            return;
+        }
         for (auto& p : _colors)
-            if (p.first == name) { p.second = c; return; }
+            if (p.first == name) {
+                p.second = c;
+                return;
+            }
         _colors.emplace_back(name, c);
     }
     Color GetColor(const std::string& name) const {

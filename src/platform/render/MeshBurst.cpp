@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/objects/GameObject.h"
-#include "platform/time/Time.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/time/Time.h"
 
 // Moves the fragments of one MeshBurst; lives on the fragment holder, so it only runs while they show.
 class MeshBurstFragments : public Component {

@@ -8,8 +8,8 @@
 // (scaled game time) after the burst. The holder is destroyed with the component.
 #include <cstdint>
 
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 
 class GameObject;
 class MeshBurstFragments;
@@ -17,13 +17,13 @@ class MeshBurstFragments;
 class MeshBurst : public Component {
 public:
     // Settings of the look, read at burst time (fragmentCount only when the fragments are made).
-    int fragmentCount = 9;        // the first square number of them tile the block's face
-    float fragmentSize = 0.3f;    // edge of a fragment, relative to the block's size
-    float speed = 3.2f;           // initial outward speed in world units per second (randomised +-40%)
-    float upwardBias = 1.2f;      // extra initial speed upwards
-    float towardCamera = 0.6f;    // extra initial speed towards the viewer (-z)
-    float gravity = 9.0f;         // world units per second squared, downwards
-    float spin = 540.0f;          // maximal spin in degrees per second
+    int fragmentCount = 9;      // the first square number of them tile the block's face
+    float fragmentSize = 0.3f;  // edge of a fragment, relative to the block's size
+    float speed = 3.2f;         // initial outward speed in world units per second (randomised +-40%)
+    float upwardBias = 1.2f;    // extra initial speed upwards
+    float towardCamera = 0.6f;  // extra initial speed towards the viewer (-z)
+    float gravity = 9.0f;       // world units per second squared, downwards
+    float spin = 540.0f;        // maximal spin in degrees per second
 
     void SetLifetime(float seconds) { _lifetime = seconds; }
     float lifetime() const { return _lifetime; }

@@ -10,8 +10,8 @@ enum class MeshShape { Cube, Quad };
 class MeshRenderer : public Component {
 public:
     MeshShape mesh = MeshShape::Cube;
-    bool lit = true;        // flat lighting by face normal
-    int sortingOrder = 0;   // ties in depth broken by this
+    bool lit = true;       // flat lighting by face normal
+    int sortingOrder = 0;  // ties in depth broken by this
     Material* material() { return &_material; }
     const Material& sharedMaterial() const { return _material; }
 

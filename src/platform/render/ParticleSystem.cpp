@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/objects/GameObject.h"
-#include "platform/time/Time.h"
 #include "platform/render/GeneratedArt.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/time/Time.h"
 
 namespace {
 Color Lerp(Color a, Color b, float t) { return a + (b - a) * t; }

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 
 class GameObject;
 class SpriteRenderer;
@@ -30,10 +30,10 @@ public:
     float startSize = 0.35f, endSize = 0.05f;       // world units (sprite size times scale)
     Color startColorA{1.0f, 1.0f, 1.0f, 1.0f};      // each particle starts between A and B
     Color startColorB{1.0f, 0.9f, 0.5f, 1.0f};
-    Color endColor{1.0f, 0.6f, 0.2f, 0.0f};         // reached at the end of a particle's life
+    Color endColor{1.0f, 0.6f, 0.2f, 0.0f};  // reached at the end of a particle's life
     bool additive = true;
     int sortingOrder = 20;
-    const Sprite* sprite = nullptr;                 // null: the generated soft round particle
+    const Sprite* sprite = nullptr;  // null: the generated soft round particle
     bool useAutoUpdate = true;
 
     // Starts a new burst unless one is playing.

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/app/Screen.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Scene.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/app/Screen.h"
 #include "platform/render/Draw2DTarget.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ScreenDrawable.h"
@@ -113,7 +113,8 @@ SDL_Texture* RenderSystem::GpuTexture(const Texture* t) {
             std::vector<uint32_t> big(static_cast<size_t>(gw) * static_cast<size_t>(gh));
             for (int y = 0; y < gh; ++y)
                 for (int x = 0; x < gw; ++x)
-                    big[static_cast<size_t>(y * gw + x)] = t->pixels[static_cast<size_t>((y / fy) * t->width + x / fx)];
+                    big[static_cast<size_t>(y * gw + x)] =
+                        t->pixels[static_cast<size_t>((y / fy) * t->width + x / fx)];
             SDL_UpdateTexture(c.texture, nullptr, big.data(), gw * 4);
         }
     }
@@ -149,9 +150,11 @@ void RenderSystem::Render() {
         for (auto& o : s->objects()) {
             if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
             for (auto& c : o->components())
-                if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->isActiveAndEnabled()) _cameras.push_back(cam);
+                if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->isActiveAndEnabled())
+                    _cameras.push_back(cam);
         }
-    std::stable_sort(_cameras.begin(), _cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(_cameras.begin(), _cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
     SDL_Rect screen = screenRect();
     for (Camera* cam : _cameras) {
@@ -240,7 +243,8 @@ void RenderSystem::DrawCamera(const Camera& cam) {
     SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
     for (int fi : _faceOrder) {
         const Face& f = _faces[static_cast<size_t>(fi)];
-        if (!_indices.empty() && (f.texture != batchTexture || f.blend != batchBlend)) Flush(batchTexture, batchBlend);
+        if (!_indices.empty() && (f.texture != batchTexture || f.blend != batchBlend))
+            Flush(batchTexture, batchBlend);
         batchTexture = f.texture;
         batchBlend = f.blend;
         for (int k = 1; k + 1 < f.vertexCount; ++k) {
@@ -257,8 +261,8 @@ void RenderSystem::Flush(SDL_Texture* texture, SDL_BlendMode blend) {
         SDL_SetTextureBlendMode(texture, blend);
     else
         SDL_SetRenderDrawBlendMode(_renderer, blend);
-    SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
-                       static_cast<int>(_indices.size()));
+    SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()),
+                       _indices.data(), static_cast<int>(_indices.size()));
     _indices.clear();
 }
 
@@ -303,14 +307,16 @@ void RenderSystem::AddSprite(const SpriteRenderer& sr) {
     const Vector3 corners[4] = {{-hx, -hy, 0}, {hx, -hy, 0}, {hx, hy, 0}, {-hx, hy, 0}};
     const Color colors[4] = {sr.color, sr.color, sr.color, sr.color};
     const Rect& uv = sp.uv;
-    const Vector2 uvs[4] = {{uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}, {uv.x, uv.y}};
-    AddQuad(model, corners, TransformNormal(inverse, {0, 0, -1}), true, colors, uvs, false, GpuTexture(sp.texture),
-            sr.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, sr.sortingOrder, 1);
+    const Vector2 uvs[4] = {
+        {uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}, {uv.x, uv.y}};
+    AddQuad(model, corners, TransformNormal(inverse, {0, 0, -1}), true, colors, uvs, false,
+            GpuTexture(sp.texture), sr.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, sr.sortingOrder,
+            1);
 }
 
-void RenderSystem::AddQuad(const Matrix4& model, const Vector3 corners[4], Vector3 n, bool twoSided, const Color colors[4],
-                           const Vector2 uvs[4], bool lit, SDL_Texture* texture, SDL_BlendMode blend, int sortingOrder,
-                           int kind) {
+void RenderSystem::AddQuad(const Matrix4& model, const Vector3 corners[4], Vector3 n, bool twoSided,
+                           const Color colors[4], const Vector2 uvs[4], bool lit, SDL_Texture* texture,
+                           SDL_BlendMode blend, int sortingOrder, int kind) {
     Vector3 world[4];
     Vector3 centre{};
     for (int i = 0; i < 4; ++i) {
@@ -365,7 +371,8 @@ void RenderSystem::AddQuad(const Matrix4& model, const Vector3 corners[4], Vecto
         Vector2 sp{(ndc.x + 1.0f) * 0.5f * static_cast<float>(_letterbox.screenWidth),
                    (ndc.y + 1.0f) * 0.5f * static_cast<float>(_letterbox.screenHeight)};
         Vector2 px = _letterbox.ToOutput(sp);
-        _vertices.push_back(SDL_Vertex{SDL_FPoint{px.x, px.y}, ToSdl(out[i].c, intensity), SDL_FPoint{out[i].uv.x, out[i].uv.y}});
+        _vertices.push_back(SDL_Vertex{SDL_FPoint{px.x, px.y}, ToSdl(out[i].c, intensity),
+                                       SDL_FPoint{out[i].uv.x, out[i].uv.y}});
     }
     if (left || right || below || above) {  // wholly off screen
         _vertices.resize(static_cast<size_t>(first));
@@ -377,7 +384,8 @@ void RenderSystem::AddQuad(const Matrix4& model, const Vector3 corners[4], Vecto
 // ---------------------------------------------------------------------------------------------------------
 
 OffscreenRenderer::OffscreenRenderer(int width, int height) {
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGB888);
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                              SDL_PIXELFORMAT_RGB888);
     if (!_surface) return;
     _renderer = SDL_CreateSoftwareRenderer(_surface);
     if (!_renderer) return;
@@ -393,7 +401,8 @@ OffscreenRenderer::~OffscreenRenderer() {
 uint32_t OffscreenRenderer::PixelAt(int x, int y) const {
     if (!_surface || x < 0 || y < 0 || x >= _surface->w || y >= _surface->h) return 0;
     SDL_RenderFlush(_renderer);
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(_surface->pixels) + y * _surface->pitch);
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(_surface->pixels) +
+                                                        y * _surface->pitch);
     return row[x] & 0xffffffu;
 }
 

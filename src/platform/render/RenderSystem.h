@@ -78,8 +78,8 @@ private:
     void AddSprite(const SpriteRenderer& sr);
     // One planar polygon of four corners (object space) with per-corner colour and uv.
     void AddQuad(const Matrix4& model, const Vector3 corners[4], Vector3 worldNormal, bool twoSided,
-                 const Color colors[4], const Vector2 uvs[4], bool lit, SDL_Texture* texture, SDL_BlendMode blend,
-                 int sortingOrder, int kind);
+                 const Color colors[4], const Vector2 uvs[4], bool lit, SDL_Texture* texture,
+                 SDL_BlendMode blend, int sortingOrder, int kind);
     void Flush(SDL_Texture* texture, SDL_BlendMode blend);
     void DropTextures();
 

@@ -1,7 +1,7 @@
 #pragma once
 // Draws a sprite facing the camera's plane (in the object's local xy plane), tinted by `color`.
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 #include "platform/render/Sprite.h"
 
 class SpriteRenderer : public Component {

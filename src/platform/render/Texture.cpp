@@ -43,8 +43,10 @@ Texture* Textures::Load(const std::string& path) {
     std::vector<uint32_t> px(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < argb->w; ++x) px[static_cast<size_t>(y) * static_cast<size_t>(argb->w) + static_cast<size_t>(x)] = row[x];
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            px[static_cast<size_t>(y) * static_cast<size_t>(argb->w) + static_cast<size_t>(x)] = row[x];
     }
     SDL_UnlockSurface(argb);
     int w = argb->w, h = argb->h;

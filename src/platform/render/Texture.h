@@ -11,9 +11,9 @@ struct Texture {
     std::string name;
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;  // 0xAARRGGBB, row 0 at the top
-    void* backendHandle = nullptr; // owned by the renderer
-    uint32_t revision = 0;         // bump after editing pixels
+    std::vector<uint32_t> pixels;   // 0xAARRGGBB, row 0 at the top
+    void* backendHandle = nullptr;  // owned by the renderer
+    uint32_t revision = 0;          // bump after editing pixels
 };
 
 class Textures {

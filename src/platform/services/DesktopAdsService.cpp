@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/objects/GameObject.h"
+#include "platform/app/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/io/ProgramOptions.h"
-#include "platform/app/Screen.h"
 #include "platform/io/Settings.h"
-#include "platform/time/Time.h"
+#include "platform/objects/GameObject.h"
 #include "platform/render/Draw2D.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 
 struct DesktopAdsService::Ad {
@@ -113,7 +113,9 @@ public:
     void RaiseRewarded(const AdReward& r) override { Raise(OnAdRewarded, r); }
 };
 
-Rect ScreenRect() { return {0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
+Rect ScreenRect() {
+    return {0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
 
 Rect Inset(Rect r, float d) { return {r.x + d, r.y + d, r.width - 2.0f * d, r.height - 2.0f * d}; }
 
@@ -149,7 +151,8 @@ void DesktopAdsService::Awake() { drawOrder = AdsDrawOrder; }
 // The stand-in serves loads before and without initialisation, as the network does.
 void DesktopAdsService::Initialize(const std::string&) { _initialized = true; }
 
-std::shared_ptr<IBannerView> DesktopAdsService::CreateBannerView(const std::string&, AdSize size, AdPosition position) {
+std::shared_ptr<IBannerView> DesktopAdsService::CreateBannerView(const std::string&, AdSize size,
+                                                                 AdPosition position) {
     auto banner = std::make_shared<StandInBanner>(size, position);
     _ads.push_back(banner);
     return banner;
@@ -255,7 +258,8 @@ void DesktopAdsService::Update() {
         if (!ad->destroyed && ad->kind != Ad::Kind::Banner) StepFullScreen(*ad, dt);
     }
     // Banner taps: the view drawn last is on top and takes the press.
-    bool tapTaken = coveredBefore || IsFullScreenShowing() || PlaceholdersHidden() || !Input::GetMouseButtonDown(0);
+    bool tapTaken =
+        coveredBefore || IsFullScreenShowing() || PlaceholdersHidden() || !Input::GetMouseButtonDown(0);
     Vector3 p = Input::mousePosition();
     for (size_t i = _ads.size(); i-- > 0;) {
         if (i >= _ads.size()) continue;
@@ -266,7 +270,8 @@ void DesktopAdsService::Update() {
             ad->RaiseClosed();
             continue;
         }
-        if (tapTaken || !ad->visible || !ad->hasContent || !BannerRect(ad->size, ad->position).Contains(p)) continue;
+        if (tapTaken || !ad->visible || !ad->hasContent || !BannerRect(ad->size, ad->position).Contains(p))
+            continue;
         tapTaken = true;
         StepBannerTap(*ad);
     }
@@ -299,8 +304,8 @@ void DesktopAdsService::DrawScreen() {
         }
         Draw2D::FillRect(ph.rect, ScreenColor);
         Rect safe = Screen::safeArea();
-        Rect panel{safe.x + (safe.width - 600.0f * s) * 0.5f, safe.y + (safe.height - 800.0f * s) * 0.5f, 600.0f * s,
-                   800.0f * s};
+        Rect panel{safe.x + (safe.width - 600.0f * s) * 0.5f, safe.y + (safe.height - 800.0f * s) * 0.5f,
+                   600.0f * s, 800.0f * s};
         Draw2D::FillRect(panel, FrameColor);
         Draw2D::FillRect(Inset(panel, 4.0f * s), FillColor);
         Draw2D::Text(ph.label, panel, 48.0f * s, LabelColor);

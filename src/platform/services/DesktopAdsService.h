@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/time/InplaceFunction.h"
 #include "platform/math/Math.h"
 #include "platform/render/ScreenDrawable.h"
 #include "platform/services/AdsService.h"
+#include "platform/time/InplaceFunction.h"
 
 class DesktopAdsService : public ScreenDrawable, public IAdsService {
 public:
@@ -74,8 +74,8 @@ private:
     void StepBannerTap(Ad& ad);
 
     bool _initialized = false;
-    int _stepFrame = -1;              // the frame of the last Update
-    bool _coveredAtStepStart = false;  // a full-screen ad was in front when that Update began
+    int _stepFrame = -1;                    // the frame of the last Update
+    bool _coveredAtStepStart = false;       // a full-screen ad was in front when that Update began
     std::vector<std::shared_ptr<Ad>> _ads;  // creation order; destroyed ones leave at the end of Update
     std::shared_ptr<IRewardBasedVideoAd> _rewarded;  // the one object, created with the service
 };

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/io/Trace.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Time.h"
-#include "platform/io/Trace.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -28,7 +28,8 @@ constexpr float PanelRadius = 36.0f;
 constexpr float StartScale = 0.9f;
 }  // namespace
 
-QuitDialog* QuitDialog::Show(const Texts& texts, std::function<void()> onPositive, std::function<void()> onNegative) {
+QuitDialog* QuitDialog::Show(const Texts& texts, std::function<void()> onPositive,
+                             std::function<void()> onNegative) {
     SceneManager::BeginBatch();
     GameObject* root = GameObject::Create("QuitDialog");
     auto* dialog = root->AddComponent<QuitDialog>();
@@ -65,16 +66,16 @@ void QuitDialog::Build() {
     _panel = panel->gameObject()->GetComponent<RectTransform>();
     _panel->displayScale = {StartScale, StartScale};
     Transform* p = panel->transform();
-    _title = UIBuilder::CreateText(p, "Title", _texts.title, {0.5f, 1.0f}, {0.0f, -40.0f}, {PanelSize.x - 60.0f, 64.0f},
-                                   44.0f, UIStyle::TextLight);
+    _title = UIBuilder::CreateText(p, "Title", _texts.title, {0.5f, 1.0f}, {0.0f, -40.0f},
+                                   {PanelSize.x - 60.0f, 64.0f}, 44.0f, UIStyle::TextLight);
     _title->bold = true;
     _message = UIBuilder::CreateText(p, "Message", _texts.message, {0.5f, 0.5f}, {0.0f, 30.0f},
                                      {PanelSize.x - 60.0f, 90.0f}, 32.0f, UIStyle::TextMuted);
     // Negative on the left, positive on the right, as the phone lays them out.
-    _negative = UIBuilder::CreateButton(p, "Negative", _texts.negative, {0.25f, 0.0f}, {10.0f, 40.0f}, ButtonSize,
-                                        UIStyle::Secondary, 40.0f);
-    _positive = UIBuilder::CreateButton(p, "Positive", _texts.positive, {0.75f, 0.0f}, {-10.0f, 40.0f}, ButtonSize,
-                                        UIStyle::Primary, 40.0f);
+    _negative = UIBuilder::CreateButton(p, "Negative", _texts.negative, {0.25f, 0.0f}, {10.0f, 40.0f},
+                                        ButtonSize, UIStyle::Secondary, 40.0f);
+    _positive = UIBuilder::CreateButton(p, "Positive", _texts.positive, {0.75f, 0.0f}, {-10.0f, 40.0f},
+                                        ButtonSize, UIStyle::Primary, 40.0f);
     for (Button* b : {_negative, _positive}) b->GetComponent<RectTransform>()->pivot = {0.5f, 0.0f};
     _negative->AddOnClick([this] { Press(Answer::Negative); });
     _positive->AddOnClick([this] { Press(Answer::Positive); });
@@ -85,7 +86,8 @@ void QuitDialog::Press(Answer answer) {
     _answer = answer;
     if (_canvasObject) _canvasObject->SetActive(false);
     if (Trace::enabled())
-        Trace::Write("quit_dialog", {{"state", "answer"}, {"answer", answer == Answer::Positive ? "positive" : "negative"}});
+        Trace::Write("quit_dialog",
+                     {{"state", "answer"}, {"answer", answer == Answer::Positive ? "positive" : "negative"}});
 }
 
 void QuitDialog::Update() {

@@ -34,7 +34,8 @@ public:
     static constexpr float ShowDuration = 0.15f;
 
     // Opens a dialog; the handler of the button pressed is called once, after the dialog closed.
-    static QuitDialog* Show(const Texts& texts, std::function<void()> onPositive, std::function<void()> onNegative);
+    static QuitDialog* Show(const Texts& texts, std::function<void()> onPositive,
+                            std::function<void()> onNegative);
     // The dialog last opened, while it is open; else null.
     static QuitDialog* Current();
 

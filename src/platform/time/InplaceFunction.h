@@ -23,26 +23,42 @@ public:
         new (_buf) Fn(std::forward<F>(f));
         _call = [](void* p, Args... a) -> R { return (*static_cast<Fn*>(p))(std::forward<Args>(a)...); };
         _ops = [](Op op, void* dst, void* src) {
-            if (op == Op::Destroy) static_cast<Fn*>(dst)->~Fn();
-            else if (op == Op::Copy) new (dst) Fn(*static_cast<const Fn*>(src));
-            else { new (dst) Fn(std::move(*static_cast<Fn*>(src))); static_cast<Fn*>(src)->~Fn(); }
+            if (op == Op::Destroy)
+                static_cast<Fn*>(dst)->~Fn();
+            else if (op == Op::Copy)
+                new (dst) Fn(*static_cast<const Fn*>(src));
+            else {
+                new (dst) Fn(std::move(*static_cast<Fn*>(src)));
+                static_cast<Fn*>(src)->~Fn();
+            }
         };
     }
     InplaceFunction(const InplaceFunction& o) { CopyFrom(o); }
     InplaceFunction(InplaceFunction&& o) noexcept { MoveFrom(o); }
     InplaceFunction& operator=(const InplaceFunction& o) {
-        if (this != &o) { Reset(); CopyFrom(o); }
+        if (this != &o) {
+            Reset();
+            CopyFrom(o);
+        }
         return *this;
     }
     InplaceFunction& operator=(InplaceFunction&& o) noexcept {
-        if (this != &o) { Reset(); MoveFrom(o); }
+        if (this != &o) {
+            Reset();
+            MoveFrom(o);
+        }
         return *this;
     }
-    InplaceFunction& operator=(std::nullptr_t) { Reset(); return *this; }
+    InplaceFunction& operator=(std::nullptr_t) {
+        Reset();
+        return *this;
+    }
     ~InplaceFunction() { Reset(); }
 
     explicit operator bool() const { return _call != nullptr; }
-    R operator()(Args... a) const { return _call(const_cast<unsigned char*>(_buf), std::forward<Args>(a)...); }
+    R operator()(Args... a) const {
+        return _call(const_cast<unsigned char*>(_buf), std::forward<Args>(a)...);
+    }
     void Reset() {
         if (_ops) _ops(Op::Destroy, _buf, nullptr);
         _call = nullptr;

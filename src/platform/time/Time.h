@@ -6,7 +6,7 @@ public:
     static float unscaledDeltaTime() { return s_unscaledDeltaTime; }  // capped
     static float time() { return s_time; }                            // scaled game time since start
     static float unscaledTime() { return s_unscaledTime; }
-    static float realtimeSinceStartup() { return s_realtime; }        // wall clock (fixed steps when headless)
+    static float realtimeSinceStartup() { return s_realtime; }  // wall clock (fixed steps when headless)
     static float timeScale() { return s_timeScale; }
     static void SetTimeScale(float s) { s_timeScale = s < 0.0f ? 0.0f : s; }
     static int frameCount() { return s_frameCount; }

@@ -1,8 +1,9 @@
 #include "platform/time/Tween.h"
 
+#include <tweeny/easing.h>
+
 #include <cmath>
 #include <memory>
-#include <tweeny/easing.h>
 #include <vector>
 
 #include "platform/objects/Component.h"
@@ -35,37 +36,68 @@ float Evaluate(Ease e, float t) {
     if (t >= 1.0f) return 1.0f;
     const float b = 0.0f, c = 1.0f;
     switch (e) {
-        case Ease::Linear: return easing::linear.run(t, b, c);
-        case Ease::InSine: return easing::sinusoidalIn.run(t, b, c);
-        case Ease::OutSine: return easing::sinusoidalOut.run(t, b, c);
-        case Ease::InOutSine: return easing::sinusoidalInOut.run(t, b, c);
-        case Ease::InQuad: return easing::quadraticIn.run(t, b, c);
-        case Ease::OutQuad: return easing::quadraticOut.run(t, b, c);
-        case Ease::InOutQuad: return easing::quadraticInOut.run(t, b, c);
-        case Ease::InCubic: return easing::cubicIn.run(t, b, c);
-        case Ease::OutCubic: return easing::cubicOut.run(t, b, c);
-        case Ease::InOutCubic: return easing::cubicInOut.run(t, b, c);
-        case Ease::InQuart: return easing::quarticIn.run(t, b, c);
-        case Ease::OutQuart: return easing::quarticOut.run(t, b, c);
-        case Ease::InOutQuart: return easing::quarticInOut.run(t, b, c);
-        case Ease::InQuint: return easing::quinticIn.run(t, b, c);
-        case Ease::OutQuint: return easing::quinticOut.run(t, b, c);
-        case Ease::InOutQuint: return easing::quinticInOut.run(t, b, c);
-        case Ease::InExpo: return easing::exponentialIn.run(t, b, c);
-        case Ease::OutExpo: return easing::exponentialOut.run(t, b, c);
-        case Ease::InOutExpo: return easing::exponentialInOut.run(t, b, c);
-        case Ease::InCirc: return easing::circularIn.run(t, b, c);
-        case Ease::OutCirc: return easing::circularOut.run(t, b, c);
-        case Ease::InOutCirc: return easing::circularInOut.run(t, b, c);
-        case Ease::InElastic: return ElasticIn(t);
-        case Ease::OutElastic: return ElasticOut(t);
-        case Ease::InOutElastic: return ElasticInOut(t);
-        case Ease::InBack: return easing::backIn.run(t, b, c);
-        case Ease::OutBack: return easing::backOut.run(t, b, c);
-        case Ease::InOutBack: return easing::backInOut.run(t, b, c);
-        case Ease::InBounce: return easing::bounceIn.run(t, b, c);
-        case Ease::OutBounce: return easing::bounceOut.run(t, b, c);
-        case Ease::InOutBounce: return easing::bounceInOut.run(t, b, c);
+        case Ease::Linear:
+            return easing::linear.run(t, b, c);
+        case Ease::InSine:
+            return easing::sinusoidalIn.run(t, b, c);
+        case Ease::OutSine:
+            return easing::sinusoidalOut.run(t, b, c);
+        case Ease::InOutSine:
+            return easing::sinusoidalInOut.run(t, b, c);
+        case Ease::InQuad:
+            return easing::quadraticIn.run(t, b, c);
+        case Ease::OutQuad:
+            return easing::quadraticOut.run(t, b, c);
+        case Ease::InOutQuad:
+            return easing::quadraticInOut.run(t, b, c);
+        case Ease::InCubic:
+            return easing::cubicIn.run(t, b, c);
+        case Ease::OutCubic:
+            return easing::cubicOut.run(t, b, c);
+        case Ease::InOutCubic:
+            return easing::cubicInOut.run(t, b, c);
+        case Ease::InQuart:
+            return easing::quarticIn.run(t, b, c);
+        case Ease::OutQuart:
+            return easing::quarticOut.run(t, b, c);
+        case Ease::InOutQuart:
+            return easing::quarticInOut.run(t, b, c);
+        case Ease::InQuint:
+            return easing::quinticIn.run(t, b, c);
+        case Ease::OutQuint:
+            return easing::quinticOut.run(t, b, c);
+        case Ease::InOutQuint:
+            return easing::quinticInOut.run(t, b, c);
+        case Ease::InExpo:
+            return easing::exponentialIn.run(t, b, c);
+        case Ease::OutExpo:
+            return easing::exponentialOut.run(t, b, c);
+        case Ease::InOutExpo:
+            return easing::exponentialInOut.run(t, b, c);
+        case Ease::InCirc:
+            return easing::circularIn.run(t, b, c);
+        case Ease::OutCirc:
+            return easing::circularOut.run(t, b, c);
+        case Ease::InOutCirc:
+            return easing::circularInOut.run(t, b, c);
+        case Ease::InElastic:
+            return ElasticIn(t);
+        case Ease::OutElastic:
+            return ElasticOut(t);
+        case Ease::InOutElastic:
+            return ElasticInOut(t);
+        case Ease::InBack:
+            return easing::backIn.run(t, b, c);
+        case Ease::OutBack:
+            return easing::backOut.run(t, b, c);
+        case Ease::InOutBack:
+            return easing::backInOut.run(t, b, c);
+        case Ease::InBounce:
+            return easing::bounceIn.run(t, b, c);
+        case Ease::OutBounce:
+            return easing::bounceOut.run(t, b, c);
+        case Ease::InOutBounce:
+            return easing::bounceInOut.run(t, b, c);
     }
     return t;
 }
@@ -91,8 +123,10 @@ struct TweenAccess {
     }
     static void Link(Tween* t, Component* owner) {
         t->_link = owner;
-        if (owner) t->_linkAlive = owner->aliveToken();
-        else t->_linkAlive.reset();
+        if (owner)
+            t->_linkAlive = owner->aliveToken();
+        else
+            t->_linkAlive.reset();
     }
     static bool LinkGone(const Tween* t) {
         if (!t->_link) return false;
@@ -108,16 +142,22 @@ struct TweenAccess {
     static Component* LinkOf(const Tween* t) { return t->_link; }
     static int Channels(Kind k) {
         switch (k) {
-            case Kind::Float: case Kind::Int: return 1;
-            case Kind::Vector: return 3;
-            case Kind::Color: return 4;
-            default: return 0;
+            case Kind::Float:
+            case Kind::Int:
+                return 1;
+            case Kind::Vector:
+                return 3;
+            case Kind::Color:
+                return 4;
+            default:
+                return 0;
         }
     }
     static void Apply(Tween* t, float eased, bool atEnd) {
         float v[4];
         int n = Channels(t->_kind);
-        for (int i = 0; i < n; ++i) v[i] = atEnd ? t->_to[i] : t->_from[i] + (t->_to[i] - t->_from[i]) * eased;
+        for (int i = 0; i < n; ++i)
+            v[i] = atEnd ? t->_to[i] : t->_from[i] + (t->_to[i] - t->_from[i]) * eased;
         if (t->_kind == Kind::Int && !atEnd) v[0] = std::round(v[0]);
         if (t->_set) t->_set(v);
     }
@@ -204,7 +244,8 @@ struct TweenFactory : Tween {
         f->_duration = duration;
         f->_id = st.nextId++;
         TweenAccess::Link(t, HookScope::Current());
-        if (kind == Kind::Sequence || kind == Kind::Callback || kind == Kind::Interval) f->_ease = Ease::Linear;
+        if (kind == Kind::Sequence || kind == Kind::Callback || kind == Kind::Interval)
+            f->_ease = Ease::Linear;
         st.active.push_back(t);
         return t;
     }
@@ -224,7 +265,8 @@ struct TweenFactory : Tween {
         f->_killed = true;
         for (int i = 0; i < f->_childCount; ++i) MarkKilled(f->_children[i]);
     }
-    static void SetGetSet(Tween* t, InplaceFunction<void(float*), 64> g, InplaceFunction<void(const float*), 64> s, const float* to, int n) {
+    static void SetGetSet(Tween* t, InplaceFunction<void(float*), 64> g,
+                          InplaceFunction<void(const float*), 64> s, const float* to, int n) {
         TweenFactory* f = F(t);
         f->_get = std::move(g);
         f->_set = std::move(s);
@@ -242,7 +284,8 @@ struct TweenFactory : Tween {
         TweenFactory* f = F(t);
         if (f->_killed) return;
         for (; f->_current < f->_childCount; ++f->_current) Finish(f->_children[f->_current]);
-        if (f->_kind != Kind::Interval && f->_kind != Kind::Sequence && f->_kind != Kind::Callback) TweenAccess::Apply(t, 1.0f, true);
+        if (f->_kind != Kind::Interval && f->_kind != Kind::Sequence && f->_kind != Kind::Callback)
+            TweenAccess::Apply(t, 1.0f, true);
         if (f->_onComplete) f->_onComplete();
     }
     // Returns killed and finished tweens to the pool, keeping creation order; not during an update pass.
@@ -276,7 +319,10 @@ Tween* Tweens::To(TweenGetter<float> get, TweenSetter<float> set, float end, flo
     float to[1] = {end};
     TweenFactory::SetGetSet(
         t, [g = std::move(get)](float* out) { out[0] = g ? g() : 0.0f; },
-        [s = std::move(set)](const float* v) { if (s) s(v[0]); }, to, 1);
+        [s = std::move(set)](const float* v) {
+            if (s) s(v[0]);
+        },
+        to, 1);
     return t;
 }
 
@@ -285,7 +331,10 @@ Tween* Tweens::To(TweenGetter<int> get, TweenSetter<int> set, int end, float dur
     float to[1] = {static_cast<float>(end)};
     TweenFactory::SetGetSet(
         t, [g = std::move(get)](float* out) { out[0] = g ? static_cast<float>(g()) : 0.0f; },
-        [s = std::move(set)](const float* v) { if (s) s(static_cast<int>(std::lround(v[0]))); }, to, 1);
+        [s = std::move(set)](const float* v) {
+            if (s) s(static_cast<int>(std::lround(v[0])));
+        },
+        to, 1);
     return t;
 }
 
@@ -296,9 +345,14 @@ Tween* Tweens::To(TweenGetter<Vector3> get, TweenSetter<Vector3> set, Vector3 en
         t,
         [g = std::move(get)](float* out) {
             Vector3 v = g ? g() : Vector3{};
-            out[0] = v.x; out[1] = v.y; out[2] = v.z;
+            out[0] = v.x;
+            out[1] = v.y;
+            out[2] = v.z;
         },
-        [s = std::move(set)](const float* v) { if (s) s(Vector3{v[0], v[1], v[2]}); }, to, 3);
+        [s = std::move(set)](const float* v) {
+            if (s) s(Vector3{v[0], v[1], v[2]});
+        },
+        to, 3);
     return t;
 }
 
@@ -309,9 +363,15 @@ Tween* Tweens::To(TweenGetter<Color> get, TweenSetter<Color> set, Color end, flo
         t,
         [g = std::move(get)](float* out) {
             Color c = g ? g() : Color{};
-            out[0] = c.r; out[1] = c.g; out[2] = c.b; out[3] = c.a;
+            out[0] = c.r;
+            out[1] = c.g;
+            out[2] = c.b;
+            out[3] = c.a;
         },
-        [s = std::move(set)](const float* v) { if (s) s(Color{v[0], v[1], v[2], v[3]}); }, to, 4);
+        [s = std::move(set)](const float* v) {
+            if (s) s(Color{v[0], v[1], v[2], v[3]});
+        },
+        to, 4);
     return t;
 }
 
@@ -396,8 +456,10 @@ void TweenFactory::Purge() {
             st.scratch.push_back(t);  // owned by a sequence; recycled with it
             continue;
         }
-        if (Killed(t)) Recycle(t);
-        else st.scratch.push_back(t);
+        if (Killed(t))
+            Recycle(t);
+        else
+            st.scratch.push_back(t);
     }
     // Remove children whose sequence was recycled (their id was reset to 0).
     st.active.clear();

@@ -23,27 +23,47 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/time/InplaceFunction.h"
 #include "platform/math/Math.h"
+#include "platform/time/InplaceFunction.h"
 
 enum class Ease {
     Linear,
-    InSine, OutSine, InOutSine,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart,
-    InQuint, OutQuint, InOutQuint,
-    InExpo, OutExpo, InOutExpo,
-    InCirc, OutCirc, InOutCirc,
-    InElastic, OutElastic, InOutElastic,
-    InBack, OutBack, InOutBack,
-    InBounce, OutBounce, InOutBounce,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBack,
+    OutBack,
+    InOutBack,
+    InBounce,
+    OutBounce,
+    InOutBounce,
 };
 
 namespace Easing {
 // t in 0..1 -> eased progress (0 at 0, 1 at 1; Back and Elastic overshoot).
 float Evaluate(Ease ease, float t);
-}
+}  // namespace Easing
 
 using TweenCallback = InplaceFunction<void(), 48>;
 template <typename T>
@@ -57,12 +77,27 @@ class Component;
 
 class Tween {
 public:
-    Tween* SetEase(Ease e) { _ease = e; return this; }
-    Tween* OnStart(TweenCallback cb) { _onStart = std::move(cb); return this; }
-    Tween* OnComplete(TweenCallback cb) { _onComplete = std::move(cb); return this; }
+    Tween* SetEase(Ease e) {
+        _ease = e;
+        return this;
+    }
+    Tween* OnStart(TweenCallback cb) {
+        _onStart = std::move(cb);
+        return this;
+    }
+    Tween* OnComplete(TweenCallback cb) {
+        _onComplete = std::move(cb);
+        return this;
+    }
     // false: scaled time (default); true: unscaled time, independent of the time scale.
-    Tween* SetUpdate(bool independentUpdate) { _independent = independentUpdate; return this; }
-    Tween* SetDelay(float seconds) { _delay = seconds; return this; }
+    Tween* SetUpdate(bool independentUpdate) {
+        _independent = independentUpdate;
+        return this;
+    }
+    Tween* SetDelay(float seconds) {
+        _delay = seconds;
+        return this;
+    }
     // Kills this tween (no completion) once `owner` is destroyed; null: never.
     Tween* SetLink(Component* owner);
     // Tweens play on their own; Play exists for readability at call sites.
@@ -109,12 +144,30 @@ public:
     Sequence* AppendInterval(float seconds);
     Sequence* Play() { return this; }
     // The settings of Tween, returning the sequence so a chain can go on appending.
-    Sequence* SetEase(Ease e) { Tween::SetEase(e); return this; }
-    Sequence* OnStart(TweenCallback cb) { Tween::OnStart(std::move(cb)); return this; }
-    Sequence* OnComplete(TweenCallback cb) { Tween::OnComplete(std::move(cb)); return this; }
-    Sequence* SetUpdate(bool independentUpdate) { Tween::SetUpdate(independentUpdate); return this; }
-    Sequence* SetDelay(float seconds) { Tween::SetDelay(seconds); return this; }
-    Sequence* SetLink(Component* owner) { Tween::SetLink(owner); return this; }
+    Sequence* SetEase(Ease e) {
+        Tween::SetEase(e);
+        return this;
+    }
+    Sequence* OnStart(TweenCallback cb) {
+        Tween::OnStart(std::move(cb));
+        return this;
+    }
+    Sequence* OnComplete(TweenCallback cb) {
+        Tween::OnComplete(std::move(cb));
+        return this;
+    }
+    Sequence* SetUpdate(bool independentUpdate) {
+        Tween::SetUpdate(independentUpdate);
+        return this;
+    }
+    Sequence* SetDelay(float seconds) {
+        Tween::SetDelay(seconds);
+        return this;
+    }
+    Sequence* SetLink(Component* owner) {
+        Tween::SetLink(owner);
+        return this;
+    }
 
 protected:
     friend class Tweens;
@@ -130,7 +183,7 @@ public:
     // Plain callables: the value type is the getter's, so To([]{ return 0.0f; }, setter, 1, d) is a float
     // tween even though the end value is written as a whole number.
     template <typename Get, typename Set, typename End>
-        requires std::is_invocable_v<Get&>
+    requires std::is_invocable_v<Get&>
     static Tween* To(Get&& get, Set&& set, End end, float duration) {
         using T = std::decay_t<std::invoke_result_t<Get&>>;
         static_assert(std::is_same_v<T, float> || std::is_same_v<T, int> || std::is_same_v<T, Vector3> ||

@@ -60,7 +60,8 @@ AnimationClip AnimationPlayer::PoseClip(std::string name, float duration, UIPose
     auto apply = [from, to, duration, ease](GameObject& target, float time) {
         float k = duration > 0.0f ? Easing::Evaluate(ease, time / duration) : 1.0f;
         UIPose p;
-        p.offset = {from.offset.x + (to.offset.x - from.offset.x) * k, from.offset.y + (to.offset.y - from.offset.y) * k};
+        p.offset = {from.offset.x + (to.offset.x - from.offset.x) * k,
+                    from.offset.y + (to.offset.y - from.offset.y) * k};
         p.scale = from.scale + (to.scale - from.scale) * k;
         p.alpha = Mathf::Clamp01(from.alpha + (to.alpha - from.alpha) * k);
         ApplyPose(target, p);

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 #include "platform/time/Tween.h"
 
 class GameObject;
@@ -46,7 +46,8 @@ public:
     float time() const { return _time; }
 
     // A clip from one pose to another with an ease.
-    static AnimationClip PoseClip(std::string name, float duration, UIPose from, UIPose to, Ease ease = Ease::OutQuad);
+    static AnimationClip PoseClip(std::string name, float duration, UIPose from, UIPose to,
+                                  Ease ease = Ease::OutQuad);
     static void ApplyPose(GameObject& target, const UIPose& pose);
 
 protected:

@@ -1,7 +1,7 @@
 #include "platform/ui/Button.h"
 
-#include "platform/objects/GameObject.h"
 #include "platform/io/Trace.h"
+#include "platform/objects/GameObject.h"
 
 void Button::InvokeClick() {
     if (Trace::enabled()) Trace::Write("ui_click", {{"object", gameObject()->name()}});

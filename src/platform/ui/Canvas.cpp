@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/objects/GameObject.h"
-#include "platform/input/Input.h"
 #include "platform/app/Screen.h"
-#include "platform/time/Time.h"
+#include "platform/input/Input.h"
+#include "platform/objects/GameObject.h"
 #include "platform/services/AdsService.h"
+#include "platform/time/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -31,8 +31,10 @@ bool NodeLayout(GameObject* o, const Rect& pr, const UIMapping& pm, bool root, R
     if (!o->activeSelf() || o->IsDestroyed()) return false;
     if (!root && o->GetComponent<Canvas>()) return false;
     auto* rt = o->GetComponent<RectTransform>();
-    if (root) Canvas::RootLayout(r, m);
-    else if (rt) rt->ComputeLayout(pr, pm, r, m);
+    if (root)
+        Canvas::RootLayout(r, m);
+    else if (rt)
+        rt->ComputeLayout(pr, pm, r, m);
     else {
         r = pr;
         m = pm;
@@ -47,8 +49,10 @@ void DrawNode(GameObject* o, const Rect& pr, const UIMapping& pm, Color factor, 
     const auto& comps = o->components();
     for (const auto& c : comps) {
         if (!c->enabled() || c->IsDestroyed()) continue;
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) factor.a *= g->alpha;
-        else if (auto* s = dynamic_cast<Selectable*>(c.get())) factor = Graphic::Multiply(factor, s->CurrentTint());
+        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()))
+            factor.a *= g->alpha;
+        else if (auto* s = dynamic_cast<Selectable*>(c.get()))
+            factor = Graphic::Multiply(factor, s->CurrentTint());
     }
     if (factor.a <= 0.0f) return;
     Rect sr = m.Apply(r);
@@ -70,8 +74,10 @@ GameObject* HitNode(GameObject* o, const Rect& pr, const UIMapping& pm, Vector2 
     for (const auto& c : o->components()) {
         if (!c->enabled() || c->IsDestroyed()) continue;
         if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && !g->blocksRaycasts) return nullptr;
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget) target = true;
-        else if (dynamic_cast<Selectable*>(c.get())) target = true;
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget)
+            target = true;
+        else if (dynamic_cast<Selectable*>(c.get()))
+            target = true;
     }
     const auto& children = o->transform()->children();
     for (size_t i = children.size(); i-- > 0;)
@@ -85,11 +91,14 @@ void SortTopmostFirst() {
     reg.sorted = reg.canvases;
     // Later-enabled canvases draw over earlier ones of the same order, so they are hit first.
     std::reverse(reg.sorted.begin(), reg.sorted.end());
-    std::stable_sort(reg.sorted.begin(), reg.sorted.end(), [](Canvas* a, Canvas* b) { return a->drawOrder > b->drawOrder; });
+    std::stable_sort(reg.sorted.begin(), reg.sorted.end(),
+                     [](Canvas* a, Canvas* b) { return a->drawOrder > b->drawOrder; });
 }
 }  // namespace
 
-void Canvas::RootLayout(Rect& rect, UIMapping& map) { RootLayout(Screen::width(), Screen::height(), rect, map); }
+void Canvas::RootLayout(Rect& rect, UIMapping& map) {
+    RootLayout(Screen::width(), Screen::height(), rect, map);
+}
 
 void Canvas::RootLayout(int w, int h, Rect& rect, UIMapping& map) {
     float W = static_cast<float>(w), H = static_cast<float>(h);

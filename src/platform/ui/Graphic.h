@@ -2,8 +2,8 @@
 // Base of the drawn UI pieces (Image, Text). A graphic draws into its object's screen rectangle; a
 // raycast target also takes the pointer there, so it blocks whatever lies below it even when it is not
 // a control itself (a dialog's backdrop, the fade cover).
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 #include "platform/ui/RectTransform.h"
 
 class Graphic : public Component {

@@ -58,7 +58,8 @@ void Image::DrawAt(const Rect& sr, const UIMapping& map, Color factor) {
     }
     float scale = std::fabs(map.sx) < std::fabs(map.sy) ? std::fabs(map.sx) : std::fabs(map.sy);
     if (shadowColor.a > 0.0f) {
-        Rect s{sr.x + shadowOffset.x * std::fabs(map.sx), sr.y + shadowOffset.y * std::fabs(map.sy), sr.width, sr.height};
+        Rect s{sr.x + shadowOffset.x * std::fabs(map.sx), sr.y + shadowOffset.y * std::fabs(map.sy), sr.width,
+               sr.height};
         DrawRoundedRect(s, cornerRadius * scale, Multiply(shadowColor, factor));
     }
     DrawRoundedRect(sr, cornerRadius * scale, c);

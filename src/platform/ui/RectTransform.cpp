@@ -16,7 +16,8 @@ Vector2 RectTransform::offsetMin() const {
 }
 
 Vector2 RectTransform::offsetMax() const {
-    return {anchoredPosition.x + sizeDelta.x * (1.0f - pivot.x), anchoredPosition.y + sizeDelta.y * (1.0f - pivot.y)};
+    return {anchoredPosition.x + sizeDelta.x * (1.0f - pivot.x),
+            anchoredPosition.y + sizeDelta.y * (1.0f - pivot.y)};
 }
 
 void RectTransform::SetOffsetMin(Vector2 v) {
@@ -44,7 +45,8 @@ void RectTransform::Place(Vector2 anchorAndPivot, Vector2 position, Vector2 size
     sizeDelta = size;
 }
 
-void RectTransform::ComputeLayout(const Rect& pr, const UIMapping& pm, Rect& outRect, UIMapping& outMap) const {
+void RectTransform::ComputeLayout(const Rect& pr, const UIMapping& pm, Rect& outRect,
+                                  UIMapping& outMap) const {
     float ax0 = pr.x + pr.width * anchorMin.x, ax1 = pr.x + pr.width * anchorMax.x;
     float ay0 = pr.y + pr.height * anchorMin.y, ay1 = pr.y + pr.height * anchorMax.y;
     float w = ax1 - ax0 + sizeDelta.x;

@@ -14,8 +14,8 @@
 // place (zero unless code nudges the control, as slide-in animations do). Rotation is not applied to UI.
 // displayScale is a second scale about the pivot that only the UI animations write (element show/hide,
 // button press), so that they never fight with code that owns localScale.
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 
 // Maps a node's local units to screen pixels: screen = origin + local * scale (no rotation).
 struct UIMapping {
@@ -59,7 +59,8 @@ public:
     void SetScreenPosition(Vector2 screenPixel);
 
     // Layout of a child within its parent: the parent's local rectangle and mapping in, the child's out.
-    void ComputeLayout(const Rect& parentRect, const UIMapping& parentMap, Rect& outRect, UIMapping& outMap) const;
+    void ComputeLayout(const Rect& parentRect, const UIMapping& parentMap, Rect& outRect,
+                       UIMapping& outMap) const;
 
 private:
     void ComputeParent(Rect& parentRect, UIMapping& parentMap) const;

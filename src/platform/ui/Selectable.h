@@ -9,8 +9,8 @@
 //
 // The look is a colour factor on the control's whole subtree: normal, pressed (held with the pointer
 // still over it) or disabled.
-#include "platform/objects/Component.h"
 #include "platform/math/Math.h"
+#include "platform/objects/Component.h"
 
 class Selectable : public Component {
 public:

@@ -25,7 +25,9 @@ public:
     void SetValue(float v) { Set(v, true); }
     void SetValueWithoutNotify(float v) { Set(v, false); }
     float normalizedValue() const;
-    void AddOnValueChanged(std::function<void(float)> handler) { _onValueChanged.push_back(std::move(handler)); }
+    void AddOnValueChanged(std::function<void(float)> handler) {
+        _onValueChanged.push_back(std::move(handler));
+    }
     void RemoveAllOnValueChanged() { _onValueChanged.clear(); }
     // Moves the fill and handle to the value; done on every change.
     void UpdateVisuals();

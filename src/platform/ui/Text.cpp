@@ -9,7 +9,8 @@ void Text::DrawAt(const Rect& sr, const UIMapping& map, Color factor) {
     float px = fontSize * std::fabs(map.sy);
     if (px < 1.0f) return;
     if (shadowColor.a > 0.0f) {
-        Rect s{sr.x + shadowOffset.x * std::fabs(map.sx), sr.y + shadowOffset.y * std::fabs(map.sy), sr.width, sr.height};
+        Rect s{sr.x + shadowOffset.x * std::fabs(map.sx), sr.y + shadowOffset.y * std::fabs(map.sy), sr.width,
+               sr.height};
         Color sc = Multiply(shadowColor, Color{1.0f, 1.0f, 1.0f, factor.a * color.a});
         Draw2D::Text(text, s, px, sc, alignment, bold);
     }

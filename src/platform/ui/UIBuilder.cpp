@@ -19,22 +19,24 @@ Canvas* CreateCanvas(const std::string& name, int drawOrder, Transform* parent) 
     return c;
 }
 
-RectTransform* CreateRect(Transform* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
+RectTransform* CreateRect(Transform* parent, const std::string& name, Vector2 anchor, Vector2 position,
+                          Vector2 size) {
     GameObject* o = GameObject::Create(name, parent);
     auto* rt = o->AddComponent<RectTransform>();
     rt->Place(anchor, position, size);
     return rt;
 }
 
-RectTransform* CreateStretched(Transform* parent, const std::string& name, float left, float bottom, float right, float top) {
+RectTransform* CreateStretched(Transform* parent, const std::string& name, float left, float bottom,
+                               float right, float top) {
     GameObject* o = GameObject::Create(name, parent);
     auto* rt = o->AddComponent<RectTransform>();
     rt->Stretch(left, bottom, right, top);
     return rt;
 }
 
-Image* CreateImage(Transform* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size, Color color,
-                   float cornerRadius) {
+Image* CreateImage(Transform* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+                   Color color, float cornerRadius) {
     RectTransform* rt = CreateRect(parent, name, anchor, position, size);
     auto* img = rt->gameObject()->AddComponent<Image>();
     img->color = color;
@@ -42,8 +44,8 @@ Image* CreateImage(Transform* parent, const std::string& name, Vector2 anchor, V
     return img;
 }
 
-Text* CreateText(Transform* parent, const std::string& name, const std::string& text, Vector2 anchor, Vector2 position,
-                 Vector2 size, float fontSize, Color color, TextAlign align) {
+Text* CreateText(Transform* parent, const std::string& name, const std::string& text, Vector2 anchor,
+                 Vector2 position, Vector2 size, float fontSize, Color color, TextAlign align) {
     RectTransform* rt = CreateRect(parent, name, anchor, position, size);
     auto* t = rt->gameObject()->AddComponent<Text>();
     t->text = text;
@@ -53,8 +55,8 @@ Text* CreateText(Transform* parent, const std::string& name, const std::string& 
     return t;
 }
 
-Button* CreateButton(Transform* parent, const std::string& name, const std::string& label, Vector2 anchor, Vector2 position,
-                     Vector2 size, Color color, float fontSize) {
+Button* CreateButton(Transform* parent, const std::string& name, const std::string& label, Vector2 anchor,
+                     Vector2 position, Vector2 size, Color color, float fontSize) {
     Image* bg = CreateImage(parent, name, anchor, position, size, color, UIStyle::ButtonRadius);
     // A darker base under the face makes it read as a key that can be pushed.
     bg->shadowColor = Color{color.r * UIStyle::ButtonBaseShade, color.g * UIStyle::ButtonBaseShade,
@@ -73,16 +75,19 @@ Button* CreateButton(Transform* parent, const std::string& name, const std::stri
     return b;
 }
 
-Slider* CreateSlider(Transform* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size, Color fill) {
+Slider* CreateSlider(Transform* parent, const std::string& name, Vector2 anchor, Vector2 position,
+                     Vector2 size, Color fill) {
     RectTransform* root = CreateRect(parent, name, anchor, position, size);
     GameObject* o = root->gameObject();
     float trackH = size.y * 0.36f;
     float radius = trackH * 0.5f;
     // Track, as wide as the slider, vertically centred.
-    Image* track = CreateImage(o->transform(), "Background", {0.5f, 0.5f}, {0.0f, 0.0f}, {size.x, trackH}, UIStyle::Track, radius);
+    Image* track = CreateImage(o->transform(), "Background", {0.5f, 0.5f}, {0.0f, 0.0f}, {size.x, trackH},
+                               UIStyle::Track, radius);
     track->raycastTarget = true;
     // Fill: stretched from the left of its area to the value.
-    RectTransform* fillArea = CreateRect(o->transform(), "Fill Area", {0.5f, 0.5f}, {0.0f, 0.0f}, {size.x, trackH});
+    RectTransform* fillArea =
+        CreateRect(o->transform(), "Fill Area", {0.5f, 0.5f}, {0.0f, 0.0f}, {size.x, trackH});
     RectTransform* fillRt = CreateStretched(fillArea->transform(), "Fill");
     auto* fillImg = fillRt->gameObject()->AddComponent<Image>();
     fillImg->color = fill;
@@ -90,8 +95,10 @@ Slider* CreateSlider(Transform* parent, const std::string& name, Vector2 anchor,
     fillImg->raycastTarget = false;
     // Handle: a disc riding on the value; its area is inset so the disc stays over the track's ends.
     float handle = size.y;
-    RectTransform* slide = CreateStretched(o->transform(), "Handle Slide Area", trackH * 0.5f, 0.0f, trackH * 0.5f, 0.0f);
-    RectTransform* handleRt = CreateRect(slide->transform(), "Handle", {0.0f, 0.5f}, {0.0f, 0.0f}, {handle, handle});
+    RectTransform* slide =
+        CreateStretched(o->transform(), "Handle Slide Area", trackH * 0.5f, 0.0f, trackH * 0.5f, 0.0f);
+    RectTransform* handleRt =
+        CreateRect(slide->transform(), "Handle", {0.0f, 0.5f}, {0.0f, 0.0f}, {handle, handle});
     handleRt->pivot = {0.5f, 0.5f};
     auto* handleImg = handleRt->gameObject()->AddComponent<Image>();
     handleImg->color = UIStyle::TextLight;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/io/Trace.h"
 #include "platform/objects/GameObject.h"
 #include "platform/time/Time.h"
-#include "platform/io/Trace.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -19,7 +19,8 @@ std::vector<UIElement*>& Elements() {
 }
 }  // namespace
 
-UIElement::UIElement(std::string cat, std::string name) : category(std::move(cat)), elementName(std::move(name)) {
+UIElement::UIElement(std::string cat, std::string name)
+    : category(std::move(cat)), elementName(std::move(name)) {
     UIElementManager::Register(this);
     _registered = true;
 }
@@ -61,7 +62,8 @@ CanvasGroup* UIElement::Group() {
 
 void UIElement::Show(bool immediate) {
     _touched = true;
-    if (Trace::enabled()) Trace::Write("ui_element", {{"category", category}, {"name", elementName}, {"shown", true}});
+    if (Trace::enabled())
+        Trace::Write("ui_element", {{"category", category}, {"name", elementName}, {"shown", true}});
     gameObject()->SetActive(true);
     if (immediate) {
         _progress = 1.0f;
@@ -74,7 +76,8 @@ void UIElement::Show(bool immediate) {
 
 void UIElement::Hide(bool immediate) {
     _touched = true;
-    if (Trace::enabled()) Trace::Write("ui_element", {{"category", category}, {"name", elementName}, {"shown", false}});
+    if (Trace::enabled())
+        Trace::Write("ui_element", {{"category", category}, {"name", elementName}, {"shown", false}});
     if (immediate || !gameObject()->activeInHierarchy() || _progress <= 0.0f) {
         _progress = 0.0f;
         _direction = 0;
@@ -86,7 +89,10 @@ void UIElement::Hide(bool immediate) {
     Apply();
 }
 
-bool UIElement::IsShown() const { return gameObject() && gameObject()->activeSelf() && _direction >= 0 && (_progress > 0.0f || _direction > 0); }
+bool UIElement::IsShown() const {
+    return gameObject() && gameObject()->activeSelf() && _direction >= 0 &&
+           (_progress > 0.0f || _direction > 0);
+}
 
 void UIElement::Update() {
     if (_direction == 0) return;

@@ -49,7 +49,7 @@ private:
     void Apply();
     CanvasGroup* Group();
     float _progress = 1.0f;
-    int _direction = 0;    // +1 showing, -1 hiding
+    int _direction = 0;     // +1 showing, -1 hiding
     bool _touched = false;  // shown or hidden by someone: the first-frame hide must not undo it
     bool _registered = false;
 };
