@@ -83,6 +83,7 @@ private:
     friend class Transform;
     friend class Engine;
     friend class Component;
+    friend class PassList;
     GameObject(std::string name, Scene* scene);
     void Attach(std::unique_ptr<Component> c);
     void MoveToScene(Scene* scene);
@@ -92,6 +93,8 @@ private:
     void AwakeTree();  // end of a construction batch
     // Recomputes activeInHierarchy from the parent's, and below it wherever it changed.
     void RefreshActiveInHierarchy();
+    // Takes the next place in update order within its scene (it was just appended to the scene's list).
+    void TakeSceneOrder();
 
     std::string _name;
     Scene* _scene;
@@ -100,6 +103,7 @@ private:
     bool _activeInHierarchy = true;
     bool _destroyRequested = false;
     bool _pendingAwake = false;  // built inside a batch, hooks not yet run
+    uint64_t _order = 0;         // when it joined its scene's list: that list's order, for the pass lists
     std::vector<std::unique_ptr<Component>> _components;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/objects/GameObject.h"
 #include "platform/objects/HookScope.h"
+#include "platform/objects/PassList.h"
 
 namespace {
 struct State {
@@ -27,12 +28,8 @@ State& S() {
     static State s;
     return s;
 }
-uint64_t g_layoutEpoch = 1;
 Scene* Persistent() {
-    if (!S().persistent) {
-        S().persistent = std::make_unique<Scene>("DontDestroyOnLoad", 1);
-        ++g_layoutEpoch;
-    }
+    if (!S().persistent) S().persistent = std::make_unique<Scene>("DontDestroyOnLoad", 1);
     return S().persistent.get();
 }
 struct Busy {
@@ -178,6 +175,7 @@ void SceneManager::TearDown(const std::function<void(std::vector<GameObject*>&)>
     std::erase_if(st.pendingDestroyObjects, dying);
     std::erase_if(st.pendingDestroyComponents, [&](Component* c) { return dying(c->gameObject()); });
     std::erase_if(st.batchObjects, dying);
+    PassList::DropObjects(dying);
     // Deepest objects first (gathered parents-first); a parent freed earlier would only unhook its children.
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         GameObject* o = *it;
@@ -185,6 +183,7 @@ void SceneManager::TearDown(const std::function<void(std::vector<GameObject*>&)>
         for (auto& slot : slots)
             if (slot.get() == o) {
                 slot.reset();
+                o->scene()->_holes = true;
                 break;
             }
     }
@@ -212,6 +211,7 @@ void SceneManager::ProcessDestroys() {
                 continue;
             RunDisable(c);
             RunDestroy(c);
+            PassList::Leave(c);
             // The hooks may have added components: look the slot up again.
             list.erase(std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }));
         }
@@ -240,7 +240,6 @@ void SceneManager::DoLoad(const std::string& name, LoadSceneMode mode) {
     Busy busy;
     if (mode == LoadSceneMode::Single && !st.loaded.empty()) UnloadScenes(LoadedScenes());
     st.loaded.push_back(std::make_unique<Scene>(name, st.nextHandle++));
-    ++g_layoutEpoch;
     Scene* scene = st.loaded.back().get();
     Scene* previousTarget = st.setupTarget;
     st.setupTarget = scene;
@@ -269,7 +268,6 @@ void SceneManager::UnloadScenes(const std::vector<Scene*>& scenes) {
         auto it = std::find_if(st.loaded.begin(), st.loaded.end(), [s](auto& p) { return p.get() == s; });
         if (it != st.loaded.end()) st.loaded.erase(it);
     }
-    ++g_layoutEpoch;
     if (st.observer)
         for (const auto& n : names) st.observer(n, false);
 }
@@ -291,7 +289,7 @@ void SceneManager::Reset(bool forgetRegistrations) {
         st.loaded.clear();
         st.persistent.reset();
     }
-    ++g_layoutEpoch;
+    PassList::ClearAll();
     st.pendingLoads.clear();
     st.pendingDestroyObjects.clear();
     st.pendingDestroyComponents.clear();
@@ -325,10 +323,7 @@ void SceneManager::RunDestroy(Component* c) {
 std::vector<std::unique_ptr<GameObject>>& SceneManager::ObjectsOf(Scene& s) { return s._objects; }
 
 void SceneManager::Compact(Scene& s) {
-    const size_t before = s._objects.size();
+    if (!s._holes) return;  // nothing was freed or moved out since the last time
+    s._holes = false;
     s._objects.erase(std::remove(s._objects.begin(), s._objects.end(), nullptr), s._objects.end());
-    if (s._objects.size() != before) ++g_layoutEpoch;
 }
-
-uint64_t SceneManager::LayoutEpoch() { return g_layoutEpoch; }
-void SceneManager::TouchLayout() { ++g_layoutEpoch; }
