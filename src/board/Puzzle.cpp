@@ -332,8 +332,10 @@ void Puzzle::RefillCellPiece() {
 Puzzle::Result Puzzle::TouchPlaneRaycast() {
     Result result = Result::None;
     SimpleTouchManager* touch = SimpleTouchManager::Instance();
+    // No drag and no new press: whatever the ray would hit, nothing is handled.
+    if (!touch || (!_touchState && !touch->IsTrigger())) return result;
     Camera* camera = Camera::main();
-    if (!touch || !camera) return result;
+    if (!camera) return result;
     RaycastHit hit;
     // A frame whose ray misses handles nothing; a drag in progress waits for the next hit.
     if (!Physics::Raycast(camera->ScreenPointToRay(touch->GetPosition()), hit)) return result;

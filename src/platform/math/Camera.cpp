@@ -1,5 +1,7 @@
 #include "platform/math/Camera.h"
 
+#include <cstring>
+
 #include "platform/app/Screen.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Scene.h"
@@ -29,10 +31,29 @@ Matrix4 Camera::projectionMatrix() const {
 Ray Camera::ScreenPointToRay(Vector3 sp) const {
     float nx = 2.0f * sp.x / static_cast<float>(Screen::width()) - 1.0f;
     float ny = 2.0f * sp.y / static_cast<float>(Screen::height()) - 1.0f;
-    Matrix4 inv = (projectionMatrix() * worldToCameraMatrix()).Inverse();
+    const Matrix4& inv = ScreenToWorldMatrix();
     Vector3 nearP = inv.MultiplyPoint({nx, ny, -1.0f});
     Vector3 farP = inv.MultiplyPoint({nx, ny, 1.0f});
     return {nearP, (farP - nearP).Normalized()};
+}
+
+const Matrix4& Camera::ScreenToWorldMatrix() const {
+    const Transform* t = transform();
+    const Vector3 p = t->position();
+    const Quaternion r = t->rotation();
+    const Lens lens{p.x,           p.y,
+                    p.z,           r.x,
+                    r.y,           r.z,
+                    r.w,           orthographic ? 1.0f : 0.0f,
+                    fieldOfView,   orthographicSize,
+                    nearClipPlane, farClipPlane,
+                    aspect()};
+    if (!_cached || std::memcmp(lens.data(), _cachedLens.data(), sizeof(Lens)) != 0) {
+        _cachedInverse = (projectionMatrix() * worldToCameraMatrix()).Inverse();
+        _cachedLens = lens;
+        _cached = true;
+    }
+    return _cachedInverse;
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {

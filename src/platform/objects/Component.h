@@ -79,10 +79,8 @@ public:
         if (p) _token = p->aliveToken();
     }
     T* Get() const { return IsAlive() ? _p : nullptr; }
-    bool IsAlive() const {
-        auto t = _token.lock();
-        return _p && t && *t && !_p->IsDestroyed();
-    }
+    // Only the component holds its token strongly, so while the token lives the component does.
+    bool IsAlive() const { return _p && !_token.expired() && *_p->aliveToken() && !_p->IsDestroyed(); }
     T* operator->() const { return Get(); }
     explicit operator bool() const { return IsAlive(); }
 

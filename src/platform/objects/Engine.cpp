@@ -1,6 +1,5 @@
 #include "platform/objects/Engine.h"
 
-
 #include "platform/app/Application.h"
 #include "platform/input/Input.h"
 #include "platform/objects/GameObject.h"

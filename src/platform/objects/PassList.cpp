@@ -11,7 +11,8 @@ constexpr uint8_t Bit(PassList::Pass pass) { return static_cast<uint8_t>(1u << s
 }  // namespace
 
 PassList& PassList::Of(Pass pass) {
-    static PassList lists[PassCount] = {PassList(Pass::Start), PassList(Pass::Update), PassList(Pass::LateUpdate)};
+    static PassList lists[PassCount] = {PassList(Pass::Start), PassList(Pass::Update),
+                                        PassList(Pass::LateUpdate)};
     return lists[static_cast<int>(pass)];
 }
 
@@ -27,7 +28,8 @@ bool PassList::Before(const Entry& a, const Entry& b) {
 }
 
 size_t PassList::UpperBound(const Entry& e) const {
-    return static_cast<size_t>(std::upper_bound(_entries.begin(), _entries.end(), e, Before) - _entries.begin());
+    return static_cast<size_t>(std::upper_bound(_entries.begin(), _entries.end(), e, Before) -
+                               _entries.begin());
 }
 
 void PassList::Insert(Component* c) {
