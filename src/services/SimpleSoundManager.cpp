@@ -38,7 +38,7 @@ void SimpleSoundManager::Awake() {
     _bgmSource->SetLoop(true);
     for (auto& s : _seSources) s = gameObject()->AddComponent<AudioSource>();
     _seClips = AudioResources::LoadAll("Audio/SE");
-    _bgmClips = AudioResources::LoadAll("Audio/BGM");
+    _bgmClips = AudioResources::LoadAll("Audio/BGM", true);  // read at the first play, if any
     for (int i = 0; i < static_cast<int>(_seClips.size()); ++i) _seIndexes[_seClips[i]->name()] = i;
     for (int i = 0; i < static_cast<int>(_bgmClips.size()); ++i) _bgmIndexes[_bgmClips[i]->name()] = i;
 }

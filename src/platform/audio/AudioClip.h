@@ -11,6 +11,10 @@ public:
     // Loads a WAV file in any format SDL reads, converted to 16-bit with one or two channels; the clip is
     // named after the file (ClipName). Null when the file cannot be read.
     static std::shared_ptr<AudioClip> LoadWAV(const std::string& path);
+    // The same clip, but only its header is read now: the samples are read at the first Buffer() (its
+    // first play on an open device) or samples() call, so a run without sound never holds them. Files
+    // whose header this does not know (not plain 16-bit PCM) are read at once, as LoadWAV does.
+    static std::shared_ptr<AudioClip> OpenWAV(const std::string& path);
     // A clip from interleaved 16-bit samples (generated sounds, tests).
     static std::shared_ptr<AudioClip> FromPCM(std::string name, std::vector<int16_t> samples, int channels,
                                               int frequency);
@@ -25,16 +29,21 @@ public:
     float length() const;  // seconds
     int channels() const { return _channels; }
     int frequency() const { return _frequency; }
-    size_t frames() const { return _channels > 0 ? _samples.size() / static_cast<size_t>(_channels) : 0; }
-    const std::vector<int16_t>& samples() const { return _samples; }
+    size_t frames() const { return _frames; }
+    const std::vector<int16_t>& samples() const;
+    bool loaded() const { return _path.empty(); }  // samples in memory (or none to read)
 
     // The AL buffer for the open device, uploaded on first use; 0 without a device or for an empty clip.
     unsigned Buffer();
 
 private:
     AudioClip() = default;
+    // Reads the samples of an opened clip; a file that has changed shape since gives an empty clip.
+    void ReadDeferred() const;
     std::string _name;
-    std::vector<int16_t> _samples;
+    mutable std::string _path;  // set while the samples wait to be read
+    mutable std::vector<int16_t> _samples;
+    mutable size_t _frames = 0;
     int _channels = 1;
     int _frequency = 44100;
     unsigned _buffer = 0;
@@ -46,5 +55,7 @@ public:
     // Every readable WAV clip in an asset folder ("Audio/SE"), in sorted file-name order. The generated
     // files carry an order prefix ("00_Decide.wav") so that this order is the id order. A missing folder
     // gives an empty list; unreadable files are left out.
-    static std::vector<std::shared_ptr<AudioClip>> LoadAll(const std::string& folder);
+    // With `deferred`, each clip is opened (OpenWAV) rather than read (music: long, and played one at a
+    // time).
+    static std::vector<std::shared_ptr<AudioClip>> LoadAll(const std::string& folder, bool deferred = false);
 };

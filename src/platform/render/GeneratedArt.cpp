@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Application.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 
@@ -107,7 +108,10 @@ void ShadeParticle(float nx, float ny, float* out) {
 template <typename Shade>
 const Sprite* Get(Sprite& sprite, const char* name, int size, float worldSize, Shade shade) {
     Texture* tex = Textures::Find(name);
-    if (!tex) tex = Textures::Create(name, size, size, Render(size, shade));
+    // Shading takes a while and only shows in a picture; a run that never draws keeps the texels blank.
+    if (!tex)
+        tex = Textures::Create(name, size, size,
+                               Application::drawing() ? Render(size, shade) : std::vector<uint32_t>());
     sprite.name = name;
     sprite.texture = tex;
     sprite.size = Vector2{worldSize, worldSize};
