@@ -185,6 +185,8 @@ std::vector<std::shared_ptr<AudioClip>> AudioResources::LoadAll(const std::strin
     }
     std::sort(names.begin(), names.end());
     AudioDevice::Ensure();
+    // Without a device nothing is ever uploaded: opening is enough to keep time by.
+    if (!AudioDevice::isOpen()) deferred = true;
     for (const auto& n : names)
         if (auto clip = deferred ? AudioClip::OpenWAV((fs::path(dir) / n).string())
                                  : AudioClip::LoadWAV((fs::path(dir) / n).string())) {

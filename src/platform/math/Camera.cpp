@@ -1,19 +1,38 @@
 #include "platform/math/Camera.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/app/Screen.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Scene.h"
 #include "platform/objects/SceneManager.h"
 
+namespace {
+// Every camera that exists; a scene has one or two, so asking for the main one looks at these instead
+// of at every object.
+std::vector<Camera*>& AllCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+}  // namespace
+
+Camera::Camera() { AllCameras().push_back(this); }
+Camera::~Camera() { std::erase(AllCameras(), this); }
+
 Camera* Camera::main() {
-    for (int i = 0; i < SceneManager::SceneCount(); ++i)
-        for (auto& o : SceneManager::SceneAt(i)->objects()) {
-            if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
-            if (auto* c = o->GetComponent<Camera>(); c && c->enabled() && c->isMain) return c;
-        }
-    return nullptr;
+    // The first object in update order (scene, then place in it) whose first camera is enabled and main.
+    Camera* best = nullptr;
+    for (Camera* c : AllCameras()) {
+        const GameObject* o = c->gameObject();
+        if (!o || !c->enabled() || !c->isMain || o->IsDestroyed() || !o->activeInHierarchy()) continue;
+        if (o->GetComponent<Camera>() != c || !o->scene()) continue;
+        const GameObject* b = best ? best->gameObject() : nullptr;
+        if (!b || o->scene()->handle() < b->scene()->handle() ||
+            (o->scene()->handle() == b->scene()->handle() && o->sceneOrder() < b->sceneOrder()))
+            best = c;
+    }
+    return best;
 }
 
 float Camera::aspect() const { return Screen::aspect(); }

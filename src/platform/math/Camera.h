@@ -9,6 +9,8 @@
 
 class Camera : public Component {
 public:
+    Camera();
+    ~Camera() override;
     // The first active, enabled camera marked main (in update order), or null.
     static Camera* main();
 

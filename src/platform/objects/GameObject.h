@@ -38,6 +38,8 @@ public:
     bool activeInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
     bool IsDestroyed() const { return _destroyRequested; }
+    // Where the object stands in update order within its scene: a later object has a larger number.
+    uint64_t sceneOrder() const { return _order; }
 
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args) {
@@ -104,6 +106,8 @@ private:
     bool _destroyRequested = false;
     bool _pendingAwake = false;  // built inside a batch, hooks not yet run
     uint64_t _order = 0;         // when it joined its scene's list: that list's order, for the pass lists
+    uint64_t _teardown = 0;      // the last teardown that gathered it, and where in its list
+    size_t _teardownIndex = 0;
     std::vector<std::unique_ptr<Component>> _components;
 };
 

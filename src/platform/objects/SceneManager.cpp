@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_set>
 
 #include "platform/objects/GameObject.h"
 #include "platform/objects/HookScope.h"
@@ -145,12 +144,17 @@ void SceneManager::TearDown(const std::function<void(std::vector<GameObject*>&)>
     auto& st = S();
     Busy busy;
     std::vector<GameObject*> list;
-    std::unordered_set<GameObject*> seen;
+    // Each gathered object carries this teardown's number and its place in `list`.
+    static uint64_t s_teardowns = 0;
+    const uint64_t mark = ++s_teardowns;
+    auto seen = [mark](const GameObject* g) { return g->_teardown == mark; };
     auto gather = [&] {
         std::vector<GameObject*> found;
         collect(found);
         for (GameObject* o : found) {
-            if (!seen.insert(o).second) continue;
+            if (seen(o)) continue;
+            o->_teardown = mark;
+            o->_teardownIndex = list.size();
             o->_destroyRequested = true;  // lookups skip it from now on; its components stay reachable
                                           // to their own hooks until each one's OnDestroy
             list.push_back(o);
@@ -171,22 +175,24 @@ void SceneManager::TearDown(const std::function<void(std::vector<GameObject*>&)>
         gather();
     }
     // Nothing may keep pointing at what goes now.
-    auto dying = [&](GameObject* g) { return seen.count(g) > 0; };
+    auto dying = [&](GameObject* g) { return seen(g); };
     std::erase_if(st.pendingDestroyObjects, dying);
     std::erase_if(st.pendingDestroyComponents, [&](Component* c) { return dying(c->gameObject()); });
     std::erase_if(st.batchObjects, dying);
     PassList::DropObjects(dying);
-    // Deepest objects first (gathered parents-first); a parent freed earlier would only unhook its children.
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        GameObject* o = *it;
-        auto& slots = o->scene()->_objects;
-        for (auto& slot : slots)
-            if (slot.get() == o) {
-                slot.reset();
-                o->scene()->_holes = true;
-                break;
+    // Out of their scenes' lists in one look at each, then freed deepest first (gathered parents-first); a
+    // parent freed earlier would only unhook its children.
+    std::vector<std::unique_ptr<GameObject>> doomed(list.size());
+    std::vector<Scene*> scenes;
+    for (GameObject* o : list)
+        if (std::find(scenes.begin(), scenes.end(), o->scene()) == scenes.end()) scenes.push_back(o->scene());
+    for (Scene* scene : scenes)
+        for (auto& slot : scene->_objects)
+            if (slot && seen(slot.get())) {
+                doomed[slot->_teardownIndex] = std::move(slot);
+                scene->_holes = true;
             }
-    }
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) it->reset();
     for (int i = 0; i < SceneCount(); ++i) Compact(*SceneAt(i));
 }
 

@@ -108,10 +108,10 @@ void ShadeParticle(float nx, float ny, float* out) {
 template <typename Shade>
 const Sprite* Get(Sprite& sprite, const char* name, int size, float worldSize, Shade shade) {
     Texture* tex = Textures::Find(name);
-    // Shading takes a while and only shows in a picture; a run that never draws keeps the texels blank.
+    // Shading takes a while and only shows in a picture; a run that never draws keeps no texels.
+    const int texels = Application::drawing() ? size : 0;
     if (!tex)
-        tex = Textures::Create(name, size, size,
-                               Application::drawing() ? Render(size, shade) : std::vector<uint32_t>());
+        tex = Textures::Create(name, texels, texels, texels ? Render(size, shade) : std::vector<uint32_t>());
     sprite.name = name;
     sprite.texture = tex;
     sprite.size = Vector2{worldSize, worldSize};
