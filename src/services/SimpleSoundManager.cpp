@@ -3,6 +3,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/io/Trace.h"
+#include "platform/io/TraceLine.h"
 #include "platform/objects/GameObject.h"
 
 template <typename V>
@@ -28,7 +29,7 @@ V SimpleSoundManager::Fifo<V>::pop() {
 namespace {
 void TraceDropped(int index, float pitch, const char* reason) {
     if (!Trace::enabled()) return;
-    Trace::Write("se_dropped", {{"id", index}, {"pitch", pitch}, {"reason", reason}});
+    TraceLine("se_dropped").Add("id", index).Add("pitch", pitch).Add("reason", reason);
 }
 }  // namespace
 
@@ -65,7 +66,7 @@ void SimpleSoundManager::PlayBgm(int index) {
     _bgmSource->SetClip(_bgmClips[index]);
     _bgmSource->SetLoop(true);
     _bgmSource->Play();
-    if (Trace::enabled()) Trace::Write("bgm", {{"id", index}});
+    if (Trace::enabled()) TraceLine("bgm").Add("id", index);
 }
 
 void SimpleSoundManager::StopBgm() {
@@ -126,7 +127,7 @@ void SimpleSoundManager::StartSe(int index, float pitch) {
         s->SetClip(_seClips[index]);
         s->SetPitch(pitch);
         s->Play();
-        if (Trace::enabled()) Trace::Write("se", {{"id", index}, {"pitch", pitch}, {"channel", ch}});
+        if (Trace::enabled()) TraceLine("se").Add("id", index).Add("pitch", pitch).Add("channel", ch);
         return;
     }
     TraceDropped(index, pitch, "busy");
