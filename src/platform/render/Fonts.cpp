@@ -3,7 +3,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
-#include <unordered_map>
 
 namespace {
 constexpr int kFaceCount = 4;
@@ -13,8 +12,14 @@ struct State {
     bool ttfReady = false;
     bool filesKnown = false;
     std::string files[kFaceCount];
-    // Key: face * kMaxPixelSize + size.
-    std::unordered_map<int, TTF_Font*> open;
+    // One font per face, opened once and set to whichever pixel size is asked for: reopening the file
+    // for every size an animated text passes through held a face's tables once per size.
+    struct Open {
+        bool tried = false;
+        TTF_Font* font = nullptr;
+        int pixelSize = 0;
+    };
+    Open open[kFaceCount];
     uint32_t generation = 1;
 };
 State& S() {
@@ -49,9 +54,10 @@ bool Readable(const std::string& path) {
 }
 
 void CloseAll() {
-    for (auto& [key, font] : S().open)
-        if (font) TTF_CloseFont(font);
-    S().open.clear();
+    for (auto& o : S().open) {
+        if (o.font) TTF_CloseFont(o.font);
+        o = {};
+    }
     ++S().generation;
 }
 
@@ -80,8 +86,12 @@ TTF_Font* Fonts::Get(FontFace face, int pixelSize) {
     auto& st = S();
     if (pixelSize < 1) pixelSize = 1;
     if (pixelSize >= kMaxPixelSize) pixelSize = kMaxPixelSize - 1;
-    int key = static_cast<int>(face) * kMaxPixelSize + pixelSize;
-    if (auto it = st.open.find(key); it != st.open.end()) return it->second;
+    auto& open = st.open[static_cast<int>(face)];
+    if (open.tried) {
+        if (open.font && open.pixelSize != pixelSize && TTF_SetFontSize(open.font, pixelSize) == 0)
+            open.pixelSize = pixelSize;
+        return open.font && open.pixelSize == pixelSize ? open.font : nullptr;
+    }
     EnsureFiles();
     if (!st.ttfReady) st.ttfReady = TTF_WasInit() > 0 || TTF_Init() == 0;
     TTF_Font* font = nullptr;
@@ -96,7 +106,7 @@ TTF_Font* Fonts::Get(FontFace face, int pixelSize) {
         if (font && synthesiseBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
         if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     }
-    st.open.emplace(key, font);  // remember failures too, so a missing file is tried once
+    open = {true, font, pixelSize};  // remember failures too, so a missing file is tried once
     return font;
 }
 
