@@ -78,7 +78,9 @@ std::shared_ptr<AudioClip> AudioClip::LoadWAV(const std::string& path) {
     std::vector<int16_t> samples;
     int channels = 1, frequency = 44100;
     if (!ReadWAV(path, samples, channels, frequency)) return nullptr;
-    return FromPCM(ClipName(path), std::move(samples), channels, frequency);
+    auto clip = FromPCM(ClipName(path), std::move(samples), channels, frequency);
+    if (clip) clip->_path = path;
+    return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::OpenWAV(const std::string& path) {
@@ -115,6 +117,7 @@ std::shared_ptr<AudioClip> AudioClip::OpenWAV(const std::string& path) {
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->_name = ClipName(path);
     clip->_path = path;
+    clip->_unread = true;
     clip->_channels = channels;
     clip->_frequency = frequency;
     clip->_frames = dataBytes / (2u * static_cast<uint32_t>(channels));
@@ -122,9 +125,9 @@ std::shared_ptr<AudioClip> AudioClip::OpenWAV(const std::string& path) {
 }
 
 void AudioClip::ReadDeferred() const {
-    if (_path.empty()) return;
-    const std::string path = std::move(_path);
-    _path.clear();
+    if (!_unread) return;
+    _unread = false;
+    const std::string& path = _path;
     int channels = 0, frequency = 0;
     std::vector<int16_t> samples;
     // Opened as plain PCM, so nothing is converted; a file that changed shape since gives silence.
@@ -153,9 +156,9 @@ float AudioClip::length() const {
 
 unsigned AudioClip::Buffer() {
     if (!AudioDevice::isOpen() || _frames == 0) return 0;
+    if (_buffer && _bufferGeneration == AudioDevice::generation()) return _buffer;
     ReadDeferred();
     if (_samples.empty()) return 0;
-    if (_buffer && _bufferGeneration == AudioDevice::generation()) return _buffer;
     ALuint b = 0;
     alGetError();
     alGenBuffers(1, &b);
@@ -168,6 +171,10 @@ unsigned AudioClip::Buffer() {
     }
     _buffer = b;
     _bufferGeneration = AudioDevice::generation();
+    if (!_path.empty()) {
+        std::vector<int16_t>().swap(_samples);
+        _unread = true;
+    }
     return _buffer;
 }
 

@@ -31,9 +31,11 @@ public:
     int frequency() const { return _frequency; }
     size_t frames() const { return _frames; }
     const std::vector<int16_t>& samples() const;
-    bool loaded() const { return _path.empty(); }  // samples in memory (or none to read)
+    bool loaded() const { return !_unread; }  // samples in memory (or none to read)
 
     // The AL buffer for the open device, uploaded on first use; 0 without a device or for an empty clip.
+    // The device keeps its own copy: a clip read from a file lets go of its samples once they are up (and
+    // reads them again if they are asked for).
     unsigned Buffer();
 
 private:
@@ -41,7 +43,8 @@ private:
     // Reads the samples of an opened clip; a file that has changed shape since gives an empty clip.
     void ReadDeferred() const;
     std::string _name;
-    mutable std::string _path;  // set while the samples wait to be read
+    std::string _path;             // the file a clip was read from ("" for generated sounds)
+    mutable bool _unread = false;  // its samples wait to be read (opened, or handed to the device)
     mutable std::vector<int16_t> _samples;
     mutable size_t _frames = 0;
     int _channels = 1;
