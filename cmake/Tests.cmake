@@ -28,11 +28,21 @@ foreach(dir ${LB_TEST_DIRS})
       endif()
       if(name STREQUAL "program")
         # The install test writes the whole game into a prefix of its own.
-        add_dependencies(test_${name} lb_icons)
+        add_dependencies(test_${name} lb_icons lb_man)
         if(X11_FOUND)
           target_link_libraries(test_${name} PRIVATE PkgConfig::X11)
           target_compile_definitions(test_${name} PRIVATE LB_HAVE_X11=1)
         endif()
+      endif()
+      if(name STREQUAL "dist")
+        # The package tests install, pack and build the game again elsewhere, as this build was made.
+        add_dependencies(test_${name} lb_icons lb_man)
+        set(test_labels unit package)
+        set(test_timeout 1800)
+        target_compile_definitions(test_${name} PRIVATE
+          LB_CPACK_COMMAND="${CMAKE_CPACK_COMMAND}" LB_CMAKE_GENERATOR="${CMAKE_GENERATOR}"
+          LB_CXX_COMPILER="${CMAKE_CXX_COMPILER}" LB_BUILD_TYPE="${CMAKE_BUILD_TYPE}"
+          LB_CXX_FLAGS="${CMAKE_CXX_FLAGS}" LB_MAN_PAGE="${LB_MAN_PAGE}" LB_APP_ID="${LB_APP_ID}")
       endif()
       gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS ${test_labels} TIMEOUT ${test_timeout})

@@ -59,6 +59,10 @@ void UserConfig::Apply(const std::string& text, const std::string& name, Program
             warn("unknown key '" + Printable(key) + "'");
             continue;
         }
+        if (value.size() > 64) {  // no good value is half as long; a warning quotes none of it
+            warn("the value of " + key + " is too long");
+            continue;
+        }
         // The option's own parser checks the value, so the file and the command line accept the same.
         std::string error;
         if (!ProgramOptions::Parse({"--" + key + "=" + value}, options, error)) warn(error);
