@@ -22,6 +22,7 @@ foreach(dir ${LB_TEST_DIRS})
       add_dependencies(test_${name} loopburst)
       set(test_labels unit)
       set(test_timeout 300)
+      set(test_serial FALSE)
       if(name STREQUAL "soak")
         set(test_labels soak)
         set(test_timeout 1800)
@@ -39,13 +40,15 @@ foreach(dir ${LB_TEST_DIRS})
         add_dependencies(test_${name} lb_icons lb_man)
         set(test_labels unit package)
         set(test_timeout 1800)
+        # The second build takes every core: run alone, it slows no timed test down.
+        set(test_serial TRUE)
         target_compile_definitions(test_${name} PRIVATE
           LB_CPACK_COMMAND="${CMAKE_CPACK_COMMAND}" LB_CMAKE_GENERATOR="${CMAKE_GENERATOR}"
           LB_CXX_COMPILER="${CMAKE_CXX_COMPILER}" LB_BUILD_TYPE="${CMAKE_BUILD_TYPE}"
           LB_CXX_FLAGS="${CMAKE_CXX_FLAGS}" LB_MAN_PAGE="${LB_MAN_PAGE}" LB_APP_ID="${LB_APP_ID}")
       endif()
       gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${test_labels} TIMEOUT ${test_timeout})
+        PROPERTIES LABELS ${test_labels} TIMEOUT ${test_timeout} RUN_SERIAL ${test_serial})
     endif()
   endif()
 endforeach()
