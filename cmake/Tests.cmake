@@ -38,7 +38,7 @@ foreach(dir ${LB_TEST_DIRS})
       if(name STREQUAL "dist")
         # The package tests install, pack and build the game again elsewhere, as this build was made.
         add_dependencies(test_${name} lb_icons lb_man)
-        set(test_labels unit package)
+        set(test_labels package)
         set(test_timeout 1800)
         # The second build takes every core: run alone, it slows no timed test down.
         set(test_serial TRUE)
