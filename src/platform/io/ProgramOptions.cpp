@@ -18,6 +18,18 @@ bool ParseInt(const std::string& s, T& out, T lo, T hi) {
     return true;
 }
 
+// "WxH" (or "WXH"), each side 16..max.
+bool ParseSize(const std::string& s, int& width, int& height, int max) {
+    size_t x = s.find_first_of("xX");
+    int w = 0, h = 0;
+    if (x == std::string::npos || !ParseInt(s.substr(0, x), w, 16, max) ||
+        !ParseInt(s.substr(x + 1), h, 16, max))
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 bool ParseFloat(const std::string& s, float& out) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -179,15 +191,10 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
             o.screenshots.push_back(shot);
         } else if (arg == "--size") {
             if (!take()) return false;
-            size_t x = value.find_first_of("xX");
-            if (x == std::string::npos || !ParseInt(value.substr(0, x), o.width, 16, 8192) ||
-                !ParseInt(value.substr(x + 1), o.height, 16, 8192))
-                return bad("WxH, each 16..8192, e.g. 450x800");
+            if (!ParseSize(value, o.width, o.height, 8192)) return bad("WxH, each 16..8192, e.g. 450x800");
         } else if (arg == "--window-size") {
             if (!take()) return false;
-            size_t x = value.find_first_of("xX");
-            if (x == std::string::npos || !ParseInt(value.substr(0, x), o.windowWidth, 16, 16384) ||
-                !ParseInt(value.substr(x + 1), o.windowHeight, 16, 16384))
+            if (!ParseSize(value, o.windowWidth, o.windowHeight, 16384))
                 return bad("WxH, each 16..16384, e.g. 900x1600");
         } else if (arg == "--safe-area") {
             if (!take()) return false;
