@@ -171,8 +171,13 @@ TEST_F(PackageTest, ASecondBuildElsewhereWithoutTheTestToolsInstallsTheSameProgr
     // yet another one with GoogleTest and Google Benchmark out of reach.
     const std::string src = dir + "elsewhere-src", build = dir + "elsewhere-build";
     fs::create_directories(src);
-    for (const char* part : {"CMakeLists.txt", "LICENSE", "cmake", "src", "app", "tools", "dist", "assets"})
-        fs::copy(std::string(LB_SOURCE_DIR) + "/" + part, src + "/" + part, fs::copy_options::recursive);
+    for (const auto& e : fs::directory_iterator(LB_SOURCE_DIR)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("build", 0) == 0 || name == ".git" || name == "tests" || name == "bench" ||
+            name == "fuzz" || name == "out" || e.path() == fs::path(LB_BINARY_DIR))
+            continue;
+        fs::copy(e.path(), src + "/" + name, fs::copy_options::recursive);
+    }
     ASSERT_EQ(Run({LB_CMAKE_COMMAND, "-S", src, "-B", build, "-G", LB_CMAKE_GENERATOR,
                    "-DCMAKE_BUILD_TYPE=" LB_BUILD_TYPE, "-DCMAKE_CXX_COMPILER=" LB_CXX_COMPILER,
                    "-DCMAKE_CXX_FLAGS=" LB_CXX_FLAGS, "-DBUILD_TESTING=OFF",
