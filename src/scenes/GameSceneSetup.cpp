@@ -15,6 +15,7 @@
 #include "game/PauseView.h"
 #include "game/PlaneBack.h"
 #include "game/PopupScore.h"
+#include "game/RecordCelebration.h"
 #include "game/ResultView.h"
 #include "pieces/PuzzlePiecePrefab.h"
 #include "platform/app/Screen.h"
@@ -224,7 +225,7 @@ ResultView* BuildResult(Transform* canvas) {
     panel->gameObject()->AddComponent<UIElement>(ResultView::ElementCategory, ResultView::ElementName);
     AddBackdrop(panel->transform());
     Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 200.0f},
-                                         {640.0f, 680.0f}, UIStyle::Panel, 36.0f);
+                                         {640.0f, 600.0f}, UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
     Label(c, "Title", "RESULT", {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f}, 72.0f, UIStyle::TextLight,
           TextAlign::MiddleCenter, true);
@@ -235,8 +236,15 @@ ResultView* BuildResult(Transform* canvas) {
                             UIStyle::Primary, TextAlign::MiddleCenter, true);
     parts.textHighScore = Label(c, "HighScore", "", {0.5f, 1.0f}, {0.0f, -330.0f}, {600.0f, 50.0f}, 36.0f,
                                 UIStyle::TextMuted, TextAlign::MiddleCenter);
-    parts.textNewRecord = Label(c, "NewRecord", "NEW RECORD!", {0.5f, 1.0f}, {0.0f, -392.0f}, {600.0f, 64.0f},
-                                50.0f, BombColor, TextAlign::MiddleCenter, true);
+    // The new-record mark straddles the card's top edge, so that without it the card has no gap; it
+    // celebrates when it comes on.
+    parts.textNewRecord = Label(c, "NewRecord", "NEW RECORD!", {0.5f, 1.0f}, {0.0f, 34.0f}, {600.0f, 68.0f},
+                                54.0f, BombColor, TextAlign::MiddleCenter, true);
+    parts.textNewRecord->outlineColor = UIStyle::Track;
+    parts.textNewRecord->outlineWidth = 4.0f;
+    parts.textNewRecord->shadowColor = Color::clear();
+    CentrePivot(RectOf(parts.textNewRecord));
+    parts.textNewRecord->gameObject()->AddComponent<RecordCelebration>();
     parts.buttonRetry = UIBuilder::CreateButton(c, "ButtonRetry", "Retry", {0.5f, 0.0f}, {-140.0f, 60.0f},
                                                 {250.0f, 110.0f}, UIStyle::Primary, 44.0f);
     parts.buttonTitle = UIBuilder::CreateButton(c, "ButtonTitle", "Title", {0.5f, 0.0f}, {140.0f, 60.0f},

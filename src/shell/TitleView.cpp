@@ -1,5 +1,7 @@
 #include "shell/TitleView.h"
 
+#include <string>
+
 #include "board/PuzzleConst.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
 #include "platform/ui/UIElementManager.h"
+#include "services/SaveData.h"
 #include "services/SimpleSoundManager.h"
 #include "services/UISafeControl.h"
 
@@ -142,15 +145,21 @@ TitleView* TitleView::Create(Transform* canvas) {
     Text* kana = UIBuilder::CreateText(l, "Kana", "ループバースト", Mid, {0.0f, -92.0f}, {740.0f, 56.0f},
                                        40.0f, Color::Hex(0xffc37a));
     kana->bold = true;
+    // The best score so far, once there is one: something to beat.
+    if (const int32_t best = SaveData::Instance().GetHighScore(); best > 0) {
+        Text* bestText = UIBuilder::CreateText(l, "BestScore", "BEST " + std::to_string(best), Mid,
+                                               {0.0f, -150.0f}, {740.0f, 48.0f}, 36.0f, UIStyle::TextMuted);
+        bestText->bold = true;
+    }
 
     Parts parts;
-    parts.buttonStart = CreateMenuButton(p, "ButtonStart", "START", -40.0f, 140.0f, UIStyle::Primary, 62.0f);
+    parts.buttonStart = CreateMenuButton(p, "ButtonStart", "Start", -40.0f, 140.0f, UIStyle::Primary, 62.0f);
     parts.buttonOption =
-        CreateMenuButton(p, "ButtonOption", "OPTION", -196.0f, 100.0f, UIStyle::Secondary, 42.0f);
+        CreateMenuButton(p, "ButtonOption", "Option", -196.0f, 100.0f, UIStyle::Secondary, 42.0f);
     parts.buttonRanking =
-        CreateMenuButton(p, "ButtonRanking", "RANKING", -318.0f, 100.0f, UIStyle::Secondary, 42.0f);
+        CreateMenuButton(p, "ButtonRanking", "Ranking", -318.0f, 100.0f, UIStyle::Secondary, 42.0f);
     parts.buttonAbout =
-        CreateMenuButton(p, "ButtonAbout", "ABOUT", -440.0f, 100.0f, UIStyle::Secondary, 42.0f);
+        CreateMenuButton(p, "ButtonAbout", "About", -440.0f, 100.0f, UIStyle::Secondary, 42.0f);
     parts.imageGameCenter = CreateBubbles(parts.buttonRanking->transform());
     parts.imageGameService = CreatePodium(parts.buttonRanking->transform());
     view->SetParts(parts);
