@@ -78,6 +78,8 @@ std::vector<uint32_t> BombMarkPixels() {
 }
 
 constexpr int FaceSize = 96;
+constexpr float BlockBevel = 0.12f;
+constexpr float BlockShine = 0.18f;
 
 // Signed distance from (px, py) to a rounded square of half size `half` and corner radius `radius`,
 // centred at the origin; negative inside.
@@ -136,7 +138,9 @@ GameObject* AddBlock(const char* name, Transform* parent) {
     GameObject* view = GameObject::Create(name, parent);
     auto* block = view->AddComponent<MeshRenderer>();
     block->mesh = MeshShape::Cube;
-    block->material()->mainTexture = PuzzleBlockFaceTexture();
+    // Bevelled rims and a soft shine: the block reads as a solid, lit piece.
+    block->bevel = BlockBevel;
+    block->shine = BlockShine;
     return view;
 }
 }  // namespace

@@ -21,5 +21,6 @@ PuzzlePieceView* CreatePuzzlePieceMirrorView(Transform* parent);
 const Sprite* PuzzleBombMarkSprite();
 // The face of a block, multiplied into its colour: a rounded square with a bevel lit from the upper left,
 // a soft gloss towards the top and edges that fade out over a texel or two (smooth on both renderers).
-// `brightness` scales the whole face: 1 for the pieces, less for decor that should stay in the shade.
+// `brightness` scales the whole face; the decor cubes use it dimmed, to stay in the shade. (The pieces
+// themselves are bevelled by their mesh renderer, which costs the software path nothing per pixel.)
 Texture* PuzzleBlockFaceTexture(float brightness = 1.0f);
