@@ -30,6 +30,12 @@ void TitleView::Awake() {
 }
 
 void TitleView::OnShow() {
+    // Read when shown: the save file is loaded by then, and a round may just have raised the best.
+    if (Text* best = _parts.textBestScore) {
+        const int32_t score = SaveData::Instance().GetHighScore();
+        best->SetText("BEST " + std::to_string(score));
+        best->SetEnabled(score > 0);
+    }
     UIElementManager::Show(ElementName, ElementCategory);
     AcceptControl(true);
 }
@@ -146,11 +152,9 @@ TitleView* TitleView::Create(Transform* canvas) {
                                        40.0f, Color::Hex(0xffc37a));
     kana->bold = true;
     // The best score so far, once there is one: something to beat.
-    if (const int32_t best = SaveData::Instance().GetHighScore(); best > 0) {
-        Text* bestText = UIBuilder::CreateText(l, "BestScore", "BEST " + std::to_string(best), Mid,
-                                               {0.0f, -150.0f}, {740.0f, 48.0f}, 36.0f, UIStyle::TextMuted);
-        bestText->bold = true;
-    }
+    Text* bestText =
+        UIBuilder::CreateText(l, "BestScore", "", Mid, {0.0f, -150.0f}, {740.0f, 48.0f}, 36.0f, UIStyle::TextMuted);
+    bestText->bold = true;
 
     Parts parts;
     parts.buttonStart = CreateMenuButton(p, "ButtonStart", "Start", -40.0f, 140.0f, UIStyle::Primary, 62.0f);
@@ -162,6 +166,7 @@ TitleView* TitleView::Create(Transform* canvas) {
         CreateMenuButton(p, "ButtonAbout", "About", -440.0f, 100.0f, UIStyle::Secondary, 42.0f);
     parts.imageGameCenter = CreateBubbles(parts.buttonRanking->transform());
     parts.imageGameService = CreatePodium(parts.buttonRanking->transform());
+    parts.textBestScore = bestText;
     view->SetParts(parts);
     SceneManager::EndBatch();
     return view;
