@@ -19,7 +19,8 @@ Vector3 BoardFraming::LookEulerAngles(Vector3 defPosition, Vector3 farPosition) 
 Vector3 BoardFraming::BoardPosition(Vector3 defPosition, Vector3 farPosition, Vector3 cameraPosition, float h,
                                     float hudBottom, float bannerTop) {
     const Vector3 f = Forward(defPosition, farPosition);
-    const Vector3 centre{defPosition.x + f.x * BoardDistance, cameraPosition.y, defPosition.z + f.z * BoardDistance};
+    const Vector3 centre{defPosition.x + f.x * BoardDistance, cameraPosition.y,
+                         defPosition.z + f.z * BoardDistance};
     // Distance from the camera to the pieces' faces, along the look.
     const Vector3 toCentre = centre - cameraPosition;
     const float depth = toCentre.x * f.x + toCentre.z * f.z + FrontZ;

@@ -139,7 +139,8 @@ void GameView::SetTimeGage(float time, float timeMax) {
     if (_timeGageTransform)
         _timeGageTransform->sizeDelta = Vector2{ratio * _timeGageSizeDelta.x, _timeGageSizeDelta.y};
     if (_parts.imageTimeGage)
-        _parts.imageTimeGage->color = time <= TimeLeftShownBelow ? _parts.timeGageWarningColor : _timeGageColor;
+        _parts.imageTimeGage->color =
+            time <= TimeLeftShownBelow ? _parts.timeGageWarningColor : _timeGageColor;
     if (time <= TimeLeftShownBelow) {
         SetShown(_parts.textTimeLeft, true);
         if (_parts.textTimeLeft) _parts.textTimeLeft->SetText(NumberFormat::Fixed(time, 3));

@@ -13,8 +13,9 @@
 void RecordCelebration::Awake() {
     _rect = GetComponent<RectTransform>();
     for (int i = 0; i < SparkCount; ++i) {
-        Image* spark = UIBuilder::CreateImage(transform(), "Spark", {0.5f, 0.5f}, {0.0f, 0.0f}, {18.0f, 18.0f},
-                                              PuzzleConst::PatternColors[i % PuzzleConst::PatternMax], 5.0f);
+        Image* spark =
+            UIBuilder::CreateImage(transform(), "Spark", {0.5f, 0.5f}, {0.0f, 0.0f}, {18.0f, 18.0f},
+                                   PuzzleConst::PatternColors[i % PuzzleConst::PatternMax], 5.0f);
         spark->raycastTarget = false;
         spark->color.a = 0.0f;
         _sparks.push_back(spark);

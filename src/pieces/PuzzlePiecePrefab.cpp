@@ -96,13 +96,16 @@ std::vector<uint32_t> BlockFacePixels(float brightness) {
     for (int y = 0; y < FaceSize; ++y) {
         for (int x = 0; x < FaceSize; ++x) {
             // Centred, y up (row 0 is the top of the face).
-            const float px = static_cast<float>(x) + 0.5f - n * 0.5f, py = n * 0.5f - (static_cast<float>(y) + 0.5f);
+            const float px = static_cast<float>(x) + 0.5f - n * 0.5f,
+                        py = n * 0.5f - (static_cast<float>(y) + 0.5f);
             const float d = RoundedSquareDistance(px, py, half, radius);
             const float cover = Mathf::Clamp01(0.5f - d / 1.5f);
             // Outward direction of the rim from the distance field's slope.
             const float e = 0.5f;
-            float gx = RoundedSquareDistance(px + e, py, half, radius) - RoundedSquareDistance(px - e, py, half, radius);
-            float gy = RoundedSquareDistance(px, py + e, half, radius) - RoundedSquareDistance(px, py - e, half, radius);
+            float gx = RoundedSquareDistance(px + e, py, half, radius) -
+                       RoundedSquareDistance(px - e, py, half, radius);
+            float gy = RoundedSquareDistance(px, py + e, half, radius) -
+                       RoundedSquareDistance(px, py - e, half, radius);
             const float gl = std::sqrt(gx * gx + gy * gy);
             if (gl > 0.0f) {
                 gx /= gl;

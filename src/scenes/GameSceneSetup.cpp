@@ -97,7 +97,8 @@ Prefab PopupScorePrefab() {
 AnimationClip PoseWindow(const char* name, float duration, float start, float end, UIPose from, UIPose to,
                          Ease ease) {
     return AnimationClip{name, duration, [=](GameObject& target, float time) {
-                             const float k = Easing::Evaluate(ease, Mathf::Clamp01((time - start) / (end - start)));
+                             const float k =
+                                 Easing::Evaluate(ease, Mathf::Clamp01((time - start) / (end - start)));
                              UIPose p;
                              p.offset = {from.offset.x + (to.offset.x - from.offset.x) * k,
                                          from.offset.y + (to.offset.y - from.offset.y) * k};
@@ -261,7 +262,8 @@ void PlaceBoard(Puzzle* puzzle, const Camera* camera, const GameCamera& gameCame
     Transform* board = puzzle->transform();
     board->SetEulerAngles(camera->transform()->eulerAngles());
     board->SetPosition(BoardFraming::BoardPosition(gameCamera._defPosition, gameCamera._farPosition,
-                                                   camera->transform()->position(), screenH, hudBottom, bannerTop));
+                                                   camera->transform()->position(), screenH, hudBottom,
+                                                   bannerTop));
     GameObject* well = GameObject::Create("BoardWell", board);
     well->transform()->SetLocalPosition({0.0f, (BoardFraming::Top + BoardFraming::Bottom) * 0.5f, 0.55f});
     well->transform()->SetLocalScale({BoardFraming::Right - BoardFraming::Left + 0.3f,
@@ -275,9 +277,11 @@ void PlaceBoard(Puzzle* puzzle, const Camera* camera, const GameCamera& gameCame
 // The board's top and bottom edges on screen (its pieces' faces towards the camera).
 Vector2 BoardEdges(const Puzzle* puzzle, const Camera& camera) {
     const Transform* board = puzzle->transform();
-    const float top = camera.WorldToScreenPoint(board->TransformPoint({0.0f, BoardFraming::Top, BoardFraming::FrontZ})).y;
+    const float top =
+        camera.WorldToScreenPoint(board->TransformPoint({0.0f, BoardFraming::Top, BoardFraming::FrontZ})).y;
     const float bottom =
-        camera.WorldToScreenPoint(board->TransformPoint({0.0f, BoardFraming::Bottom, BoardFraming::FrontZ})).y;
+        camera.WorldToScreenPoint(board->TransformPoint({0.0f, BoardFraming::Bottom, BoardFraming::FrontZ}))
+            .y;
     return {top, bottom};
 }
 
@@ -294,8 +298,9 @@ void BuildCubes(const Camera& camera, BoardFrame& frame, const Puzzle* puzzle) {
         int pattern;
     };
     const Spot spots[] = {
-        {{0.05f, 0.86f}, 30.0f, 0.7f, 0}, {{0.95f, 0.70f}, 34.0f, 0.6f, 1}, {{0.04f, 0.38f}, 32.0f, 0.65f, 2},
-        {{0.96f, 0.30f}, 36.0f, 0.7f, 3}, {{0.05f, 0.08f}, 28.0f, 0.55f, 4}, {{0.95f, 0.04f}, 31.0f, 0.6f, 5},
+        {{0.05f, 0.86f}, 30.0f, 0.7f, 0},  {{0.95f, 0.70f}, 34.0f, 0.6f, 1},
+        {{0.04f, 0.38f}, 32.0f, 0.65f, 2}, {{0.96f, 0.30f}, 36.0f, 0.7f, 3},
+        {{0.05f, 0.08f}, 28.0f, 0.55f, 4}, {{0.95f, 0.04f}, 31.0f, 0.6f, 5},
     };
     const float w = static_cast<float>(Screen::width());
     GameObject* root = GameObject::Create("Cubes");

@@ -52,7 +52,8 @@ Script ScriptOf(const std::string& ch) {
     if (c >= 0x3041 && c <= 0x309f) return Script::Hiragana;
     if ((c >= 0x30a0 && c <= 0x30ff) || (c >= 0x31f0 && c <= 0x31ff)) return Script::Katakana;
     if ((c >= 0x4e00 && c <= 0x9fff) || (c >= 0x3400 && c <= 0x4dbf) || c == 0x3005) return Script::Kanji;
-    if ((c >= 0x3000 && c <= 0x303f) || (c >= 0xff01 && c <= 0xff0f) || c == 0xff1f) return Script::Punctuation;
+    if ((c >= 0x3000 && c <= 0x303f) || (c >= 0xff01 && c <= 0xff0f) || c == 0xff1f)
+        return Script::Punctuation;
     return Script::Other;
 }
 
@@ -69,7 +70,8 @@ bool MayBreakBetween(const std::string& a, const std::string& b, const std::stri
     const Script sa = ScriptOf(a), sb = ScriptOf(b);
     if (sa == Script::Other || sb == Script::Other) return true;
     if (sa == Script::Punctuation || IsOpeningMark(b)) return true;
-    if (sb == Script::Hiragana) return IsPrefix(b) && sa == Script::Hiragana && ScriptOf(next) == Script::Kanji;
+    if (sb == Script::Hiragana)
+        return IsPrefix(b) && sa == Script::Hiragana && ScriptOf(next) == Script::Kanji;
     if (sa == Script::Hiragana) return !IsPrefix(a) || sb != Script::Kanji;
     return sa != sb && sb != Script::Punctuation;
 }

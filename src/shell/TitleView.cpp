@@ -152,8 +152,8 @@ TitleView* TitleView::Create(Transform* canvas) {
                                        40.0f, Color::Hex(0xffc37a));
     kana->bold = true;
     // The best score so far, once there is one: something to beat.
-    Text* bestText =
-        UIBuilder::CreateText(l, "BestScore", "", Mid, {0.0f, -150.0f}, {740.0f, 48.0f}, 36.0f, UIStyle::TextMuted);
+    Text* bestText = UIBuilder::CreateText(l, "BestScore", "", Mid, {0.0f, -150.0f}, {740.0f, 48.0f}, 36.0f,
+                                           UIStyle::TextMuted);
     bestText->bold = true;
 
     Parts parts;

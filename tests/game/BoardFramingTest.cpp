@@ -51,7 +51,9 @@ protected:
     Vector3 OnScreen(float x, float y, float z = BoardFraming::FrontZ) const {
         return camera->WorldToScreenPoint(puzzle->transform()->TransformPoint({x, y, z}));
     }
-    static float ColumnX(int c) { return PuzzleConst::OffsetX + PuzzleConst::PiecePlaceSize * static_cast<float>(c); }
+    static float ColumnX(int c) {
+        return PuzzleConst::OffsetX + PuzzleConst::PiecePlaceSize * static_cast<float>(c);
+    }
 
     Camera* camera = nullptr;
     Puzzle* puzzle = nullptr;
@@ -67,7 +69,8 @@ TEST_P(BoardFramingTest, ColumnsAreEquallyWideAndTheBoardIsCentred) {
             widths.push_back(OnScreen(ColumnX(c) + 0.5f, y).x - OnScreen(ColumnX(c) - 0.5f, y).x);
         const auto [lo, hi] = std::minmax_element(widths.begin(), widths.end());
         EXPECT_GT(*lo, 0.0f);
-        EXPECT_LE(*hi / *lo - 1.0f, 0.03f) << "row at y " << y << ": columns " << *lo << " to " << *hi << " px";
+        EXPECT_LE(*hi / *lo - 1.0f, 0.03f)
+            << "row at y " << y << ": columns " << *lo << " to " << *hi << " px";
         const float left = OnScreen(BoardFraming::Left, y).x, right = OnScreen(BoardFraming::Right, y).x;
         EXPECT_LE(std::fabs((left + right) * 0.5f - w * 0.5f), 0.02f * w)
             << "margins " << left << " and " << (w - right) << " px";
@@ -82,7 +85,8 @@ TEST_P(BoardFramingTest, BoardSitsBetweenTheHudAndTheBanner) {
     auto* view = FindFirstActive<GameView>();
     ASSERT_NE(view, nullptr);
     float hudBottom = 1e9f;
-    for (const Text* t : {view->parts().textComboValue, view->parts().textBurstCount, view->parts().textBonusTime})
+    for (const Text* t :
+         {view->parts().textComboValue, view->parts().textBurstCount, view->parts().textBonusTime})
         hudBottom = std::min(hudBottom, t->GetComponent<RectTransform>()->GetScreenRect().y);
     const float bannerTop = DesktopAdsService::BannerRect({320, 50}, AdPosition::Bottom).yMax();
     const float top = OnScreen(0.0f, BoardFraming::Top).y, bottom = OnScreen(0.0f, BoardFraming::Bottom).y;

@@ -10,11 +10,11 @@
 #include "game/GameView.h"
 #include "game/PopupScore.h"
 #include "game/RecordCelebration.h"
-#include "support/ButtonContrast.h"
 #include "platform/math/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/ButtonContrast.h"
 
 namespace {
 
@@ -222,7 +222,8 @@ TEST_F(GameViewTest, PopupPoolGrowsPastFortyTwoAndEveryPopupLivesHalfASecond) {
 }
 
 TEST_F(GameViewTest, EveryButtonLabelReadsOnItsFace) {
-    for (const ButtonContrast& b : ButtonContrasts()) EXPECT_GE(b.ratio, 4.5f) << b.name << " \"" << b.label << "\"";
+    for (const ButtonContrast& b : ButtonContrasts())
+        EXPECT_GE(b.ratio, 4.5f) << b.name << " \"" << b.label << "\"";
     EXPECT_FALSE(ButtonContrasts().empty());
 }
 

@@ -207,7 +207,8 @@ TEST_F(RatePromptTest, MessageBreaksIntoLinesThatFit) {
 
 TEST_F(RatePromptTest, JapaneseLinesBreakBetweenWords) {
     const float size = RatePromptDialog::MessageFontSize;
-    // Where a break may fall: after a word and its particle or ending, never inside one ("ご協力く / ださい").
+    // Where a break may fall: after a word and its particle or ending, never inside one ("ご協力く /
+    // ださい").
     struct Case {
         std::string text;
         std::vector<std::string> words;
@@ -230,7 +231,8 @@ TEST_F(RatePromptTest, JapaneseLinesBreakBetweenWords) {
                 const size_t breakAt = i - consumed;  // bytes of the text before this break
                 ++consumed;
                 EXPECT_NE(std::find(allowed.begin(), allowed.end(), breakAt), allowed.end())
-                    << "a break inside a word:\n" << wrapped;
+                    << "a break inside a word:\n"
+                    << wrapped;
             }
             for (size_t i = 0, nl = 0; nl != std::string::npos; i = nl + 1) {
                 nl = wrapped.find('\n', i);

@@ -10,10 +10,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "services/FadeManager.h"
+#include "services/SaveData.h"
 #include "services/SeId.h"
 #include "shell/AboutView.h"
 #include "shell/OptionView.h"
-#include "services/SaveData.h"
 #include "shell/TitleView.h"
 #include "support/ButtonContrast.h"
 

@@ -57,8 +57,8 @@ struct Run {
             cmd += " --input '" + Dir() + "/input.txt'";
         }
         for (const auto& [screen, frame] : shots)
-            cmd += " --screenshot '" + g_out + "/" + shape.Name() + "/" + screen + ".png@" + std::to_string(frame) +
-                   "'";
+            cmd += " --screenshot '" + g_out + "/" + shape.Name() + "/" + screen + ".png@" +
+                   std::to_string(frame) + "'";
         if (frames > 0) cmd += " --frames " + std::to_string(frames);
         cmd += " > '" + Dir() + "/out.txt' 2>&1";
         const int rc = std::system(cmd.c_str());
@@ -101,11 +101,9 @@ void Shoot(const Shape& s) {
     fs::remove_all(data);
     fs::create_directories(data);
     round.frames = result + 120;
-    round.shots = {{"game-ready", ready + 40},
-                   {"game-go", go + 36},
-                   {"game-play", play + 240},
-                   {"game-last-ten-seconds", finish - 200},
-                   {"game-finish", finish + 20},
+    round.shots = {{"game-ready", ready + 40},          {"game-go", go + 36},
+                   {"game-play", play + 240},           {"game-last-ten-seconds", finish - 200},
+                   {"game-finish", finish + 20},        {"game-result-celebration", result + 20},
                    {"game-result-record", result + 100}};
     round.Go();
 
@@ -113,7 +111,8 @@ void Shoot(const Shape& s) {
     // rating (the prompt's counter is set as if enough rounds had made an ad due), in Japanese.
     {
         std::ofstream f(data + "/rate_prompt.json");
-        f << R"({"events":5,"askedAt":-1,"answer":0})" << "\n";
+        f << R"({"events":5,"askedAt":-1,"answer":0})"
+          << "\n";
     }
     Run idle{s, "idle", {"--scene Game", "--seed 3", "--lang ja"}, data};
     idle.frames = 2600;
@@ -125,7 +124,8 @@ void Shoot(const Shape& s) {
     const int prompt = idle.FrameOf({"\"rate_prompt\"", "\"show\""});
     {
         std::ofstream f(data + "/rate_prompt.json");
-        f << R"({"events":5,"askedAt":-1,"answer":0})" << "\n";
+        f << R"({"events":5,"askedAt":-1,"answer":0})"
+          << "\n";
     }
     idle.frames = prompt + 60;
     idle.shots = {{"game-result", idleResult + 100}, {"rate-prompt-ja", prompt + 40}};
@@ -149,13 +149,18 @@ void Shoot(const Shape& s) {
 
     Run menu{s, "title", {"--scene Title"}, data};
     menu.frames = 400;
-    menu.input = {"60 down " + At(title["ButtonAbout"]), "62 up", "120 key backspace",
-                  "180 down " + At(title["ButtonOption"]), "182 up", "240 key backspace", "300 key backspace"};
+    menu.input = {"60 down " + At(title["ButtonAbout"]),
+                  "62 up",
+                  "120 key backspace",
+                  "180 down " + At(title["ButtonOption"]),
+                  "182 up",
+                  "240 key backspace",
+                  "300 key backspace"};
     menu.shots = {{"title", 50}, {"about", 110}, {"option", 230}, {"quit-dialog", 340}};
     menu.Go();
 
-    std::cout << s.Name() << ": ready " << ready << ", go " << go << ", play " << play << ", finish " << finish
-              << ", result " << result << "\n";
+    std::cout << s.Name() << ": ready " << ready << ", go " << go << ", play " << play << ", finish "
+              << finish << ", result " << result << "\n";
 }
 
 }  // namespace

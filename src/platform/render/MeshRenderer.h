@@ -1,7 +1,8 @@
 #pragma once
 // Draws a unit mesh (cube or quad, 1 x 1 x 1 centred on the object) with the object's transform, in the
-// material's colour with simple flat lighting (cubes optionally bevelled, below). A quad whose material has "_BottomColor" is drawn as a
-// vertical gradient from "_BottomColor" at the bottom to the main colour at the top.
+// material's colour with simple flat lighting (cubes optionally bevelled, below). A quad whose material has
+// "_BottomColor" is drawn as a vertical gradient from "_BottomColor" at the bottom to the main colour at the
+// top.
 #include "platform/objects/Component.h"
 #include "platform/render/Material.h"
 

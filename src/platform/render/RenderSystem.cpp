@@ -327,11 +327,12 @@ void RenderSystem::AddBevelledCube(const MeshRenderer& mr, const Matrix4& model,
             const Color lit{c.r + (1.0f - c.r) * k, c.g + (1.0f - c.g) * k, c.b + (1.0f - c.b) * k, c.a};
             const Color shineColors[4] = {lit, lit, lit, lit};
             AddQuad(model, low, faceNormal, false, all, kQuadUv, mr.lit, nullptr, blend, mr.sortingOrder, 0);
-            AddQuad(model, band, faceNormal, false, shineColors, kQuadUv, mr.lit, nullptr, blend, mr.sortingOrder,
-                    0);
+            AddQuad(model, band, faceNormal, false, shineColors, kQuadUv, mr.lit, nullptr, blend,
+                    mr.sortingOrder, 0);
             AddQuad(model, high, faceNormal, false, all, kQuadUv, mr.lit, nullptr, blend, mr.sortingOrder, 0);
         } else {
-            AddQuad(model, inner, faceNormal, false, all, kQuadUv, mr.lit, nullptr, blend, mr.sortingOrder, 0);
+            AddQuad(model, inner, faceNormal, false, all, kQuadUv, mr.lit, nullptr, blend, mr.sortingOrder,
+                    0);
         }
         // The four rims, each between an outer edge and the inner square's edge.
         for (int e = 0; e < 4; ++e) {

@@ -71,7 +71,9 @@ float ContrastRatio(Color a, Color b) {
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
-Color LabelOn(Color face) { return ContrastRatio(TextLight, face) >= ContrastRatio(LabelDark, face) ? TextLight : LabelDark; }
+Color LabelOn(Color face) {
+    return ContrastRatio(TextLight, face) >= ContrastRatio(LabelDark, face) ? TextLight : LabelDark;
+}
 }  // namespace UIStyle
 
 namespace UIBuilder {
