@@ -92,22 +92,6 @@ Prefab PopupScorePrefab() {
                   }};
 }
 
-// A clip of `duration` that holds `from` until `start`, then eases to `to` by `end` and holds it: the
-// captions keep their clip lengths (and so the opening's timing) while their motion uses part of it.
-AnimationClip PoseWindow(const char* name, float duration, float start, float end, UIPose from, UIPose to,
-                         Ease ease) {
-    return AnimationClip{name, duration, [=](GameObject& target, float time) {
-                             const float k =
-                                 Easing::Evaluate(ease, Mathf::Clamp01((time - start) / (end - start)));
-                             UIPose p;
-                             p.offset = {from.offset.x + (to.offset.x - from.offset.x) * k,
-                                         from.offset.y + (to.offset.y - from.offset.y) * k};
-                             p.scale = from.scale + (to.scale - from.scale) * k;
-                             p.alpha = Mathf::Clamp01(from.alpha + (to.alpha - from.alpha) * k);
-                             AnimationPlayer::ApplyPose(target, p);
-                         }};
-}
-
 // A big caption on a dark band, with its "In" (grows in from large and bounces into place) and "Out"
 // (rises and fades away) clips; the pose applies to the band and the words together. A caption that
 // follows another (`follows`) waits in its "In" clip until the one before has gone: "Out" is over in its
@@ -124,10 +108,11 @@ GameObject* Telop(Transform* canvas, const char* name, const char* text, Color c
     auto* player = root->gameObject()->AddComponent<AnimationPlayer>();
     constexpr float InTime = 0.45f, OutTime = 0.3f, OutGone = 0.15f;
     const float inStart = follows ? OutGone : 0.0f;
-    player->AddClip(PoseWindow("In", InTime, inStart, InTime, UIPose{{0.0f, 0.0f}, 2.4f, 0.0f},
-                               UIPose{{0.0f, 0.0f}, 1.0f, 1.0f}, Ease::OutBack));
-    player->AddClip(PoseWindow("Out", OutTime, 0.0f, OutGone, UIPose{{0.0f, 0.0f}, 1.0f, 1.0f},
-                               UIPose{{0.0f, 90.0f}, 0.7f, 0.0f}, Ease::InQuad));
+    player->AddClip(AnimationPlayer::PoseClip("In", InTime, UIPose{{0.0f, 0.0f}, 2.4f, 0.0f},
+                                              UIPose{{0.0f, 0.0f}, 1.0f, 1.0f}, Ease::OutBack, inStart));
+    player->AddClip(AnimationPlayer::PoseClip("Out", OutTime, UIPose{{0.0f, 0.0f}, 1.0f, 1.0f},
+                                              UIPose{{0.0f, 90.0f}, 0.7f, 0.0f}, Ease::InQuad, 0.0f,
+                                              OutGone));
     return root->gameObject();
 }
 
