@@ -78,3 +78,9 @@ if(LB_BENCH_SOURCES)
   target_compile_definitions(lb_bench PRIVATE LB_PROGRAM="$<TARGET_FILE:loopburst>")
   add_dependencies(lb_bench loopburst)
 endif()
+
+# The screenshots of docs/screenshots/, made by the program: build/lb_screenshots build/loopburst docs/screenshots
+# (it walks the screens with the flow tests' layout helpers, so it lives with the tests).
+add_executable(lb_screenshots tools/screenshots/Screenshots.cpp)
+target_link_libraries(lb_screenshots PRIVATE lb_game)
+target_include_directories(lb_screenshots PRIVATE ${CMAKE_SOURCE_DIR}/tests)

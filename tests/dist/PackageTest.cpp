@@ -87,7 +87,7 @@ TEST_F(PackageTest, DesktopEntryAndMetainfoValidateAndMatchTheGame) {
     ASSERT_TRUE(std::regex_search(xml, m, std::regex(R"re(<release version="([^"]+)")re")));
     EXPECT_EQ(m[1].str(), Application::version()) << "a new version needs its <release> in the metainfo";
     int shots = 0;
-    const std::regex image(R"(<image[^>]*>[^<]*/([^/<]+)</image>)");
+    const std::regex image(R"(<image[^>]*>[^<]*/screenshots/([^<]+)</image>)");
     for (std::sregex_iterator it(xml.begin(), xml.end(), image), end; it != end; ++it, ++shots)
         EXPECT_TRUE(fs::exists(std::string(LB_SOURCE_DIR) + "/docs/screenshots/" + (*it)[1].str()))
             << (*it)[1];
