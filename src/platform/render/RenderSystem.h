@@ -93,6 +93,8 @@ private:
     // True when the clear, the camera's fill and its first face went out as the kept picture.
     bool DrawBackdrop(const Camera& camera, const SDL_Rect& screen);
     void AddMesh(const MeshRenderer& mr);
+    void AddBevelledCube(const MeshRenderer& mr, const Matrix4& model, const Matrix4& inverse,
+                         SDL_BlendMode blend);
     void AddSprite(const SpriteRenderer& sr);
     // One planar polygon of four corners (object space) with per-corner colour and uv.
     void AddQuad(const Matrix4& model, const Vector3 corners[4], Vector3 worldNormal, bool twoSided,
