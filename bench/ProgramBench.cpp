@@ -69,8 +69,9 @@ void ProgramAllocations(benchmark::State& state) {
     if (mode == Window && !bench::HaveDisplay())
         return state.SkipWithError("no display: run under xvfb-run -a");
     const std::string dir = bench::TempDir();
-    // A window runs at the display's rate: fewer frames. Both lengths stay inside the first round.
-    const int shortRun = mode == Window ? 120 : 600, longRun = mode == Window ? 360 : 4200;
+    // Both lengths stay inside the first round, past its first seconds (glyphs and pooled tweens made once);
+    // a window runs at the display's rate, so its runs are shorter.
+    const int shortRun = mode == Window ? 600 : 1200, longRun = mode == Window ? 1200 : 4200;
     auto args = [&](int frames) {
         auto a = GameArgs(dir, frames, mode != Window);
         if (mode == Traced) {

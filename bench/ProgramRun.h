@@ -49,6 +49,19 @@ inline RunResult Run(const std::vector<std::string>& args,
     return r;
 }
 
+// The peak resident memory (MB) of `args` run through the small launcher, so that the benchmark's own
+// size does not count; 0 when it failed.
+inline double PeakMemoryMb(const std::string& launcher, const std::string& dir, std::vector<std::string> args,
+                           const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    const std::string out = dir + "/peak.txt";
+    std::remove(out.c_str());
+    args.insert(args.begin(), {launcher, out});
+    if (!Run(args, env).ok) return 0.0;
+    long kb = 0;
+    std::ifstream(out) >> kb;
+    return static_cast<double>(kb) / 1024.0;
+}
+
 inline std::string TempDir() {
     const char* t = std::getenv("TMPDIR");
     const std::string dir = std::string(t && *t ? t : "/tmp") + "/lb_bench_" + std::to_string(getpid());

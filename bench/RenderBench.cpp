@@ -176,13 +176,15 @@ void RoundPeakMemory(benchmark::State& state) {
         for (int i = 0; i < 5; ++i) {
             // The bot's rounds run long (its combos buy time): 40000 frames hold the first round and its
             // result.
-            bench::RunResult r =
-                bench::Run({LB_PROGRAM, "--headless", "--bot", "--seed", "3", "--scene", "Game", "--frames",
-                            "40000", "--data-dir", dir, "--trace", dir + "/round.jsonl"});
-            bench::RunResult b = bench::Run({LB_BARE_SDL}, {{"SDL_VIDEODRIVER", "dummy"}});
-            if (!r.ok || !b.ok) state.SkipWithError("a program failed");
-            round.push_back(static_cast<double>(r.maxrssKb) / 1024.0);
-            bare.push_back(static_cast<double>(b.maxrssKb) / 1024.0);
+            const double r = bench::PeakMemoryMb(
+                LB_PEAK_MEMORY, dir,
+                {LB_PROGRAM, "--headless", "--bot", "--seed", "3", "--scene", "Game", "--frames", "40000",
+                 "--data-dir", dir, "--trace", dir + "/round.jsonl"});
+            const double b =
+                bench::PeakMemoryMb(LB_PEAK_MEMORY, dir, {LB_BARE_SDL}, {{"SDL_VIDEODRIVER", "dummy"}});
+            if (r <= 0.0 || b <= 0.0) return state.SkipWithError("a program failed");
+            round.push_back(r);
+            bare.push_back(b);
         }
     }
     state.counters["maxrss_MB"] = bench::Median(round);

@@ -79,10 +79,12 @@ if(LB_BENCH_SOURCES)
   add_library(lb_alloc_probe SHARED bench/probe/AllocationProbe.cpp)
   add_executable(lb_bare_sdl bench/probe/BareSdl.cpp)
   target_link_libraries(lb_bare_sdl PRIVATE PkgConfig::SDL2)
+  add_executable(lb_peak_memory bench/probe/PeakMemory.cpp)
   target_link_libraries(lb_bench PRIVATE lb_game benchmark::benchmark)
   target_compile_definitions(lb_bench PRIVATE LB_PROGRAM="$<TARGET_FILE:loopburst>"
-    LB_ALLOC_PROBE="$<TARGET_FILE:lb_alloc_probe>" LB_BARE_SDL="$<TARGET_FILE:lb_bare_sdl>")
-  add_dependencies(lb_bench loopburst lb_alloc_probe lb_bare_sdl)
+    LB_ALLOC_PROBE="$<TARGET_FILE:lb_alloc_probe>" LB_BARE_SDL="$<TARGET_FILE:lb_bare_sdl>"
+    LB_PEAK_MEMORY="$<TARGET_FILE:lb_peak_memory>")
+  add_dependencies(lb_bench loopburst lb_alloc_probe lb_bare_sdl lb_peak_memory)
 endif()
 
 # The screenshots of docs/screenshots/, made by the program: build/lb_screenshots build/loopburst docs/screenshots

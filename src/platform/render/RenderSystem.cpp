@@ -151,8 +151,13 @@ void RenderSystem::Render() {
                 if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->isActiveAndEnabled())
                     _cameras.push_back(cam);
         }
-    std::stable_sort(_cameras.begin(), _cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // A stable insertion sort: a camera or two, and unlike std::stable_sort no buffer every frame.
+    for (size_t i = 1; i < _cameras.size(); ++i) {
+        Camera* c = _cameras[i];
+        size_t j = i;
+        for (; j > 0 && _cameras[j - 1]->depth > c->depth; --j) _cameras[j] = _cameras[j - 1];
+        _cameras[j] = c;
+    }
 
     SDL_Rect screen = screenRect();
     for (size_t i = 0; i < _cameras.size(); ++i) {
