@@ -1,8 +1,11 @@
 #include "platform/io/ProgramOptions.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 ProgramOptions g_current;
@@ -25,6 +28,20 @@ bool ParseFloat(const std::string& s, float& out) {
     if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
     out = v;
     return true;
+}
+
+// What a path names, so that "x", "./x" and a link to x compare equal: the device and inode of a file that
+// exists, else the absolute path with every link in its folders resolved. "" for a device such as
+// /dev/null, which any number of outputs may share.
+std::string FileIdentity(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISCHR(st.st_mode)) return std::string();
+        return "inode " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    }
+    std::error_code ec;
+    auto full = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    return "path " + (ec ? path : full.string());
 }
 
 std::vector<std::string> Split(const std::string& s, char sep) {
@@ -202,10 +219,21 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
                 std::to_string(o.width) + "x" + std::to_string(o.height) + " screen)";
         return false;
     }
-    if (!o.inputFile.empty() && o.inputFile == o.recordFile) {
-        error = "--input and --record name the same file";
-        return false;
-    }
+    // A file named twice would be cut short by one use before the other reads or writes it.
+    std::vector<std::pair<std::string, std::string>> files;  // option, path
+    if (!o.inputFile.empty()) files.emplace_back("--input", o.inputFile);
+    if (!o.recordFile.empty()) files.emplace_back("--record", o.recordFile);
+    if (!o.traceFile.empty()) files.emplace_back("--trace", o.traceFile);
+    for (const auto& shot : o.screenshots) files.emplace_back("--screenshot", shot.file);
+    std::vector<std::string> ids;
+    for (const auto& [option, path] : files) ids.push_back(FileIdentity(path));
+    for (size_t i = 0; i < files.size(); ++i)
+        for (size_t j = i + 1; j < files.size(); ++j)
+            if (!ids[i].empty() && ids[i] == ids[j]) {
+                error = files[i].first + " " + files[i].second + " and " + files[j].first + " " +
+                        files[j].second + " are the same file";
+                return false;
+            }
     out = std::move(o);
     return true;
 }
