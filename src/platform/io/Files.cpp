@@ -214,7 +214,13 @@ bool Files::AppendLine(const std::string& path, std::string_view line, std::stri
     // with a reader is refused below.
     Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
                  0600));
-    if (fd.get() < 0) return Fail(why, "cannot open " + path + ": " + ErrnoText());
+    if (fd.get() < 0) {
+        const std::string error = ErrnoText();
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return Fail(why, "cannot write " + path + ": " + KindOf(st.st_mode));
+        return Fail(why, "cannot write " + path + ": " + error);
+    }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return Fail(why, "cannot write " + path + ": " + ErrnoText());
     if (!S_ISREG(st.st_mode)) return Fail(why, "cannot write " + path + ": " + KindOf(st.st_mode));
