@@ -68,7 +68,8 @@ Running
   --frames N            stop after N frames (window or headless)
   --scene NAME          start in scene NAME instead of the usual first scene
   --seed N              seed the random source (0..4294967295) for repeatable boards
-  --data-dir DIR        keep the save file and other per-user files in DIR (created if missing)
+  --data-dir DIR        keep the save file and other per-user files in DIR (created if missing);
+                        without it a headless run uses a folder of its own, removed at the end
   --size WxH            window and game screen size in pixels (default 450x800)
   --safe-area X,Y,W,H   the screen's safe area in pixels, origin bottom-left (default: whole screen)
   --mute                no sound
@@ -97,7 +98,9 @@ FRAME is the frame number (the first frame is 1) whose input the event is; event
 in file order, the pointer keeps its state between events. X and Y are game-screen pixels with the
 origin at the bottom-left. A press and its release need different frames.
 
-Exit status: 0 on a normal end, 1 when the program cannot run, 2 for a bad command line.
+Exit status: 0 on a normal end, 1 when the program cannot run or an output could not be written, 2 for a
+bad command line (an unusable --input, or one file named twice), 128+N for a headless run stopped by
+signal N (SIGINT, SIGTERM).
 )";
 }
 
