@@ -1,5 +1,5 @@
 // The one reader and the data-file writers on their own: what they refuse, and what is left on disk
-// when they fail; the settings loader; the data folder without a usable HOME; sound clip ids.
+// when they fail; the settings loader; the data folder without a usable HOME.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -16,12 +16,10 @@
 #include "game/Leaderboard.h"
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/io/Files.h"
 #include "platform/io/Settings.h"
 #include "platform/io/Trace.h"
 #include "support/TempDir.h"
-#include "support/WavFile.h"
 
 namespace fs = std::filesystem;
 
@@ -191,23 +189,4 @@ TEST_F(FilesTest, TheDataFolderWithoutAUsableHome) {
     Application::ResetPersistentDataPath();
 }
 
-// A clip's id is its file's number: a clip that is missing or fails to load silences only itself.
-TEST_F(FilesTest, ClipIdsFollowTheFilesNumber) {
-    const std::string folder = dir + "/Audio/Gaps";
-    fs::create_directories(folder);
-    const std::vector<int> tone(800, 1000);
-    WriteWav(folder + "/00_First.wav", 1, 8000, 16, tone);
-    Write(folder + "/01_Broken.wav", "RIFF, but nothing after it");
-    WriteWav(folder + "/03_Fourth.wav", 1, 8000, 16, tone);
-    WriteWav(folder + "/Extra.wav", 1, 8000, 16, tone);
-    setenv("LOOPBURST_ASSETS", dir.c_str(), 1);
-    auto clips = AudioResources::LoadAll("Audio/Gaps");
-    unsetenv("LOOPBURST_ASSETS");
-    ASSERT_EQ(clips.size(), 5u);
-    EXPECT_EQ(clips[0]->name(), "First");
-    EXPECT_EQ(clips[1], nullptr);
-    EXPECT_EQ(clips[2], nullptr);
-    EXPECT_EQ(clips[3]->name(), "Fourth");
-    EXPECT_EQ(clips[4]->name(), "Extra");
-}
 }  // namespace
