@@ -4,6 +4,10 @@
 #include <SDL_ttf.h>
 #include <signal.h>
 #include <stdlib.h>
+#if defined(LB_SANITIZED)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -114,6 +118,23 @@ std::string Runner::OutputFailure() const {
     return std::string();
 }
 
+#if defined(LB_SANITIZED)
+// Mesa unloads its DRI driver when the display closes; the memory the driver keeps for the whole run is
+// then reachable from nowhere and LeakSanitizer reports it, from a module it can no longer name (so no
+// suppression can). Sanitizer builds keep the driver mapped, which leaves that memory reachable, as it is.
+void KeepGraphicsDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("/dri/") != std::string::npos && name.size() > 7 &&
+                name.compare(name.size() - 7, 7, "_dri.so") == 0)
+                dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#endif
+
 bool Runner::OpenWindow() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are read as touches, once
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -135,6 +156,9 @@ bool Runner::OpenWindow() {
     _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     if (!_renderer) return false;
+#if defined(LB_SANITIZED)
+    KeepGraphicsDriversLoaded();
+#endif
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(_renderer, &info) == 0)
         _vsyncActive = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
