@@ -150,8 +150,11 @@ bool Runner::OpenWindow() {
             "run unseen)");
         return false;
     }
-    _window = SDL_CreateWindow("LoopBurst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _o.width,
-                               _o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (_o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    _window = SDL_CreateWindow("LoopBurst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               _o.windowWidth > 0 ? _o.windowWidth : _o.width,
+                               _o.windowHeight > 0 ? _o.windowHeight : _o.height, flags);
     if (!_window) return false;
     _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
@@ -308,6 +311,9 @@ int Runner::Run(const std::string& firstScene) {
         Random::InitState(std::random_device{}());
     else
         Random::InitState(1);
+    // Every copy has its settings.json; without it the files are not where this copy looks.
+    if (Assets::Find("settings.json").empty())
+        return Fail(1, "cannot find the game's files; looked in " + Assets::Explain());
     // The script is read before any output is opened, so a bad one leaves every file as it was.
     if (!_o.inputFile.empty()) {
         std::vector<ScriptedEvent> events;
