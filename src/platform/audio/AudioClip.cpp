@@ -11,6 +11,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/io/Assets.h"
+#include "platform/io/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +43,13 @@ bool ReadWAV(const std::string& path, std::vector<int16_t>& samples, int& channe
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &len)) return false;
+    {
+        // Through the one reader: a pipe or device named like a clip is refused instead of read for ever.
+        std::string file;
+        if (Files::ReadAll(path, AudioClip::MaxFileSize, file) != Files::ReadResult::Ok) return false;
+        SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+        if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &len)) return false;
+    }  // the file's bytes go before the samples are made
     channels = spec.channels >= 2 ? 2 : 1;
     frequency = spec.freq;
     SDL_AudioCVT cvt;
@@ -85,6 +92,9 @@ std::shared_ptr<AudioClip> AudioClip::LoadWAV(const std::string& path) {
 
 std::shared_ptr<AudioClip> AudioClip::OpenWAV(const std::string& path) {
     // The chunks up to "data": RIFF/WAVE, then "fmt " (plain PCM, 16 bits, 1 or 2 channels) somewhere before.
+    // Only a plain file: a pipe or device named like a clip would block the header read.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return nullptr;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return nullptr;
     unsigned char head[12];
@@ -194,11 +204,29 @@ std::vector<std::shared_ptr<AudioClip>> AudioResources::LoadAll(const std::strin
     AudioDevice::Ensure();
     // Without a device nothing is ever uploaded: opening is enough to keep time by.
     if (!AudioDevice::isOpen()) deferred = true;
-    for (const auto& n : names)
-        if (auto clip = deferred ? AudioClip::OpenWAV((fs::path(dir) / n).string())
-                                 : AudioClip::LoadWAV((fs::path(dir) / n).string())) {
-            if (!deferred) clip->Buffer();  // upload now rather than at the first play
-            clips.push_back(std::move(clip));
+    auto load = [&](const std::string& name) {
+        const std::string path = (fs::path(dir) / name).string();
+        auto clip = deferred ? AudioClip::OpenWAV(path) : AudioClip::LoadWAV(path);
+        if (clip && !deferred) clip->Buffer();  // upload now rather than at the first play
+        return clip;
+    };
+    // A clip's id is the number its file name starts with, so a clip that is missing or fails to load
+    // leaves a gap (null) instead of shifting every later id onto the wrong sound.
+    std::vector<std::string> unnumbered;
+    for (const auto& n : names) {
+        std::size_t digits = 0;
+        while (digits < n.size() && digits < 4 && std::isdigit(static_cast<unsigned char>(n[digits])))
+            ++digits;
+        if (digits == 0 || digits == 4 || n[digits] != '_') {
+            unnumbered.push_back(n);
+            continue;
         }
+        const auto id = static_cast<std::size_t>(std::stoi(n.substr(0, digits)));
+        if (id < clips.size() && clips[id]) continue;  // the first file of a number wins
+        if (id >= clips.size()) clips.resize(id + 1);
+        if (auto clip = load(n)) clips[id] = std::move(clip);
+    }
+    for (const auto& n : unnumbered)
+        if (auto clip = load(n)) clips.push_back(std::move(clip));
     return clips;
 }

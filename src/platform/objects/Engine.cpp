@@ -37,6 +37,7 @@ PassList& LateList() { return PassList::Of(PassList::Pass::LateUpdate); }
 void Engine::Frame(float rawDelta) {
     g_realtime += rawDelta;
     Time::BeginFrame(rawDelta, static_cast<float>(g_realtime));
+    Tweens::BeginFrame();
     SceneManager::SetFrameRunning(true);
     Input::Sample(Time::frameCount());
 
