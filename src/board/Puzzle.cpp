@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "board/PuzzleConst.h"
 #include "effects/ObjectPool.h"
 #include "pieces/PuzzlePiece.h"
 #include "pieces/PuzzlePieceView.h"
@@ -13,6 +12,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
+#include "rules/PuzzleConst.h"
 #include "services/SimpleTouchManager.h"
 
 namespace {

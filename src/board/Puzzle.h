@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "board/PieceAttribute.h"
 #include "board/PuzzleCell.h"
 #include "platform/math/Math.h"
 #include "platform/objects/Component.h"
 #include "platform/objects/Prefab.h"
 #include "platform/time/InplaceFunction.h"
+#include "rules/PieceAttribute.h"
 
 class ObjectPool;
 class PuzzlePiece;

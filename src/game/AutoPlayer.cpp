@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "board/PuzzleCell.h"
-#include "board/PuzzleConst.h"
 #include "pieces/PuzzlePiece.h"
 #include "platform/app/AppRunner.h"
 #include "platform/app/Application.h"
@@ -16,6 +15,7 @@
 #include "platform/services/AdsService.h"
 #include "platform/services/DesktopAdsService.h"
 #include "platform/time/Time.h"
+#include "rules/PuzzleConst.h"
 
 namespace {
 AutoPlayer* g_current = nullptr;

@@ -8,12 +8,12 @@
 
 #include "board/Puzzle.h"
 #include "game/GameView.h"
+#include "game/OptionView.h"
 #include "game/PauseView.h"
 #include "game/PuzzleTrace.h"
 #include "game/ResultView.h"
 #include "platform/objects/Component.h"
 #include "platform/time/Task.h"
-#include "shell/OptionView.h"
 
 class AnimationPlayer;
 class GameObject;

@@ -5,10 +5,10 @@
 // quit dialog's answer every frame, and leaves for "Game" behind a fade.
 #include <string>
 
+#include "game/OptionView.h"
 #include "platform/objects/Component.h"
 #include "platform/time/Task.h"
 #include "shell/AboutView.h"
-#include "shell/OptionView.h"
 #include "shell/TitleView.h"
 
 class TitleScene final : public Component, public TitleView::IListener {

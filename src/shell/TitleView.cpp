@@ -1,6 +1,5 @@
 #include "shell/TitleView.h"
 
-#include "board/PuzzleConst.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/ui/Button.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
 #include "platform/ui/UIElementManager.h"
+#include "rules/PuzzleConst.h"
 #include "services/SimpleSoundManager.h"
 #include "services/UISafeControl.h"
 

@@ -15,7 +15,6 @@
 
 #include "board/Puzzle.h"
 #include "board/PuzzleBoardPrefab.h"
-#include "board/PuzzleConst.h"
 #include "effects/ObjectPool.h"
 #include "pieces/PuzzlePiece.h"
 #include "pieces/PuzzlePieceView.h"
@@ -27,6 +26,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Time.h"
+#include "rules/PuzzleConst.h"
 #include "services/SimpleTouchManager.h"
 #include "support/ScriptedPointer.h"
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "game/OptionView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIBuilder.h"
-#include "shell/OptionView.h"
 
 namespace {
 

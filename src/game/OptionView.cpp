@@ -1,4 +1,4 @@
-#include "shell/OptionView.h"
+#include "game/OptionView.h"
 
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
