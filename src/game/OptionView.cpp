@@ -9,10 +9,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
-#include "platform/ui/UIElementManager.h"
 #include "services/SaveData.h"
 #include "services/SimpleSoundManager.h"
-#include "services/UISafeControl.h"
 
 namespace {
 SimpleSoundVolume* Volume() {
@@ -22,8 +20,7 @@ SimpleSoundVolume* Volume() {
 }  // namespace
 
 void OptionView::Awake() {
-    ViewBehaviour::Awake();
-    if (_parts.buttonBack) _parts.buttonBack->AddOnClick([this] { OnButtonClick(Tag::ButtonBack); });
+    ButtonView::Awake();
     if (_parts.sliderVolumeBgm)
         _parts.sliderVolumeBgm->AddOnValueChanged(
             [this](float v) { OnSliderValueChanged(Tag::SliderVolumeBgm, v); });
@@ -33,8 +30,7 @@ void OptionView::Awake() {
 }
 
 void OptionView::OnShow() {
-    UIElementManager::Show(ElementName, ElementCategory);
-    UISafeControl::SetButtonEnable(_parts.buttonBack, true);
+    ButtonView::OnShow();
     SimpleSoundVolume* volume = Volume();
     _defaultBgmVolume = volume ? volume->BgmVolume() : 1.0f;
     if (_parts.sliderVolumeBgm) _parts.sliderVolumeBgm->SetValue(_defaultBgmVolume);
@@ -43,8 +39,7 @@ void OptionView::OnShow() {
 }
 
 void OptionView::OnHide() {
-    UIElementManager::Hide(ElementName, ElementCategory);
-    UISafeControl::SetButtonEnable(_parts.buttonBack, false);
+    ButtonView::OnHide();
     SimpleSoundVolume* volume = Volume();
     if (!volume) return;
     const float bgm = volume->BgmVolume();
@@ -69,19 +64,6 @@ void OptionView::OnSliderValueChanged(Tag tag, float value) {
         default:
             break;
     }
-}
-
-void OptionView::AcceptControl(bool enable) { UISafeControl::SetButtonEnable(_parts.buttonBack, enable); }
-
-bool OptionView::OnBackButtonPressed() {
-    OnButtonClick(Tag::ButtonBack);
-    return true;
-}
-
-void OptionView::OnButtonClick(Tag tag) {
-    if (tag != Tag::ButtonBack || !_listener) return;
-    _listener->OnButtonClickBack();
-    if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(SeId::Decide, 1.0f);
 }
 
 OptionView* OptionView::Create(Transform* canvas) {
