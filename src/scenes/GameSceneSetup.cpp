@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "board/Puzzle.h"
-#include "board/PuzzleBoardPrefab.h"
-#include "effects/EffectManager.h"
 #include "game/CubeAnimation.h"
 #include "game/GameCamera.h"
 #include "game/GameScene.h"
@@ -30,6 +28,7 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
 #include "rules/PuzzleConst.h"
+#include "scenes/BoardSetup.h"
 #include "services/SimpleTouchManager.h"
 #include "services/UISafeAreaBounds.h"
 
@@ -273,8 +272,7 @@ void GameSceneSetup::Setup(Scene&) {
 
     BuildCubes(*camera);
 
-    Puzzle* puzzle = CreatePuzzleBoard();
-    GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+    Puzzle* puzzle = BoardSetup::Create().puzzle;
 
     Canvas* canvas = UIBuilder::CreateCanvas("GameCanvas", CanvasDrawOrder);
     Transform* ct = canvas->transform();
