@@ -29,6 +29,7 @@
 #include "platform/ui/UIElement.h"
 #include "rules/PuzzleConst.h"
 #include "scenes/BoardSetup.h"
+#include "scenes/OptionViewSetup.h"
 #include "services/SimpleTouchManager.h"
 #include "services/UISafeAreaBounds.h"
 
@@ -282,7 +283,7 @@ void GameSceneSetup::Setup(Scene&) {
     GameObject* telopFinish = Telop(ct, "TelopFinish", "Finish!", UIStyle::Secondary);
     PauseView* pauseView = BuildPause(ct);
     ResultView* resultView = BuildResult(ct);
-    OptionView* optionView = OptionView::Create(ct);
+    OptionView* optionView = OptionViewSetup::Create(ct);
 
     auto* scene = GameObject::Create("GameScene")->AddComponent<GameScene>();
     scene->SetParts(GameScene::Parts{puzzle, gameView, pauseView, resultView, optionView, planeBack,
