@@ -77,13 +77,6 @@ public:
     static void Stop(int id);
     static void StopAll(Component* owner);
     static int RunningCount();
-    // Calls `fn` with the owner of every running task (null for an unowned one); tasks whose owner is
-    // already gone are skipped, they never resume. For checks such as the soak's.
-    template <typename Fn>
-    static void ForEachOwner(Fn&& fn) {
-        for (int i = 0, n = OwnerCount(); i < n; ++i)
-            if (Component* owner = nullptr; OwnerAt(i, owner)) fn(owner);
-    }
     static int OwnerCount();
     static bool OwnerAt(int index, Component*& owner);  // false: no running task at that index
 
