@@ -41,7 +41,7 @@ lb_layer(board DEPENDS pieces effects rules services)
 lb_layer(ads DEPENDS services)
 lb_layer(debug DEPENDS services)
 lb_layer(game DEPENDS ads board effects pieces rules services)
-lb_layer(shell DEPENDS ads debug game rules services)
+lb_layer(shell DEPENDS ads debug game services)
 lb_layer(scenes DEPENDS ads board debug effects game rules services shell)
 
 # Everything, for the program, the tests, the fuzzers and the benchmarks.
