@@ -22,11 +22,7 @@ endfunction()
 
 # The engine layer.
 lb_layer(platform)
-target_compile_definitions(lb_platform PRIVATE
-  LB_VERSION="${PROJECT_VERSION}"
-  LB_ASSET_DIR_BUILD="${LB_ASSET_DIR_BUILD}"
-  LB_ASSET_DIR_SOURCE="${LB_ASSET_DIR_SOURCE}"
-  LB_INSTALL_DATADIR="${CMAKE_INSTALL_FULL_DATADIR}/loopburst")
+target_compile_definitions(lb_platform PRIVATE LB_VERSION="${PROJECT_VERSION}")
 target_link_libraries(lb_platform
   PRIVATE PkgConfig::SDL2 PkgConfig::FONTCONFIG OpenAL::OpenAL OpenSSL::Crypto
   PUBLIC nlohmann_json::nlohmann_json Threads::Threads)
@@ -42,7 +38,7 @@ lb_layer(ads DEPENDS services)
 lb_layer(debug DEPENDS services)
 lb_layer(game DEPENDS ads board effects pieces rules services)
 lb_layer(shell DEPENDS ads debug game services)
-lb_layer(scenes DEPENDS ads board debug effects game rules services shell)
+lb_layer(scenes DEPENDS ads board debug effects game pieces rules services shell)
 
 # Everything, for the program, the tests, the fuzzers and the benchmarks.
 add_library(lb_all INTERFACE)

@@ -104,17 +104,22 @@ TitleView* BuildTitle(Transform* canvas) {
     Text* kana = UIBuilder::CreateText(l, "Kana", "ループバースト", Mid, {0.0f, -92.0f}, {740.0f, 56.0f},
                                        40.0f, Color::Hex(0xffc37a));
     kana->bold = true;
+    // The best score so far, once there is one: something to beat.
+    Text* bestText = UIBuilder::CreateText(l, "BestScore", "", Mid, {0.0f, -150.0f}, {740.0f, 48.0f}, 36.0f,
+                                           UIStyle::TextMuted);
+    bestText->bold = true;
 
     TitleView::Parts parts;
-    parts.buttonStart = CreateMenuButton(p, "ButtonStart", "START", -40.0f, 140.0f, UIStyle::Primary, 62.0f);
+    parts.buttonStart = CreateMenuButton(p, "ButtonStart", "Start", -40.0f, 140.0f, UIStyle::Primary, 62.0f);
     parts.buttonOption =
-        CreateMenuButton(p, "ButtonOption", "OPTION", -196.0f, 100.0f, UIStyle::Secondary, 42.0f);
+        CreateMenuButton(p, "ButtonOption", "Option", -196.0f, 100.0f, UIStyle::Secondary, 42.0f);
     parts.buttonRanking =
-        CreateMenuButton(p, "ButtonRanking", "RANKING", -318.0f, 100.0f, UIStyle::Secondary, 42.0f);
+        CreateMenuButton(p, "ButtonRanking", "Ranking", -318.0f, 100.0f, UIStyle::Secondary, 42.0f);
     parts.buttonAbout =
-        CreateMenuButton(p, "ButtonAbout", "ABOUT", -440.0f, 100.0f, UIStyle::Secondary, 42.0f);
+        CreateMenuButton(p, "ButtonAbout", "About", -440.0f, 100.0f, UIStyle::Secondary, 42.0f);
     parts.imageGameCenter = CreateBubbles(parts.buttonRanking->transform());
     parts.imageGameService = CreatePodium(parts.buttonRanking->transform());
+    parts.textBestScore = bestText;
     view->SetParts(parts);
     SceneManager::EndBatch();
     return view;
@@ -157,11 +162,11 @@ AboutView* BuildAbout(Transform* canvas) {
     parts.textVersion = version;
     const Vector2 bottom{0.5f, 0.0f};
     const Color link = Color::Hex(0x3f4a86);  // quieter than the main action
-    parts.buttonLink = UIBuilder::CreateButton(c, "ButtonLink", "WEBSITE", bottom, {0.0f, 320.0f},
+    parts.buttonLink = UIBuilder::CreateButton(c, "ButtonLink", "Website", bottom, {0.0f, 320.0f},
                                                {440.0f, 92.0f}, link, 38.0f);
-    parts.buttonPolicy = UIBuilder::CreateButton(c, "ButtonPolicy", "PRIVACY POLICY", bottom, {0.0f, 206.0f},
+    parts.buttonPolicy = UIBuilder::CreateButton(c, "ButtonPolicy", "Privacy Policy", bottom, {0.0f, 206.0f},
                                                  {440.0f, 92.0f}, link, 36.0f);
-    parts.buttonBack = UIBuilder::CreateButton(c, "ButtonBack", "BACK", bottom, {0.0f, 70.0f},
+    parts.buttonBack = UIBuilder::CreateButton(c, "ButtonBack", "Back", bottom, {0.0f, 70.0f},
                                                {380.0f, 104.0f}, UIStyle::Secondary, 44.0f);
     view->SetParts(parts);
     SceneManager::EndBatch();

@@ -1,12 +1,26 @@
 #include "shell/TitleView.h"
 
+#include <string>
+
 #include "platform/objects/GameObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "services/SaveData.h"
 
 void TitleView::Awake() {
     ButtonView::Awake();
     if (_parts.imageGameCenter) _parts.imageGameCenter->gameObject()->SetActive(false);
     if (_parts.imageGameService) _parts.imageGameService->gameObject()->SetActive(true);
+}
+
+void TitleView::OnShow() {
+    // Read when shown: the save file is loaded by then, and a round may just have raised the best.
+    if (Text* best = _parts.textBestScore) {
+        const int32_t score = SaveData::Instance().GetHighScore();
+        best->SetText("BEST " + std::to_string(score));
+        best->SetEnabled(score > 0);
+    }
+    ButtonView::OnShow();
 }
 
 bool TitleView::OnBackButtonPressed() {

@@ -8,6 +8,7 @@
 #include "services/ButtonView.h"
 
 class Image;
+class Text;
 class Transform;
 
 class TitleView final : public ButtonView<TitleView> {
@@ -35,6 +36,7 @@ public:
         Button* buttonAbout = nullptr;
         Image* imageGameCenter = nullptr;
         Image* imageGameService = nullptr;
+        Text* textBestScore = nullptr;  // "BEST n" under the name once a best score is stored
     };
     void SetParts(const Parts& parts) { _parts = parts; }
     const Parts& parts() const { return _parts; }
@@ -47,6 +49,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnShow() override;
 
 private:
     friend class ButtonView<TitleView>;
