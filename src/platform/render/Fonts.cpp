@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "platform/app/Debug.h"
+#include "platform/app/Log.h"
 
 namespace {
 constexpr int kFaceCount = 4;
@@ -103,13 +103,18 @@ TTF_Font* Fonts::Get(FontFace face, int pixelSize) {
         static bool warned[static_cast<int>(FontFace::JapaneseBold) + 1] = {};
         bool& w = warned[static_cast<int>(face)];
         if (!w)
-            Debug::LogWarning(file.empty()
-                                  ? "fonts: no font file found for a text face; its texts are not drawn"
-                                  : "fonts: cannot open " + file + "; its texts are not drawn");
+            Log::Warning(file.empty() ? "no font file found for a text face; its texts are not drawn"
+                                      : "cannot open the font " + file + "; its texts are not drawn");
         w = true;
     }
     st.open.emplace(key, font);  // remember failures too, so a missing file is tried once
     return font;
+}
+
+bool Fonts::AnyUsable() {
+    for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Japanese})
+        if (Get(face, 16)) return true;
+    return false;
 }
 
 FontFace Fonts::FaceFor(bool bold, uint32_t codepoint, int pixelSize) {
