@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/app/Log.h"
+
 namespace {
 constexpr int kFaceCount = 4;
 constexpr int kMaxPixelSize = 1024;
@@ -105,6 +107,15 @@ TTF_Font* Fonts::Get(FontFace face, int pixelSize) {
         font = TTF_OpenFont(file.c_str(), pixelSize);
         if (font && synthesiseBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
         if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    }
+    if (!font && st.ttfReady) {
+        // Once per face: every size of a missing face fails alike.
+        static bool warned[static_cast<int>(FontFace::JapaneseBold) + 1] = {};
+        bool& w = warned[static_cast<int>(face)];
+        if (!w)
+            Log::Warning(file.empty() ? "no font file found for a text face; its texts are not drawn"
+                                      : "cannot open the font " + file + "; its texts are not drawn");
+        w = true;
     }
     open = {true, font, pixelSize};  // remember failures too, so a missing file is tried once
     return font;
