@@ -52,7 +52,9 @@ BENCHMARK(ProgramFrameLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 long CountAllocations(const std::string& dir, std::vector<std::string> args) {
     const std::string out = dir + "/allocations.txt";
     std::remove(out.c_str());
-    std::filesystem::remove_all(dir + "/data");  // every run starts as a first one, with no save file
+    // Every run starts as a first one: no save file, no trace from before.
+    std::filesystem::remove_all(dir + "/data");
+    std::remove((dir + "/trace.jsonl").c_str());
     bench::RunResult r = bench::Run(args, {{"LD_PRELOAD", LB_ALLOC_PROBE},
                                            {"LB_ALLOC_PROBE_OUT", out},
                                            {"SDL_AUDIODRIVER", "dummy"},
