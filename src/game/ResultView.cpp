@@ -7,6 +7,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIElementManager.h"
 #include "services/SimpleSoundManager.h"
+#include "services/TextTable.h"
 #include "services/UISafeControl.h"
 
 void ResultView::Awake() {
@@ -20,7 +21,8 @@ void ResultView::SetScore(int32_t score) {
 }
 
 void ResultView::SetHighScore(int32_t highScore) {
-    if (_parts.textHighScore) _parts.textHighScore->SetText("(High Score " + std::to_string(highScore) + ")");
+    if (_parts.textHighScore)
+        _parts.textHighScore->SetText(TextTable::Format(TextId::ResultHighScore, std::to_string(highScore)));
 }
 
 void ResultView::SetNewRecord(bool enable) {

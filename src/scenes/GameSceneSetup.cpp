@@ -30,6 +30,7 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
 #include "services/SimpleTouchManager.h"
+#include "services/TextTable.h"
 #include "services/UISafeAreaBounds.h"
 #include "shell/OptionView.h"
 
@@ -121,8 +122,8 @@ GameView* BuildHud(Transform* canvas, Camera* camera) {
         UIBuilder::CreateImage(p, "ScoreCard", {0.5f, 1.0f}, {0.0f, -20.0f}, {710.0f, 200.0f},
                                Color{UIStyle::Panel.r, UIStyle::Panel.g, UIStyle::Panel.b, 0.92f}, 30.0f);
     Transform* c = card->transform();
-    Label(c, "ScoreLabel", "SCORE", {0.0f, 1.0f}, {34.0f, -16.0f}, {240.0f, 40.0f}, 28.0f, UIStyle::TextMuted,
-          TextAlign::MiddleLeft, true);
+    Label(c, "ScoreLabel", TextTable::Get(TextId::HudScore), {0.0f, 1.0f}, {34.0f, -16.0f}, {240.0f, 40.0f},
+          28.0f, UIStyle::TextMuted, TextAlign::MiddleLeft, true);
     parts.textScoreValue = Label(c, "ScoreValue", "0", {0.0f, 1.0f}, {30.0f, -52.0f}, {380.0f, 84.0f}, 72.0f,
                                  UIStyle::TextLight, TextAlign::MiddleLeft, true);
     parts.textTimeLeft = Label(c, "TimeLeft", "", {1.0f, 1.0f}, {-164.0f, -56.0f}, {230.0f, 76.0f}, 56.0f,
@@ -140,8 +141,9 @@ GameView* BuildHud(Transform* canvas, Camera* camera) {
     parts.textComboValue = Label(p, "ComboValue", "", {0.0f, 1.0f}, {28.0f, -226.0f}, {170.0f, 110.0f}, 96.0f,
                                  UIStyle::Primary, TextAlign::MiddleRight, true);
     CentrePivot(RectOf(parts.textComboValue));
-    parts.textComboUnits = Label(p, "ComboUnits", "COMBO", {0.0f, 1.0f}, {206.0f, -262.0f}, {220.0f, 56.0f},
-                                 40.0f, UIStyle::TextLight, TextAlign::MiddleLeft, true);
+    parts.textComboUnits =
+        Label(p, "ComboUnits", TextTable::Get(TextId::HudCombo), {0.0f, 1.0f}, {206.0f, -262.0f},
+              {220.0f, 56.0f}, 40.0f, UIStyle::TextLight, TextAlign::MiddleLeft, true);
     CentrePivot(RectOf(parts.textComboUnits));
     parts.imageBonusTime = UIBuilder::CreateImage(p, "BonusImage", {1.0f, 1.0f}, {-30.0f, -286.0f},
                                                   {200.0f, 72.0f}, UIStyle::Primary, 36.0f);
@@ -170,13 +172,17 @@ PauseView* BuildPause(Transform* canvas) {
     Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 225.0f},
                                          {600.0f, 730.0f}, UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
-    Label(c, "Title", "PAUSE", {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f}, 72.0f, UIStyle::TextLight,
-          TextAlign::MiddleCenter, true);
+    Label(c, "Title", TextTable::Get(TextId::PauseTitle), {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f},
+          72.0f, UIStyle::TextLight, TextAlign::MiddleCenter, true);
     PauseView::Parts parts;
-    parts.buttonBack = MenuButton(c, "ButtonBack", "Resume", -180.0f, UIStyle::Primary);
-    parts.buttonRetry = MenuButton(c, "ButtonRetry", "Retry", -304.0f, UIStyle::Secondary);
-    parts.buttonOption = MenuButton(c, "ButtonOption", "Option", -428.0f, UIStyle::Secondary);
-    parts.buttonTitle = MenuButton(c, "ButtonTitle", "Title", -552.0f, UIStyle::Secondary);
+    parts.buttonBack =
+        MenuButton(c, "ButtonBack", TextTable::Get(TextId::PauseResume), -180.0f, UIStyle::Primary);
+    parts.buttonRetry =
+        MenuButton(c, "ButtonRetry", TextTable::Get(TextId::PauseRetry), -304.0f, UIStyle::Secondary);
+    parts.buttonOption =
+        MenuButton(c, "ButtonOption", TextTable::Get(TextId::PauseOption), -428.0f, UIStyle::Secondary);
+    parts.buttonTitle =
+        MenuButton(c, "ButtonTitle", TextTable::Get(TextId::PauseTitleButton), -552.0f, UIStyle::Secondary);
     view->SetParts(parts);
     return view;
 }
@@ -191,21 +197,24 @@ ResultView* BuildResult(Transform* canvas) {
     Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 200.0f},
                                          {640.0f, 680.0f}, UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
-    Label(c, "Title", "RESULT", {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f}, 72.0f, UIStyle::TextLight,
-          TextAlign::MiddleCenter, true);
-    Label(c, "ScoreLabel", "SCORE", {0.5f, 1.0f}, {0.0f, -150.0f}, {400.0f, 44.0f}, 32.0f, UIStyle::TextMuted,
-          TextAlign::MiddleCenter, true);
+    Label(c, "Title", TextTable::Get(TextId::ResultTitle), {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f},
+          72.0f, UIStyle::TextLight, TextAlign::MiddleCenter, true);
+    Label(c, "ScoreLabel", TextTable::Get(TextId::ResultScore), {0.5f, 1.0f}, {0.0f, -150.0f},
+          {400.0f, 44.0f}, 32.0f, UIStyle::TextMuted, TextAlign::MiddleCenter, true);
     ResultView::Parts parts;
     parts.textScore = Label(c, "Score", "0", {0.5f, 1.0f}, {0.0f, -196.0f}, {600.0f, 130.0f}, 116.0f,
                             UIStyle::Primary, TextAlign::MiddleCenter, true);
     parts.textHighScore = Label(c, "HighScore", "", {0.5f, 1.0f}, {0.0f, -330.0f}, {600.0f, 50.0f}, 36.0f,
                                 UIStyle::TextMuted, TextAlign::MiddleCenter);
-    parts.textNewRecord = Label(c, "NewRecord", "NEW RECORD!", {0.5f, 1.0f}, {0.0f, -392.0f}, {600.0f, 64.0f},
-                                50.0f, BombColor, TextAlign::MiddleCenter, true);
-    parts.buttonRetry = UIBuilder::CreateButton(c, "ButtonRetry", "Retry", {0.5f, 0.0f}, {-140.0f, 60.0f},
-                                                {250.0f, 110.0f}, UIStyle::Primary, 44.0f);
-    parts.buttonTitle = UIBuilder::CreateButton(c, "ButtonTitle", "Title", {0.5f, 0.0f}, {140.0f, 60.0f},
-                                                {250.0f, 110.0f}, UIStyle::Secondary, 44.0f);
+    parts.textNewRecord =
+        Label(c, "NewRecord", TextTable::Get(TextId::ResultNewRecord), {0.5f, 1.0f}, {0.0f, -392.0f},
+              {600.0f, 64.0f}, 50.0f, BombColor, TextAlign::MiddleCenter, true);
+    parts.buttonRetry =
+        UIBuilder::CreateButton(c, "ButtonRetry", TextTable::Get(TextId::ResultRetry), {0.5f, 0.0f},
+                                {-140.0f, 60.0f}, {250.0f, 110.0f}, UIStyle::Primary, 44.0f);
+    parts.buttonTitle =
+        UIBuilder::CreateButton(c, "ButtonTitle", TextTable::Get(TextId::ResultTitleButton), {0.5f, 0.0f},
+                                {140.0f, 60.0f}, {250.0f, 110.0f}, UIStyle::Secondary, 44.0f);
     view->SetParts(parts);
     return view;
 }
@@ -279,9 +288,11 @@ void GameSceneSetup::Setup(Scene&) {
     Canvas* canvas = UIBuilder::CreateCanvas("GameCanvas", CanvasDrawOrder);
     Transform* ct = canvas->transform();
     GameView* gameView = BuildHud(ct, camera);
-    GameObject* telopReady = Telop(ct, "TelopReady", "Ready", UIStyle::TextLight);
-    GameObject* telopGo = Telop(ct, "TelopGo", "Go!", UIStyle::Primary);
-    GameObject* telopFinish = Telop(ct, "TelopFinish", "Finish!", UIStyle::Secondary);
+    GameObject* telopReady =
+        Telop(ct, "TelopReady", TextTable::Get(TextId::CaptionReady), UIStyle::TextLight);
+    GameObject* telopGo = Telop(ct, "TelopGo", TextTable::Get(TextId::CaptionGo), UIStyle::Primary);
+    GameObject* telopFinish =
+        Telop(ct, "TelopFinish", TextTable::Get(TextId::CaptionFinish), UIStyle::Secondary);
     PauseView* pauseView = BuildPause(ct);
     ResultView* resultView = BuildResult(ct);
     OptionView* optionView = OptionView::Create(ct);

@@ -11,9 +11,12 @@
 #include "platform/ui/UIElement.h"
 #include "platform/ui/UIElementManager.h"
 #include "services/SimpleSoundManager.h"
+#include "services/TextTable.h"
 #include "services/UISafeControl.h"
 
-std::string AboutView::VersionText() { return "ver " + Application::version(); }
+std::string AboutView::VersionText() {
+    return TextTable::Format(TextId::AboutVersion, Application::version());
+}
 
 void AboutView::Awake() {
     ViewBehaviour::Awake();
@@ -83,18 +86,19 @@ AboutView* AboutView::Create(Transform* canvas) {
     Transform* c = card->transform();
     // Top-anchored pieces are placed by their top edge, bottom-anchored ones by their bottom edge.
     const Vector2 top{0.5f, 1.0f};
-    UIBuilder::CreateText(c, "Title", "ABOUT", top, {0.0f, -36.0f}, {560.0f, 90.0f}, 64.0f)->bold = true;
-    Text* name = UIBuilder::CreateText(c, "Name", "LoopBurst", top, {0.0f, -140.0f}, {560.0f, 84.0f}, 66.0f);
+    UIBuilder::CreateText(c, "Title", TextTable::Get(TextId::AboutTitle), top, {0.0f, -36.0f},
+                          {560.0f, 90.0f}, 64.0f)
+        ->bold = true;
+    Text* name = UIBuilder::CreateText(c, "Name", TextTable::Get(TextId::GameName), top, {0.0f, -140.0f},
+                                       {560.0f, 84.0f}, 66.0f);
     name->bold = true;
     name->shadowColor = UIStyle::Shadow;
     name->shadowOffset = {3.0f, -4.0f};
-    UIBuilder::CreateText(c, "Kana", "ループバースト", top, {0.0f, -222.0f}, {560.0f, 48.0f}, 32.0f,
-                          Color::Hex(0xffc37a))
+    UIBuilder::CreateText(c, "Kana", TextTable::Get(TextId::GameNameKana), top, {0.0f, -222.0f},
+                          {560.0f, 48.0f}, 32.0f, Color::Hex(0xffc37a))
         ->bold = true;
-    UIBuilder::CreateText(c, "HowToPlay",
-                          "Slide a row or a column.\nLine up three of a colour to burst them.\n"
-                          "Chain combos for bonus time!",
-                          top, {0.0f, -296.0f}, {580.0f, 120.0f}, 27.0f, UIStyle::TextMuted);
+    UIBuilder::CreateText(c, "HowToPlay", TextTable::Get(TextId::AboutSummary), top, {0.0f, -296.0f},
+                          {580.0f, 120.0f}, 27.0f, UIStyle::TextMuted);
     Text* version = UIBuilder::CreateText(c, "TextVersion", "", top, {0.0f, -432.0f}, {560.0f, 44.0f}, 32.0f,
                                           UIStyle::TextLight);
 
@@ -102,12 +106,12 @@ AboutView* AboutView::Create(Transform* canvas) {
     parts.textVersion = version;
     const Vector2 bottom{0.5f, 0.0f};
     const Color link = Color::Hex(0x3f4a86);  // quieter than the main action
-    parts.buttonLink = UIBuilder::CreateButton(c, "ButtonLink", "WEBSITE", bottom, {0.0f, 320.0f},
-                                               {440.0f, 92.0f}, link, 38.0f);
-    parts.buttonPolicy = UIBuilder::CreateButton(c, "ButtonPolicy", "PRIVACY POLICY", bottom, {0.0f, 206.0f},
-                                                 {440.0f, 92.0f}, link, 36.0f);
-    parts.buttonBack = UIBuilder::CreateButton(c, "ButtonBack", "BACK", bottom, {0.0f, 70.0f},
-                                               {380.0f, 104.0f}, UIStyle::Secondary, 44.0f);
+    parts.buttonLink = UIBuilder::CreateButton(c, "ButtonLink", TextTable::Get(TextId::AboutWebsite), bottom,
+                                               {0.0f, 320.0f}, {440.0f, 92.0f}, link, 38.0f);
+    parts.buttonPolicy = UIBuilder::CreateButton(c, "ButtonPolicy", TextTable::Get(TextId::AboutPolicy),
+                                                 bottom, {0.0f, 206.0f}, {440.0f, 92.0f}, link, 36.0f);
+    parts.buttonBack = UIBuilder::CreateButton(c, "ButtonBack", TextTable::Get(TextId::AboutBack), bottom,
+                                               {0.0f, 70.0f}, {380.0f, 104.0f}, UIStyle::Secondary, 44.0f);
     view->SetParts(parts);
     SceneManager::EndBatch();
     return view;

@@ -14,6 +14,7 @@
 #include "services/GameConfig.h"
 #include "services/SceneJump.h"
 #include "services/SimpleSoundManager.h"
+#include "services/TextTable.h"
 #include "shell/AndroidEscape.h"
 #include "shell/RatePromptDialog.h"
 
@@ -44,15 +45,10 @@ Task TitleScene::CoStartInitialize() {
 
 Task TitleScene::CoRateApp() {
     co_await WaitForSeconds(RateAppDelay);
-    RatePrompt::Texts texts;
-    if (Application::systemLanguage() == SystemLanguage::Japanese) {
-        texts = {"遊んでくれてありがとう！", "よろしければアプリの評価にご協力ください。", "評価する",
-                 "あとで", "評価しない"};
-    } else {
-        texts = {"Rate my App",
-                 "If you like my app, please take a moment to rate it. Thanks for your support!",
-                 "Rate it now", "Remind me later", "No, Thanks"};
-    }
+    // Japanese for a Japanese system, English for every other language.
+    const RatePrompt::Texts texts{TextTable::Get(TextId::RateTitle), TextTable::Get(TextId::RateMessage),
+                                  TextTable::Get(TextId::RateNow), TextTable::Get(TextId::RateLater),
+                                  TextTable::Get(TextId::RateRefuse)};
     RatePromptDialog::Request(texts);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/UIElement.h"
 #include "platform/ui/UIElementManager.h"
 #include "services/SimpleSoundManager.h"
+#include "services/TextTable.h"
 #include "services/UISafeControl.h"
 
 void TitleView::Awake() {
@@ -135,22 +136,24 @@ TitleView* TitleView::Create(Transform* canvas) {
         NoPointer(UIBuilder::CreateImage(tile->transform(), "Shine", {0.5f, 1.0f}, {0.0f, -8.0f},
                                          {Tile - 16.0f, 8.0f}, Color{1.0f, 1.0f, 1.0f, 0.35f}, 4.0f));
     }
-    Text* name = UIBuilder::CreateText(l, "Name", "LoopBurst", Mid, {0.0f, 0.0f}, {740.0f, 130.0f}, 112.0f);
+    Text* name = UIBuilder::CreateText(l, "Name", TextTable::Get(TextId::GameName), Mid, {0.0f, 0.0f},
+                                       {740.0f, 130.0f}, 112.0f);
     name->bold = true;
     name->shadowColor = Color{0.0f, 0.0f, 0.0f, 0.5f};
     name->shadowOffset = {5.0f, -6.0f};
-    Text* kana = UIBuilder::CreateText(l, "Kana", "ループバースト", Mid, {0.0f, -92.0f}, {740.0f, 56.0f},
-                                       40.0f, Color::Hex(0xffc37a));
+    Text* kana = UIBuilder::CreateText(l, "Kana", TextTable::Get(TextId::GameNameKana), Mid, {0.0f, -92.0f},
+                                       {740.0f, 56.0f}, 40.0f, Color::Hex(0xffc37a));
     kana->bold = true;
 
     Parts parts;
-    parts.buttonStart = CreateMenuButton(p, "ButtonStart", "START", -40.0f, 140.0f, UIStyle::Primary, 62.0f);
-    parts.buttonOption =
-        CreateMenuButton(p, "ButtonOption", "OPTION", -196.0f, 100.0f, UIStyle::Secondary, 42.0f);
-    parts.buttonRanking =
-        CreateMenuButton(p, "ButtonRanking", "RANKING", -318.0f, 100.0f, UIStyle::Secondary, 42.0f);
-    parts.buttonAbout =
-        CreateMenuButton(p, "ButtonAbout", "ABOUT", -440.0f, 100.0f, UIStyle::Secondary, 42.0f);
+    parts.buttonStart = CreateMenuButton(p, "ButtonStart", TextTable::Get(TextId::TitleStart), -40.0f, 140.0f,
+                                         UIStyle::Primary, 62.0f);
+    parts.buttonOption = CreateMenuButton(p, "ButtonOption", TextTable::Get(TextId::TitleOption), -196.0f,
+                                          100.0f, UIStyle::Secondary, 42.0f);
+    parts.buttonRanking = CreateMenuButton(p, "ButtonRanking", TextTable::Get(TextId::TitleRanking), -318.0f,
+                                           100.0f, UIStyle::Secondary, 42.0f);
+    parts.buttonAbout = CreateMenuButton(p, "ButtonAbout", TextTable::Get(TextId::TitleAbout), -440.0f,
+                                         100.0f, UIStyle::Secondary, 42.0f);
     parts.imageGameCenter = CreateBubbles(parts.buttonRanking->transform());
     parts.imageGameService = CreatePodium(parts.buttonRanking->transform());
     view->SetParts(parts);

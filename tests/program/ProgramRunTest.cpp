@@ -146,7 +146,8 @@ TEST_F(ProgramRunTest, AnInstalledCopyRunsFromItsOwnPrefix) {
           "share/icons/hicolor/256x256/apps/loopburst.png"})
         EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
     const std::string desktop = sub::Read(prefix + "/share/applications/loopburst.desktop");
-    for (const char* key : {"Type=Application", "Exec=loopburst", "Icon=loopburst", "Categories=Game;"})
+    for (const char* key : {"Type=Application", "Exec=loopburst", "Icon=loopburst", "Categories=Game;",
+                            "Name[ja]=", "Comment[ja]="})
         EXPECT_NE(desktop.find(key), std::string::npos) << key;
 
     ASSERT_EQ(Run({"--bot", "--scene", "Game", "--seed", "2", "--frames", "1200", "--trace", dir + "t.jsonl"},
