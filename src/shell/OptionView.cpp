@@ -7,9 +7,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
 #include "platform/ui/UIElementManager.h"
+#include "services/PlayerOptions.h"
 #include "services/SaveData.h"
 #include "services/SimpleSoundManager.h"
 #include "services/TextTable.h"
@@ -31,6 +33,9 @@ void OptionView::Awake() {
     if (_parts.sliderVolumeSe)
         _parts.sliderVolumeSe->AddOnValueChanged(
             [this](float v) { OnSliderValueChanged(Tag::SliderVolumeSe, v); });
+    if (_parts.toggleSymbols)
+        _parts.toggleSymbols->AddOnValueChanged(
+            [](bool on) { PlayerOptions::Instance().SetColorSymbols(on); });
 }
 
 void OptionView::OnShow() {
@@ -41,6 +46,8 @@ void OptionView::OnShow() {
     if (_parts.sliderVolumeBgm) _parts.sliderVolumeBgm->SetValue(_defaultBgmVolume);
     _defaultSeVolume = volume ? volume->SeVolume() : 1.0f;
     if (_parts.sliderVolumeSe) _parts.sliderVolumeSe->SetValue(_defaultSeVolume);
+    if (_parts.toggleSymbols)
+        _parts.toggleSymbols->SetIsOnWithoutNotify(PlayerOptions::Instance().ColorSymbols());
 }
 
 void OptionView::OnHide() {
@@ -99,7 +106,7 @@ OptionView* OptionView::Create(Transform* canvas) {
                            Color{0.02f, 0.03f, 0.08f, 0.72f});
     // In the upper part of the screen: the game shows a rectangle ad below it while paused.
     Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 230.0f},
-                                         {620.0f, 580.0f}, UIStyle::Panel, 36.0f);
+                                         {620.0f, 680.0f}, UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
     UIBuilder::CreateText(c, "Title", TextTable::Get(TextId::OptionTitle), {0.5f, 1.0f}, {0.0f, -36.0f},
                           {560.0f, 90.0f}, 64.0f, UIStyle::TextLight)
@@ -111,6 +118,11 @@ OptionView* OptionView::Create(Transform* canvas) {
     UIBuilder::CreateText(c, "LabelSe", TextTable::Get(TextId::OptionSe), {0.0f, 1.0f}, {60.0f, -270.0f},
                           {300.0f, 56.0f}, 40.0f, UIStyle::TextMuted, TextAlign::MiddleLeft);
     Slider* se = UIBuilder::CreateSlider(c, "SliderVolumeSe", {0.5f, 1.0f}, {0.0f, -330.0f}, {500.0f, 56.0f});
+    UIBuilder::CreateText(c, "LabelSymbols", TextTable::Get(TextId::OptionSymbols), {0.0f, 1.0f},
+                          {60.0f, -420.0f}, {360.0f, 64.0f}, 38.0f, UIStyle::TextMuted,
+                          TextAlign::MiddleLeft);
+    Toggle* symbols =
+        UIBuilder::CreateToggle(c, "ToggleSymbols", {1.0f, 1.0f}, {-60.0f, -424.0f}, {128.0f, 64.0f});
     Button* back = UIBuilder::CreateButton(c, "ButtonBack", TextTable::Get(TextId::OptionBack), {0.5f, 0.0f},
                                            {0.0f, 44.0f}, {380.0f, 110.0f}, UIStyle::Secondary, 44.0f);
     for (Slider* s : {bgm, se}) {
@@ -118,7 +130,7 @@ OptionView* OptionView::Create(Transform* canvas) {
         s->maxValue = 1.0f;
         s->wholeNumbers = false;
     }
-    view->SetParts(Parts{back, bgm, se});
+    view->SetParts(Parts{back, bgm, se, symbols});
     SceneManager::EndBatch();
     return view;
 }

@@ -1,6 +1,7 @@
 #include "shell/TitleView.h"
 
 #include "board/PuzzleConst.h"
+#include "pieces/PatternSymbol.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/ui/Button.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
 #include "platform/ui/UIElementManager.h"
+#include "services/PlayerOptions.h"
 #include "services/SimpleSoundManager.h"
 #include "services/TextTable.h"
 #include "services/UISafeControl.h"
@@ -28,6 +30,10 @@ void TitleView::Awake() {
 }
 
 void TitleView::OnShow() {
+    // The option view may have switched the colour symbols since the menu was last shown.
+    const bool symbols = PlayerOptions::Instance().ColorSymbols();
+    for (Image* symbol : _parts.logoSymbols)
+        if (symbol) symbol->gameObject()->SetActive(symbols);
     UIElementManager::Show(ElementName, ElementCategory);
     AcceptControl(true);
 }
@@ -126,6 +132,7 @@ TitleView* TitleView::Create(Transform* canvas) {
     // The game's name above the buttons; both keep to the middle on tall screens.
     RectTransform* logo = UIBuilder::CreateRect(p, "Logo", Mid, {0.0f, 225.0f}, {740.0f, 300.0f});
     Transform* l = logo->transform();
+    Parts parts;
     constexpr float Tile = 46.0f, Gap = 12.0f;
     for (int i = 0; i < PuzzleConst::PatternMax; ++i) {
         float x = (static_cast<float>(i) - 2.5f) * (Tile + Gap);
@@ -135,6 +142,10 @@ TitleView* TitleView::Create(Transform* canvas) {
                                                        PuzzleConst::PatternColors[i], 11.0f));
         NoPointer(UIBuilder::CreateImage(tile->transform(), "Shine", {0.5f, 1.0f}, {0.0f, -8.0f},
                                          {Tile - 16.0f, 8.0f}, Color{1.0f, 1.0f, 1.0f, 0.35f}, 4.0f));
+        Image* symbol = NoPointer(UIBuilder::CreateImage(tile->transform(), "Symbol", Mid, {0.0f, 0.0f},
+                                                         {Tile * 0.62f, Tile * 0.62f}, Color::white()));
+        symbol->SetSprite(PatternSymbol::ForPattern(i));
+        parts.logoSymbols[i] = symbol;
     }
     Text* name = UIBuilder::CreateText(l, "Name", TextTable::Get(TextId::GameName), Mid, {0.0f, 0.0f},
                                        {740.0f, 130.0f}, 112.0f);
@@ -145,7 +156,6 @@ TitleView* TitleView::Create(Transform* canvas) {
                                        {740.0f, 56.0f}, 40.0f, Color::Hex(0xffc37a));
     kana->bold = true;
 
-    Parts parts;
     parts.buttonStart = CreateMenuButton(p, "ButtonStart", TextTable::Get(TextId::TitleStart), -40.0f, 140.0f,
                                          UIStyle::Primary, 62.0f);
     parts.buttonOption = CreateMenuButton(p, "ButtonOption", TextTable::Get(TextId::TitleOption), -196.0f,

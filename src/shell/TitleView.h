@@ -35,6 +35,8 @@ public:
         Button* buttonAbout = nullptr;
         Image* imageGameCenter = nullptr;
         Image* imageGameService = nullptr;
+        // The pattern symbols on the logo's six tiles, shown while colour symbols are on.
+        Image* logoSymbols[6] = {};
     };
     void SetParts(const Parts& parts) { _parts = parts; }
     const Parts& parts() const { return _parts; }

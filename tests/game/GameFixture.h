@@ -27,6 +27,7 @@
 #include "platform/time/Time.h"
 #include "scenes/GameSceneSetup.h"
 #include "services/FadeManager.h"
+#include "services/PlayerOptions.h"
 #include "services/SaveData.h"
 #include "services/SimpleSoundManager.h"
 #include "services/SimpleTouchManager.h"
@@ -72,6 +73,7 @@ protected:
         SaveData::Instance().Reset();
         GameManager::Instance().Reset();
         RatePrompt::Instance().Reset();
+        PlayerOptions::Instance().Load();  // the fresh folder: defaults
         Trace::SetCapture(true);
         Input::AddSource(&input);
         GameObject* services = GameObject::Create("Services");
@@ -90,6 +92,7 @@ protected:
         SaveData::Instance().Reset();
         GameManager::Instance().Reset();
         RatePrompt::Instance().Reset();
+        PlayerOptions::Instance().Reset();
         Settings::Reset();
         RemoveTempDir(dir);
     }
