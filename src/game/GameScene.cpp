@@ -1,5 +1,8 @@
 #include "game/GameScene.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "ads/AdManager.h"
 #include "effects/EffectManager.h"
 #include "game/AutoPlayer.h"
@@ -7,6 +10,7 @@
 #include "game/Leaderboard.h"
 #include "game/PlaneBack.h"
 #include "game/RatePrompt.h"
+#include "game/RecordBook.h"
 #include "platform/app/Application.h"
 #include "platform/io/Trace.h"
 #include "platform/objects/GameObject.h"
@@ -232,6 +236,8 @@ void GameScene::SetupResult() {
         _isNewHighScore = false;
         _highScore = save.GetHighScore();
     }
+    // The local records take every round; the leaderboard gets the best score, as always.
+    RecordBook::Instance().AddRound(RoundRecord{_playScore, RecordBook::Now(), _bestCombo, _bombs});
     Leaderboard::SubmitScore(static_cast<int64_t>(_highScore));
     GameManager::Instance().ClearGame(_playScore, _isNewHighScore);
     if (Trace::enabled())
@@ -266,6 +272,7 @@ void GameScene::OnUpdateScore(int32_t score, int32_t point, Vector3 position) {
 }
 
 void GameScene::OnUpdateCombo(int32_t combo) {
+    _bestCombo = std::max(_bestCombo, combo);
     if (combo < 2) return;
     if (GameView* view = _parts.gameView) {
         view->SetComboEnable(true);
@@ -277,6 +284,7 @@ void GameScene::OnUpdateCombo(int32_t combo) {
 }
 
 void GameScene::OnFinishCombo(int32_t /*combo*/, int32_t burst, float bonus) {
+    if (burst > 0 && _bombs <= std::numeric_limits<int32_t>::max() - burst) _bombs += burst;
     GameView* view = _parts.gameView;
     if (burst > 0 && view) {
         view->SetBurstEnable(true);

@@ -7,8 +7,10 @@
 #include "platform/ui/UIBuilder.h"
 #include "scenes/LogoSceneSetup.h"
 #include "shell/AboutView.h"
+#include "shell/HowToPlayView.h"
 #include "shell/OptionView.h"
 #include "shell/RatePromptDialog.h"
+#include "shell/RecordsView.h"
 #include "shell/TitleScene.h"
 #include "shell/TitleView.h"
 
@@ -41,7 +43,11 @@ void TitleSceneSetup::Setup(Scene&) {
     TitleView* titleView = TitleView::Create(canvas->transform());
     AboutView* aboutView = AboutView::Create(canvas->transform());
     OptionView* optionView = OptionView::Create(canvas->transform());
+    RecordsView* recordsView = RecordsView::Create(canvas->transform());
+    HowToPlayView* howToPlayView = HowToPlayView::Create(canvas->transform());
     RatePromptDialog::Create();
 
-    GameObject::Create("TitleScene")->AddComponent<TitleScene>()->SetViews(titleView, aboutView, optionView);
+    auto* scene = GameObject::Create("TitleScene")->AddComponent<TitleScene>();
+    scene->SetViews(titleView, aboutView, optionView, recordsView);
+    scene->SetHowToPlayView(howToPlayView);
 }

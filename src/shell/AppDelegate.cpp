@@ -1,7 +1,9 @@
 #include "shell/AppDelegate.h"
 
 #include "debug/DebugManager.h"
+#include "game/RecordBook.h"
 #include "services/FadeManager.h"
+#include "services/PlayerOptions.h"
 #include "services/SaveData.h"
 #include "services/ScreenMonitor.h"
 #include "services/SimpleSoundManager.h"
@@ -27,6 +29,9 @@ void AppDelegate::Initialize() {
         sound->Volume().SetBgmVolume(static_cast<float>(save.GetBgmVolume()) * 0.01f);
         sound->Volume().SetSeVolume(static_cast<float>(save.GetSeVolume()) * 0.01f);
     }
+    // The player's options and records sit in files of their own beside the save file.
+    PlayerOptions::Instance().Load();
+    RecordBook::Instance().Load();
     ViewController::Instance().Initialize();
 }
 

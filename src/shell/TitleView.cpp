@@ -14,6 +14,7 @@
 #include "services/PlayerOptions.h"
 #include "services/SimpleSoundManager.h"
 #include "services/TextTable.h"
+#include "services/UISafeAreaBounds.h"
 #include "services/UISafeControl.h"
 
 void TitleView::Awake() {
@@ -25,6 +26,7 @@ void TitleView::Awake() {
     wire(_parts.buttonOption, Tag::ButtonOption);
     wire(_parts.buttonRanking, Tag::ButtonRanking);
     wire(_parts.buttonAbout, Tag::ButtonAbout);
+    wire(_parts.buttonHowToPlay, Tag::ButtonHowToPlay);
     if (_parts.imageGameCenter) _parts.imageGameCenter->gameObject()->SetActive(false);
     if (_parts.imageGameService) _parts.imageGameService->gameObject()->SetActive(true);
 }
@@ -48,6 +50,7 @@ void TitleView::AcceptControl(bool enable) {
     UISafeControl::SetButtonEnable(_parts.buttonOption, enable);
     UISafeControl::SetButtonEnable(_parts.buttonRanking, enable);
     UISafeControl::SetButtonEnable(_parts.buttonAbout, enable);
+    UISafeControl::SetButtonEnable(_parts.buttonHowToPlay, enable);
 }
 
 bool TitleView::OnBackButtonPressed() {
@@ -71,6 +74,9 @@ void TitleView::OnButtonClick(Tag tag) {
             break;
         case Tag::ButtonAbout:
             _listener->OnButtonClickAbout();
+            break;
+        case Tag::ButtonHowToPlay:
+            _listener->OnButtonClickHowToPlay();
             break;
         default:
             return;
@@ -164,6 +170,12 @@ TitleView* TitleView::Create(Transform* canvas) {
                                            100.0f, UIStyle::Secondary, 42.0f);
     parts.buttonAbout = CreateMenuButton(p, "ButtonAbout", TextTable::Get(TextId::TitleAbout), -440.0f,
                                          100.0f, UIStyle::Secondary, 42.0f);
+    // In the upper right corner, clear of a notch: the panel keeps to the safe area.
+    RectTransform* corner = UIBuilder::CreateStretched(p, "Corner");
+    corner->gameObject()->AddComponent<UISafeAreaBounds>();
+    parts.buttonHowToPlay = UIBuilder::CreateButton(
+        corner->transform(), "ButtonHowToPlay", TextTable::Get(TextId::TitleHowToPlay), {1.0f, 1.0f},
+        {-28.0f, -28.0f}, {104.0f, 104.0f}, UIStyle::Secondary, 56.0f);
     parts.imageGameCenter = CreateBubbles(parts.buttonRanking->transform());
     parts.imageGameService = CreatePodium(parts.buttonRanking->transform());
     view->SetParts(parts);

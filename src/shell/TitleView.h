@@ -1,7 +1,7 @@
 #pragma once
-// The title scene's menu: Start, Option, Ranking and About, with the ranking picture of this platform's
-// leaderboard service (the other platform's picture stays hidden). The back key asks the listener to
-// open the quit dialog.
+// The title scene's menu: Start, Option, Ranking and About, a "?" for how to play, with the ranking picture
+// of this platform's leaderboard service (the other platform's picture stays hidden). The back key asks the
+// listener to open the quit dialog.
 #include <cstdint>
 
 #include "services/ViewBehaviour.h"
@@ -12,7 +12,13 @@ class Transform;
 
 class TitleView final : public ViewBehaviour {
 public:
-    enum class Tag : int32_t { ButtonStart = 0, ButtonOption = 1, ButtonRanking = 2, ButtonAbout = 3 };
+    enum class Tag : int32_t {
+        ButtonStart = 0,
+        ButtonOption = 1,
+        ButtonRanking = 2,
+        ButtonAbout = 3,
+        ButtonHowToPlay = 4
+    };
 
     class IListener {
     public:
@@ -22,6 +28,7 @@ public:
         virtual void OnButtonClickRanking() = 0;
         virtual void OnButtonClickAbout() = 0;
         virtual void OnButtonClickExit() = 0;
+        virtual void OnButtonClickHowToPlay() = 0;
     };
 
     static constexpr const char* ElementName = "Main";
@@ -33,6 +40,7 @@ public:
         Button* buttonOption = nullptr;
         Button* buttonRanking = nullptr;
         Button* buttonAbout = nullptr;
+        Button* buttonHowToPlay = nullptr;  // the round "?" in the upper right corner
         Image* imageGameCenter = nullptr;
         Image* imageGameService = nullptr;
         // The pattern symbols on the logo's six tiles, shown while colour symbols are on.

@@ -15,6 +15,7 @@
 #include "game/GameManager.h"
 #include "game/GameScene.h"
 #include "game/RatePrompt.h"
+#include "game/RecordBook.h"
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
 #include "platform/input/Input.h"
@@ -74,6 +75,7 @@ protected:
         GameManager::Instance().Reset();
         RatePrompt::Instance().Reset();
         PlayerOptions::Instance().Load();  // the fresh folder: defaults
+        RecordBook::Instance().Load();
         Trace::SetCapture(true);
         Input::AddSource(&input);
         GameObject* services = GameObject::Create("Services");
@@ -93,6 +95,7 @@ protected:
         GameManager::Instance().Reset();
         RatePrompt::Instance().Reset();
         PlayerOptions::Instance().Reset();
+        RecordBook::Instance().Reset();
         Settings::Reset();
         RemoveTempDir(dir);
     }
