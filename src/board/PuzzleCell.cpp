@@ -1,6 +1,6 @@
 #include "board/PuzzleCell.h"
 
-#include "board/PuzzleConst.h"
+#include "rules/PuzzleConst.h"
 
 namespace {
 constexpr float HalfPlace = 0.525f;  // half the cell pitch

@@ -5,7 +5,6 @@
 
 #include "ads/AdManager.h"
 #include "effects/EffectManager.h"
-#include "game/AutoPlayer.h"
 #include "game/GameManager.h"
 #include "game/Leaderboard.h"
 #include "game/PlaneBack.h"
@@ -211,12 +210,6 @@ void GameScene::StateFinish() {
                 RatePrompt::Instance().IncrementCustomEventCount();
             }
             SetState(State::Result);
-            // With --bot, the automatic player plays on once the result has been read (or ends a headless
-            // run that has no frame limit).
-            AutoPlayer::ReportResult(ResultReadTime);
-            if (ResultView* view = _parts.resultView; view && view->parts().buttonRetry)
-                if (auto* rt = view->parts().buttonRetry->GetComponent<RectTransform>())
-                    AutoPlayer::RequestClick(rt->GetScreenRect().center(), ResultReadTime);
             break;
         }
         default:

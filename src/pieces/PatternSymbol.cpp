@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "board/PuzzleConst.h"
 #include "platform/math/Math.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
+#include "rules/PuzzleConst.h"
 
 namespace {
 constexpr float Half = PatternSymbol::TextureSize * 0.5f;

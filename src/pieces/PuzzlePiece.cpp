@@ -1,11 +1,11 @@
 #include "pieces/PuzzlePiece.h"
 
-#include "board/PuzzleConst.h"
 #include "effects/EffectManager.h"
 #include "pieces/PuzzlePieceView.h"
 #include "platform/objects/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
+#include "rules/PuzzleConst.h"
 #include "services/SeId.h"
 #include "services/SimpleSoundManager.h"
 

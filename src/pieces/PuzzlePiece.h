@@ -5,9 +5,9 @@
 // with a fading mirror copy at the opposite edge (the board draws that copy).
 #include <cstdint>
 
-#include "board/PieceAttribute.h"
 #include "platform/math/Math.h"
 #include "platform/objects/Component.h"
+#include "rules/PieceAttribute.h"
 
 class PuzzlePieceView;
 class Transform;

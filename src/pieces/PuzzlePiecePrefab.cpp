@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "board/PuzzleConst.h"
 #include "pieces/PuzzlePiece.h"
 #include "pieces/PuzzlePieceView.h"
 #include "platform/objects/GameObject.h"
@@ -14,6 +13,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
+#include "rules/PuzzleConst.h"
 
 namespace {
 constexpr int MarkSize = 64;

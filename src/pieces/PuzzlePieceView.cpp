@@ -1,12 +1,12 @@
 #include "pieces/PuzzlePieceView.h"
 
-#include "board/PuzzleConst.h"
 #include "pieces/PatternSymbol.h"
 #include "platform/objects/GameObject.h"
 #include "platform/render/MeshBurst.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/time/Time.h"
+#include "rules/PuzzleConst.h"
 #include "services/PlayerOptions.h"
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include "board/Puzzle.h"
 #include "board/PuzzleBoardPrefab.h"
-#include "board/PuzzleConst.h"
 #include "effects/EffectManager.h"
 #include "game/PuzzleTrace.h"
 #include "platform/app/Screen.h"
@@ -18,6 +17,7 @@
 #include "platform/render/ScreenDrawable.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
+#include "rules/PuzzleConst.h"
 #include "services/BgmId.h"
 #include "services/SimpleSoundManager.h"
 #include "services/SimpleTouchManager.h"

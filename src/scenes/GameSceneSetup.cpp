@@ -4,12 +4,12 @@
 
 #include "board/Puzzle.h"
 #include "board/PuzzleBoardPrefab.h"
-#include "board/PuzzleConst.h"
 #include "effects/EffectManager.h"
 #include "game/CubeAnimation.h"
 #include "game/GameCamera.h"
 #include "game/GameScene.h"
 #include "game/GameView.h"
+#include "game/OptionView.h"
 #include "game/PauseView.h"
 #include "game/PlaneBack.h"
 #include "game/PopupScore.h"
@@ -29,10 +29,10 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
+#include "rules/PuzzleConst.h"
 #include "services/SimpleTouchManager.h"
 #include "services/TextTable.h"
 #include "services/UISafeAreaBounds.h"
-#include "shell/OptionView.h"
 
 namespace {
 constexpr int CanvasDrawOrder = 100;

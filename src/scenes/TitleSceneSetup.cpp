@@ -1,6 +1,7 @@
 #include "scenes/TitleSceneSetup.h"
 
 #include "game/CubeAnimation.h"
+#include "game/OptionView.h"
 #include "platform/objects/GameObject.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -8,7 +9,6 @@
 #include "scenes/LogoSceneSetup.h"
 #include "shell/AboutView.h"
 #include "shell/HowToPlayView.h"
-#include "shell/OptionView.h"
 #include "shell/RatePromptDialog.h"
 #include "shell/RecordsView.h"
 #include "shell/TitleScene.h"

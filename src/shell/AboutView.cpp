@@ -9,47 +9,15 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
-#include "platform/ui/UIElementManager.h"
-#include "services/SimpleSoundManager.h"
 #include "services/TextTable.h"
-#include "services/UISafeControl.h"
 
 std::string AboutView::VersionText() {
     return TextTable::Format(TextId::AboutVersion, Application::version());
 }
 
 void AboutView::Awake() {
-    ViewBehaviour::Awake();
-    auto wire = [this](Button* button, Tag tag) {
-        if (button) button->AddOnClick([this, tag] { OnButtonClick(tag); });
-    };
-    wire(_parts.buttonBack, Tag::ButtonBack);
-    wire(_parts.buttonLink, Tag::ButtonLink);
-    wire(_parts.buttonPolicy, Tag::ButtonPolicy);
+    ButtonView::Awake();
     if (_parts.textVersion) _parts.textVersion->SetText(VersionText());
-}
-
-// The policy button keeps the state the scene gave it; only Back and Link follow the view.
-void AboutView::OnShow() {
-    UIElementManager::Show(ElementName, ElementCategory);
-    UISafeControl::SetButtonEnable(_parts.buttonBack, true);
-    UISafeControl::SetButtonEnable(_parts.buttonLink, true);
-}
-
-void AboutView::OnHide() {
-    UIElementManager::Hide(ElementName, ElementCategory);
-    UISafeControl::SetButtonEnable(_parts.buttonBack, false);
-    UISafeControl::SetButtonEnable(_parts.buttonLink, false);
-}
-
-void AboutView::AcceptControl(bool enable) {
-    UISafeControl::SetButtonEnable(_parts.buttonBack, enable);
-    UISafeControl::SetButtonEnable(_parts.buttonLink, enable);
-}
-
-bool AboutView::OnBackButtonPressed() {
-    OnButtonClick(Tag::ButtonBack);
-    return true;
 }
 
 void AboutView::OnButtonClick(Tag tag) {
@@ -57,7 +25,7 @@ void AboutView::OnButtonClick(Tag tag) {
     switch (tag) {
         case Tag::ButtonBack:
             _listener->OnButtonClickBack();
-            if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(SeId::Decide, 1.0f);
+            PlayDecide();
             break;
         // The browser opens over the game: no click sound for the links.
         case Tag::ButtonLink:

@@ -2,13 +2,11 @@
 
 #include <string>
 
-#include "board/PuzzleConst.h"
-#include "game/AutoPlayer.h"
+#include "effects/GeneratedArt.h"
 #include "pieces/PatternSymbol.h"
 #include "pieces/PuzzlePiecePrefab.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
-#include "platform/render/GeneratedArt.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -16,6 +14,7 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
 #include "platform/ui/UIElementManager.h"
+#include "rules/PuzzleConst.h"
 #include "services/PlayerOptions.h"
 #include "services/SimpleSoundManager.h"
 #include "services/TextTable.h"
@@ -40,10 +39,6 @@ void HowToPlayView::OnShow() {
         if (s) s->gameObject()->SetActive(symbols);
     UIElementManager::Show(ElementName, ElementCategory);
     UISafeControl::SetButtonEnable(_parts.buttonClose, true);
-    // With --bot, the automatic player reads the panel for a moment and goes on.
-    if (_parts.buttonClose)
-        if (auto* rt = _parts.buttonClose->GetComponent<RectTransform>())
-            AutoPlayer::RequestClick(rt->GetScreenRect().center(), 1.0f);
 }
 
 void HowToPlayView::OnHide() {

@@ -1,7 +1,6 @@
 #include "shell/TitleScene.h"
 
 #include "ads/AdManager.h"
-#include "game/AutoPlayer.h"
 #include "game/GameManager.h"
 #include "game/RatePrompt.h"
 #include "game/RecordBook.h"
@@ -39,10 +38,6 @@ void TitleScene::Update() { AndroidEscape::QuitCheck(); }
 Task TitleScene::CoStartInitialize() {
     co_await WaitForEndOfFrame();
     if (_titleView) _titleView->Show();
-    // With --bot, the automatic player starts the next round from the menu.
-    if (_titleView && _titleView->parts().buttonStart)
-        if (auto* rt = _titleView->parts().buttonStart->GetComponent<RectTransform>())
-            AutoPlayer::RequestClick(rt->GetScreenRect().center());
     if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlayBgm(BgmId::Title);
     // Only a player who has finished a round since start-up is asked for a rating.
     if (GameManager::Instance().ClearCount() > 0) Tasks::Start(this, CoRateApp());

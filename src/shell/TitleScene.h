@@ -5,11 +5,11 @@
 // from a finished round, polls the quit dialog's answer every frame, and leaves for "Game" behind a fade.
 #include <string>
 
+#include "game/OptionView.h"
 #include "platform/objects/Component.h"
 #include "platform/time/Task.h"
 #include "shell/AboutView.h"
 #include "shell/HowToPlayView.h"
-#include "shell/OptionView.h"
 #include "shell/RecordsView.h"
 #include "shell/TitleView.h"
 

@@ -1,6 +1,5 @@
 #include "shell/TitleView.h"
 
-#include "board/PuzzleConst.h"
 #include "pieces/PatternSymbol.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
@@ -10,23 +9,13 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
-#include "platform/ui/UIElementManager.h"
+#include "rules/PuzzleConst.h"
 #include "services/PlayerOptions.h"
-#include "services/SimpleSoundManager.h"
 #include "services/TextTable.h"
 #include "services/UISafeAreaBounds.h"
-#include "services/UISafeControl.h"
 
 void TitleView::Awake() {
-    ViewBehaviour::Awake();
-    auto wire = [this](Button* button, Tag tag) {
-        if (button) button->AddOnClick([this, tag] { OnButtonClick(tag); });
-    };
-    wire(_parts.buttonStart, Tag::ButtonStart);
-    wire(_parts.buttonOption, Tag::ButtonOption);
-    wire(_parts.buttonRanking, Tag::ButtonRanking);
-    wire(_parts.buttonAbout, Tag::ButtonAbout);
-    wire(_parts.buttonHowToPlay, Tag::ButtonHowToPlay);
+    ButtonView::Awake();
     if (_parts.imageGameCenter) _parts.imageGameCenter->gameObject()->SetActive(false);
     if (_parts.imageGameService) _parts.imageGameService->gameObject()->SetActive(true);
 }
@@ -36,21 +25,7 @@ void TitleView::OnShow() {
     const bool symbols = PlayerOptions::Instance().ColorSymbols();
     for (Image* symbol : _parts.logoSymbols)
         if (symbol) symbol->gameObject()->SetActive(symbols);
-    UIElementManager::Show(ElementName, ElementCategory);
-    AcceptControl(true);
-}
-
-void TitleView::OnHide() {
-    UIElementManager::Hide(ElementName, ElementCategory);
-    AcceptControl(false);
-}
-
-void TitleView::AcceptControl(bool enable) {
-    UISafeControl::SetButtonEnable(_parts.buttonStart, enable);
-    UISafeControl::SetButtonEnable(_parts.buttonOption, enable);
-    UISafeControl::SetButtonEnable(_parts.buttonRanking, enable);
-    UISafeControl::SetButtonEnable(_parts.buttonAbout, enable);
-    UISafeControl::SetButtonEnable(_parts.buttonHowToPlay, enable);
+    ButtonView::OnShow();
 }
 
 bool TitleView::OnBackButtonPressed() {
@@ -58,30 +33,6 @@ bool TitleView::OnBackButtonPressed() {
     if (!_listener) return false;
     _listener->OnButtonClickExit();
     return true;
-}
-
-void TitleView::OnButtonClick(Tag tag) {
-    if (!_listener) return;
-    switch (tag) {
-        case Tag::ButtonStart:
-            _listener->OnButtonClickStart();
-            break;
-        case Tag::ButtonOption:
-            _listener->OnButtonClickOption();
-            break;
-        case Tag::ButtonRanking:
-            _listener->OnButtonClickRanking();
-            break;
-        case Tag::ButtonAbout:
-            _listener->OnButtonClickAbout();
-            break;
-        case Tag::ButtonHowToPlay:
-            _listener->OnButtonClickHowToPlay();
-            break;
-        default:
-            return;
-    }
-    if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(SeId::Decide, 1.0f);
 }
 
 namespace {

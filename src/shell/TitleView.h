@@ -2,15 +2,15 @@
 // The title scene's menu: Start, Option, Ranking and About, a "?" for how to play, with the ranking picture
 // of this platform's leaderboard service (the other platform's picture stays hidden). The back key asks the
 // listener to open the quit dialog.
+#include <array>
 #include <cstdint>
 
-#include "services/ViewBehaviour.h"
+#include "services/ButtonView.h"
 
-class Button;
 class Image;
 class Transform;
 
-class TitleView final : public ViewBehaviour {
+class TitleView final : public ButtonView<TitleView> {
 public:
     enum class Tag : int32_t {
         ButtonStart = 0,
@@ -50,7 +50,10 @@ public:
     const Parts& parts() const { return _parts; }
 
     void Initialize(IListener* listener) { _listener = listener; }
+    // The back key asks for the quit dialog; without a listener it passes on.
     bool OnBackButtonPressed() override;
+
+    TitleView() : ButtonView(ElementName, ElementCategory) {}
 
     // Builds the view on `canvas`: the view object "TitleView" beside the panel of element "Main" with the
     // game's name and the four buttons.
@@ -59,11 +62,18 @@ public:
 protected:
     void Awake() override;
     void OnShow() override;
-    void OnHide() override;
 
 private:
-    void OnButtonClick(Tag tag);
-    void AcceptControl(bool enable);
+    friend class ButtonView<TitleView>;
+    auto Controls() const {
+        return std::array{
+            Control{_parts.buttonStart, Tag::ButtonStart}, Control{_parts.buttonOption, Tag::ButtonOption},
+            Control{_parts.buttonRanking, Tag::ButtonRanking}, Control{_parts.buttonAbout, Tag::ButtonAbout},
+            Control{_parts.buttonHowToPlay, Tag::ButtonHowToPlay}};
+    }
+    static constexpr std::array Actions{&IListener::OnButtonClickStart, &IListener::OnButtonClickOption,
+                                        &IListener::OnButtonClickRanking, &IListener::OnButtonClickAbout,
+                                        &IListener::OnButtonClickHowToPlay};
 
     Parts _parts;
     IListener* _listener = nullptr;

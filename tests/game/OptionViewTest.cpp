@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "game/OptionView.h"
 #include "platform/io/Files.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIBuilder.h"
 #include "services/PlayerOptions.h"
-#include "shell/OptionView.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// The bot: which slide it picks, and that it plays it through the pointer like a person would.
+// The bot: which slide it picks, and that it plays it and presses buttons through the pointer like a
+// person would.
 #include <gtest/gtest.h>
 
 #include "PlayFixture.h"
@@ -22,21 +23,14 @@ TEST(AutoPlayerMove, PicksTheSlideThatBreaksMostAsTheShorterDrag) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<int32_t> p = Patterns(c.picture);
-        const AutoPlayer::Move m = AutoPlayer::FindMove(p.data(), PuzzleConst::CellX, PuzzleConst::CellY);
+        const std::optional<::Board> board = ::Board::FromText(c.picture);
+        ASSERT_TRUE(board);
+        const AutoPlayer::Move m = AutoPlayer::FindMove(*board);
         EXPECT_EQ(m.found, c.found);
         if (!c.found) continue;
-        EXPECT_EQ(m.axis, c.axis);
-        EXPECT_EQ(m.axis == Puzzle::Slide::X ? m.originY : m.originX, c.line);
-        EXPECT_EQ(m.places, c.places);
+        EXPECT_EQ(m.slide, (Slide{c.axis, c.line, c.places})) << m.slide.ToText();
         EXPECT_EQ(m.matched, c.matched);
     }
-}
-
-TEST(AutoPlayerMove, EmptyCellsMatchNothing) {
-    // Three vanished cells in a row are no group; three a's are.
-    const std::vector<int32_t> p = Patterns("...aaa bcdefb cdefbc defbcd efbcde fbcdef bcdefb");
-    EXPECT_EQ(AutoPlayer::CountMatched(p.data(), PuzzleConst::CellX, PuzzleConst::CellY), 3);
 }
 
 using AutoPlayerTest = BoardSceneTest;
@@ -75,8 +69,8 @@ TEST_F(AutoPlayerTest, WithNothingToBreakItDragsAtRandomAndTheLineSpringsBack) {
 TEST_F(AutoPlayerTest, RequestedClicksComeFirstAndReachTheTouchManagerAtTheirPoint) {
     // A stuck board keeps the bot's own drags harmless while the clicks are served.
     SetBoard(Stuck);
-    AutoPlayer::RequestClick(Vector3{100.0f, 700.0f, 0.0f}, 0.0f);
-    AutoPlayer::RequestClick(Vector3{300.0f, 40.0f, 0.0f}, 0.2f);
+    bot->RequestClick(Vector3{100.0f, 700.0f, 0.0f}, 0.0f);
+    bot->RequestClick(Vector3{300.0f, 40.0f, 0.0f}, 0.2f);
     std::vector<Vector3> presses;
     int releases = 0;
     StepUntil([&] {

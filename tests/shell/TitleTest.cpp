@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "ShellFixture.h"
+#include "game/OptionView.h"
 #include "game/RecordBook.h"
 #include "platform/io/Settings.h"
 #include "platform/services/QuitDialog.h"
@@ -15,7 +16,6 @@
 #include "services/SeId.h"
 #include "shell/AboutView.h"
 #include "shell/HowToPlayView.h"
-#include "shell/OptionView.h"
 #include "shell/RecordsView.h"
 #include "shell/TitleView.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "effects/GeneratedArt.h"
 #include "platform/objects/GameObject.h"
-#include "platform/render/GeneratedArt.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/time/Time.h"
 

@@ -1,4 +1,4 @@
-#include "shell/OptionView.h"
+#include "game/OptionView.h"
 
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
@@ -10,12 +10,10 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
-#include "platform/ui/UIElementManager.h"
 #include "services/PlayerOptions.h"
 #include "services/SaveData.h"
 #include "services/SimpleSoundManager.h"
 #include "services/TextTable.h"
-#include "services/UISafeControl.h"
 
 namespace {
 SimpleSoundVolume* Volume() {
@@ -25,8 +23,7 @@ SimpleSoundVolume* Volume() {
 }  // namespace
 
 void OptionView::Awake() {
-    ViewBehaviour::Awake();
-    if (_parts.buttonBack) _parts.buttonBack->AddOnClick([this] { OnButtonClick(Tag::ButtonBack); });
+    ButtonView::Awake();
     if (_parts.sliderVolumeBgm)
         _parts.sliderVolumeBgm->AddOnValueChanged(
             [this](float v) { OnSliderValueChanged(Tag::SliderVolumeBgm, v); });
@@ -39,8 +36,7 @@ void OptionView::Awake() {
 }
 
 void OptionView::OnShow() {
-    UIElementManager::Show(ElementName, ElementCategory);
-    UISafeControl::SetButtonEnable(_parts.buttonBack, true);
+    ButtonView::OnShow();
     SimpleSoundVolume* volume = Volume();
     _defaultBgmVolume = volume ? volume->BgmVolume() : 1.0f;
     if (_parts.sliderVolumeBgm) _parts.sliderVolumeBgm->SetValue(_defaultBgmVolume);
@@ -51,8 +47,7 @@ void OptionView::OnShow() {
 }
 
 void OptionView::OnHide() {
-    UIElementManager::Hide(ElementName, ElementCategory);
-    UISafeControl::SetButtonEnable(_parts.buttonBack, false);
+    ButtonView::OnHide();
     SimpleSoundVolume* volume = Volume();
     if (!volume) return;
     const float bgm = volume->BgmVolume();
@@ -77,19 +72,6 @@ void OptionView::OnSliderValueChanged(Tag tag, float value) {
         default:
             break;
     }
-}
-
-void OptionView::AcceptControl(bool enable) { UISafeControl::SetButtonEnable(_parts.buttonBack, enable); }
-
-bool OptionView::OnBackButtonPressed() {
-    OnButtonClick(Tag::ButtonBack);
-    return true;
-}
-
-void OptionView::OnButtonClick(Tag tag) {
-    if (tag != Tag::ButtonBack || !_listener) return;
-    _listener->OnButtonClickBack();
-    if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(SeId::Decide, 1.0f);
 }
 
 OptionView* OptionView::Create(Transform* canvas) {

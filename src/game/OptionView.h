@@ -3,16 +3,16 @@
 // the sound manager's volume at once; the volumes reach the save file only when the view closes, and only
 // when they differ from the ones it opened with. The colour-symbols switch is one of the player's options
 // (PlayerOptions, its own file) and is stored as soon as it is flipped.
+#include <array>
 #include <cstdint>
 
-#include "services/ViewBehaviour.h"
+#include "services/ButtonView.h"
 
-class Button;
 class Slider;
 class Toggle;
 class Transform;
 
-class OptionView : public ViewBehaviour {
+class OptionView : public ButtonView<OptionView> {
 public:
     enum class Tag : int32_t { ButtonBack = 0, SliderVolumeBgm = 1, SliderVolumeSe = 2, ToggleSymbols = 3 };
 
@@ -35,7 +35,9 @@ public:
     const Parts& parts() const { return _parts; }
 
     void Initialize(IListener* listener) { _listener = listener; }
-    bool OnBackButtonPressed() override;
+    static constexpr Tag BackTag = Tag::ButtonBack;
+
+    OptionView() : ButtonView(ElementName, ElementCategory) {}
 
     // Builds the view on `canvas` the way every scene shows it: a view object (kept outside the panel) and
     // the panel of element "Option" with its title, two labelled sliders, the colour-symbols switch and
@@ -49,9 +51,10 @@ protected:
     void OnHide() override;
 
 private:
-    void OnButtonClick(Tag tag);
+    friend class ButtonView<OptionView>;
+    auto Controls() const { return std::array{Control{_parts.buttonBack, Tag::ButtonBack}}; }
+    static constexpr std::array Actions{&IListener::OnButtonClickBack};
     void OnSliderValueChanged(Tag tag, float value);
-    void AcceptControl(bool enable);
 
     Parts _parts;
     IListener* _listener = nullptr;

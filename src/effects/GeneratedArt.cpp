@@ -1,4 +1,4 @@
-#include "platform/render/GeneratedArt.h"
+#include "effects/GeneratedArt.h"
 
 #include <algorithm>
 #include <cmath>
