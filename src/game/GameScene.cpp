@@ -11,6 +11,7 @@
 #include "game/RatePrompt.h"
 #include "game/RecordBook.h"
 #include "platform/app/Application.h"
+#include "platform/input/Input.h"
 #include "platform/io/Trace.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
@@ -86,6 +87,13 @@ void GameScene::Start() {
 
 void GameScene::Update() {
     CheckFocus();
+    // A game controller's Start pauses a round and resumes it from the pause view, as their buttons do.
+    if (Input::GetKeyDown(KeyCode::PadStart)) {
+        if (_state == State::Play && _parts.gameView && _parts.gameView->IsVisible())
+            _parts.gameView->OnBackButtonPressed();
+        else if (_state == State::Pause && _parts.pauseView && _parts.pauseView->IsVisible())
+            _parts.pauseView->OnBackButtonPressed();
+    }
     switch (_state) {
         case State::Init:
             SetState(State::Start);

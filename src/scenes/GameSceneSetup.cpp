@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "board/KeyFeeder.h"
 #include "board/Puzzle.h"
 #include "board/PuzzleBoardPrefab.h"
 #include "effects/EffectManager.h"
+#include "game/BoardCursor.h"
 #include "game/CubeAnimation.h"
 #include "game/GameCamera.h"
 #include "game/GameScene.h"
@@ -283,6 +285,10 @@ void GameSceneSetup::Setup(Scene&) {
     BuildCubes(*camera);
 
     Puzzle* puzzle = CreatePuzzleBoard();
+    // Keys and game controllers play the board through a cursor of their own, fresh on every board.
+    KeyFeeder::Instance().Reset();
+    BoardControls::Add(&KeyFeeder::Instance());
+    BoardCursor::Create(puzzle->transform());
     GameObject::Create("EffectManager")->AddComponent<EffectManager>();
 
     Canvas* canvas = UIBuilder::CreateCanvas("GameCanvas", CanvasDrawOrder);
