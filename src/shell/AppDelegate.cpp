@@ -9,6 +9,7 @@
 #include "services/SimpleSoundManager.h"
 #include "services/SimpleTouchManager.h"
 #include "services/ViewController.h"
+#include "shell/ViewFocus.h"
 
 void AppDelegate::Awake() {
     // A second copy removes itself before touching anything, so the services start exactly once.
@@ -33,6 +34,8 @@ void AppDelegate::Initialize() {
     PlayerOptions::Instance().Load();
     RecordBook::Instance().Load();
     ViewController::Instance().Initialize();
+    // Keys and game controllers reach the menus through one focus that outlives the scenes.
+    if (!GetComponent<ViewFocus>()) gameObject()->AddComponent<ViewFocus>();
 }
 
 void AppDelegate::Start() {

@@ -10,7 +10,9 @@
 #include "platform/services/QuitDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "services/FadeManager.h"
 #include "services/PlayerOptions.h"
 #include "services/SeId.h"
@@ -18,6 +20,7 @@
 #include "shell/HowToPlayView.h"
 #include "shell/RecordsView.h"
 #include "shell/TitleView.h"
+#include "shell/ViewFocus.h"
 
 namespace shelltest {
 namespace {
@@ -228,6 +231,48 @@ TEST_F(TitleTest, APlayerWithRecordedRoundsIsNotShownHowToPlay) {
     EXPECT_FALSE(HowTo()->IsVisible());
     EXPECT_TRUE(FadeManager::Instance()->IsOperate());
     RecordBook::Instance().Reset();
+}
+
+TEST_F(TitleTest, KeysMoveAVisibleFocusPressButtonsAndMoveSliders) {
+    MarkHowToPlaySeen();
+    Enter();
+    Step(15);
+    ViewFocus* focus = FindFirstActive<ViewFocus>();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(focus->shown());
+    // The first key only shows the focus, on the first control in reading order (the "?" at the top).
+    PressKey(KeyCode::Down);
+    EXPECT_TRUE(focus->shown());
+    EXPECT_EQ(focus->focused(), Menu()->parts().buttonHowToPlay);
+    PressKey(KeyCode::PadDown);
+    EXPECT_EQ(focus->focused(), Menu()->parts().buttonStart);
+    PressKey(KeyCode::Down);
+    PressKey(KeyCode::Up);
+    PressKey(KeyCode::Down);
+    EXPECT_EQ(focus->focused(), Menu()->parts().buttonOption);
+    PressKey(KeyCode::Return);
+    Step(15);
+    ASSERT_TRUE(Option()->IsVisible());
+    EXPECT_EQ(DecideCount(), 1) << "a key press is a click, sound included";
+
+    // In the option view: the music slider first; left lowers it a tenth, A flips the symbols switch.
+    PressKey(KeyCode::Down);
+    EXPECT_EQ(focus->focused(), Option()->parts().sliderVolumeBgm);
+    const float before = Option()->parts().sliderVolumeBgm->value();
+    PressKey(KeyCode::PadLeft);
+    EXPECT_NEAR(Option()->parts().sliderVolumeBgm->value(), before - 0.1f, 1e-5f);
+    PressKey(KeyCode::Down);
+    PressKey(KeyCode::Down);
+    EXPECT_EQ(focus->focused(), Option()->parts().toggleSymbols);
+    PressKey(KeyCode::PadA);
+    EXPECT_TRUE(PlayerOptions::Instance().ColorSymbols());
+    // B is the back key.
+    PressKey(KeyCode::PadB);
+    Step(15);
+    EXPECT_TRUE(Menu()->IsVisible());
+    // A press of the pointer hides the focus again.
+    Click(Rect{0.0f, 0.0f, 4.0f, 4.0f});
+    EXPECT_FALSE(focus->shown());
 }
 
 TEST_F(TitleTest, AboutShowsTheVersion) {
