@@ -181,12 +181,6 @@ int32_t Puzzle::LookCellJointPattern(const PuzzleCell* cell, Joint joint) {
     return GetBoard().NeighbourPattern(cell->GetGridX(), cell->GetGridY(), joint);
 }
 
-void Puzzle::SwapCellPiece(PuzzleCell* left, PuzzleCell* right) {
-    PuzzlePiece* piece = left->Piece();
-    left->SetPiece(right->Piece());
-    right->SetPiece(piece);
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Setup, pattern choice and refill.
 

@@ -67,7 +67,6 @@ public:
     int32_t GetCombo() const { return _combo; }
     int32_t GetBurst() const { return _burst; }
     float GetTime() const { return _time; }
-    float GetTimeMax() const { return _timeMax; }
     float GetTimeScale() const { return _timeScale; }
     int32_t GetRespawnStep() const { return _respawnStep; }
     int32_t GetRespawnCycle() const { return _respawnCycle; }
@@ -104,7 +103,6 @@ private:
     PuzzleCell* GetCell(int32_t x, int32_t y);
     bool LookCellJointIndex(const PuzzleCell* cell, Joint joint, bool loop, int32_t& x, int32_t& y) const;
     int32_t LookCellJointPattern(const PuzzleCell* cell, Joint joint);
-    static void SwapCellPiece(PuzzleCell* left, PuzzleCell* right);
 
     // Setup and refill.
     void Setup(int32_t numX, int32_t numY);

@@ -18,7 +18,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/AnimationPlayer.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
+#include "rules/PuzzleConst.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"
 #include "services/SaveData.h"
@@ -257,8 +257,8 @@ void GameScene::OnUpdateTime(float time, float timeMax) {
     if (_parts.gameView) _parts.gameView->SetTimeGage(time, timeMax);
     if (time <= 0.0f) SetState(State::Finish);
     if (PlaneBack* plane = _parts.planeBack) {
-        if (time <= 10.0f && !plane->IsAnimation()) plane->StartAnimation();
-        if (time > 10.0f && plane->IsAnimation()) plane->StopAnimation();
+        if (time <= PuzzleConst::WarningTime && !plane->IsAnimation()) plane->StartAnimation();
+        if (time > PuzzleConst::WarningTime && plane->IsAnimation()) plane->StopAnimation();
     }
 }
 

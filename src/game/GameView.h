@@ -8,6 +8,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/objects/Prefab.h"
+#include "rules/PuzzleConst.h"
 #include "services/ButtonView.h"
 
 class Button;
@@ -34,7 +35,7 @@ public:
     static constexpr float CountUpDuration = 0.25f;
     static constexpr float PopDuration = 0.25f;
     static constexpr float SlideDistance = 50.0f;
-    static constexpr float TimeLeftShownBelow = 10.0f;
+    static constexpr float TimeLeftShownBelow = PuzzleConst::WarningTime;
 
     // What the scene set-up wires in, before the view wakes.
     struct Parts {

@@ -39,12 +39,6 @@ public:
 
     OptionView() : ButtonView(ElementName, ElementCategory) {}
 
-    // Builds the view on `canvas` the way every scene shows it: a view object (kept outside the panel) and
-    // the panel of element "Option" with its title, two labelled sliders, the colour-symbols switch and
-    // the back button. The view's
-    // own object is named "OptionView".
-    static OptionView* Create(Transform* canvas);
-
 protected:
     void Awake() override;
     void OnShow() override;

@@ -16,7 +16,6 @@ public:
     static constexpr float RisePerFrame = 0.15f;
 
     void Setup(int32_t point, const Camera* camera, Vector3 worldPos);
-    float remainingTime() const { return _time; }
     Vector3 screenPosition() const { return _pos; }
     const Text* text() const { return _text; }
 

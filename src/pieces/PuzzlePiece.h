@@ -67,7 +67,6 @@ public:
     Vector3 GetAnchorPos() const { return _anchorPos; }
     Vector3 GetAnchorVec() const { return _anchorVec; }
     float GetBrokenDelay() const { return _brokenDelay; }
-    int32_t GetBrokenCombo() const { return _brokenCombo; }
     float GetCleanupTime() const { return _cleanupTime; }
     bool IsMirrorLoop() const { return _mirrorLoop; }
 

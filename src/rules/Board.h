@@ -46,7 +46,6 @@ public:
     // Every cell empty.
     Board() = default;
 
-    static bool Inside(int32_t x, int32_t y) { return x >= 0 && x < Width && y >= 0 && y < Height; }
     // The centre of cell (x, y) in board coordinates, worked out in single precision in this order.
     static Vector3 CellCentre(int32_t x, int32_t y);
     // The grid position of the neighbour in direction `joint`. Off the board: with `loop` the position

@@ -19,7 +19,7 @@ public:
     struct Board {
         Camera* camera = nullptr;
         Puzzle* puzzle = nullptr;
-        EffectManager* effects = nullptr;  // in the board's frame, not yet initialised
+        EffectManager* effects = nullptr;  // not yet initialised
     };
 
     // The board at the world origin (touch points are board coordinates), the perspective camera looking

@@ -4,8 +4,6 @@
 
 #include "board/KeyFeeder.h"
 #include "board/Puzzle.h"
-#include "board/PuzzleBoardPrefab.h"
-#include "effects/EffectManager.h"
 #include "game/BoardCursor.h"
 #include "game/CubeAnimation.h"
 #include "game/GameCamera.h"
@@ -32,6 +30,8 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
 #include "rules/PuzzleConst.h"
+#include "scenes/BoardSetup.h"
+#include "scenes/OptionViewSetup.h"
 #include "services/SimpleTouchManager.h"
 #include "services/TextTable.h"
 #include "services/UISafeAreaBounds.h"
@@ -284,12 +284,11 @@ void GameSceneSetup::Setup(Scene&) {
 
     BuildCubes(*camera);
 
-    Puzzle* puzzle = CreatePuzzleBoard();
+    Puzzle* puzzle = BoardSetup::Create().puzzle;
     // Keys and game controllers play the board through a cursor of their own, fresh on every board.
     KeyFeeder::Instance().Reset();
     BoardControls::Add(&KeyFeeder::Instance());
     BoardCursor::Create(puzzle->transform());
-    GameObject::Create("EffectManager")->AddComponent<EffectManager>();
 
     Canvas* canvas = UIBuilder::CreateCanvas("GameCanvas", CanvasDrawOrder);
     Transform* ct = canvas->transform();
@@ -301,7 +300,7 @@ void GameSceneSetup::Setup(Scene&) {
         Telop(ct, "TelopFinish", TextTable::Get(TextId::CaptionFinish), UIStyle::Secondary);
     PauseView* pauseView = BuildPause(ct);
     ResultView* resultView = BuildResult(ct);
-    OptionView* optionView = OptionView::Create(ct);
+    OptionView* optionView = OptionViewSetup::Create(ct);
 
     auto* scene = GameObject::Create("GameScene")->AddComponent<GameScene>();
     scene->SetParts(GameScene::Parts{puzzle, gameView, pauseView, resultView, optionView, planeBack,

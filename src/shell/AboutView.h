@@ -42,9 +42,6 @@ public:
     // "ver " and the application's version, as the view shows it.
     static std::string VersionText();
 
-    // Builds the view on `canvas`: the view object "AboutView" beside the panel of element "About".
-    static AboutView* Create(Transform* canvas);
-
 protected:
     void Awake() override;
 

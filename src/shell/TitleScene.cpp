@@ -8,7 +8,6 @@
 #include "platform/io/Settings.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
 #include "services/BgmId.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"

@@ -55,10 +55,6 @@ public:
 
     TitleView() : ButtonView(ElementName, ElementCategory) {}
 
-    // Builds the view on `canvas`: the view object "TitleView" beside the panel of element "Main" with the
-    // game's name and the four buttons.
-    static TitleView* Create(Transform* canvas);
-
 protected:
     void Awake() override;
     void OnShow() override;

@@ -13,6 +13,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIBuilder.h"
+#include "scenes/OptionViewSetup.h"
 #include "services/PlayerOptions.h"
 
 namespace {
@@ -34,7 +35,7 @@ protected:
     void SetUp() override {
         ServicesTest::SetUp();
         Canvas* canvas = UIBuilder::CreateCanvas("Canvas", 10);
-        view = OptionView::Create(canvas->transform());
+        view = OptionViewSetup::Create(canvas->transform());
         listener.view = view;
         view->Initialize(&listener);
         Step();

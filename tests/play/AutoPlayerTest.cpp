@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayFixture.h"
+#include "game/PuzzleTrace.h"
 #include "services/SimpleTouchManager.h"
 
 TEST(AutoPlayerMove, PicksTheSlideThatBreaksMostAsTheShorterDrag) {
@@ -42,13 +43,15 @@ TEST_F(AutoPlayerTest, PlaysTheBestSlideThroughThePointerAndTheBoardCommitsIt) {
 
     const nlohmann::json snap = TraceLines("board").back();
     // Row 1 moved two places right; column 0's four a's are the only cells breaking.
-    std::string rows, broken;
+    const std::optional<::Board> committed = PuzzleTrace::ReadBoard(snap);
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(committed->ToText(),
+              ::Board::FromText("abcdef abcdef afabcd abcdef cdefab efabcd abcdef")->ToText());
+    std::string broken;
     for (int i = 0; i < PuzzleConst::CellNum; ++i) {
-        if (i > 0 && i % PuzzleConst::CellX == 0) rows += ' ', broken += ' ';
-        rows += static_cast<char>('a' + snap["cells"][i][0].get<int>());
+        if (i > 0 && i % PuzzleConst::CellX == 0) broken += ' ';
         broken += snap["cells"][i][3].get<bool>() ? '*' : '-';
     }
-    EXPECT_EQ(rows, "abcdef abcdef afabcd abcdef cdefab efabcd abcdef");
     EXPECT_EQ(broken, "*----- *----- *----- *----- ------ ------ ------");
     EXPECT_EQ(bot->dragCount(), 1);
     EXPECT_EQ(bot->matchingDragCount(), 1);

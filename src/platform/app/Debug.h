@@ -1,30 +1,10 @@
 #pragma once
-// The game's own logging, assertion and line-drawing calls. The shipped game has no log, so every one of
-// them does nothing; they stay in the code as documentation of intent.
-#include "platform/math/Math.h"
+// Warnings of the game and of the platform layer: what went wrong that the player cannot see (a save
+// that was not written, a font or the audio device missing). They go to stderr through SDL_Log, so a
+// failure is never silent; the game goes on with its quiet default.
+#include <string>
 
 class Debug {
 public:
-    template <typename... A>
-    static void Log(A&&...) {}
-    template <typename... A>
-    static void LogFormat(A&&...) {}
-    template <typename... A>
-    static void LogWarning(A&&...) {}
-    template <typename... A>
-    static void LogWarningFormat(A&&...) {}
-    template <typename... A>
-    static void LogError(A&&...) {}
-    template <typename... A>
-    static void LogErrorFormat(A&&...) {}
-    template <typename... A>
-    static void LogException(A&&...) {}
-    template <typename... A>
-    static void Assert(A&&...) {}
-    template <typename... A>
-    static void AssertFormat(A&&...) {}
-    template <typename... A>
-    static void DrawLine(A&&...) {}
-    template <typename... A>
-    static void DrawRay(A&&...) {}
+    static void LogWarning(const std::string& message);
 };

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "platform/app/Debug.h"
+
 namespace {
 constexpr int kFaceCount = 4;
 constexpr int kMaxPixelSize = 1024;
@@ -95,6 +97,16 @@ TTF_Font* Fonts::Get(FontFace face, int pixelSize) {
         font = TTF_OpenFont(file.c_str(), pixelSize);
         if (font && synthesiseBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
         if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    }
+    if (!font && st.ttfReady) {
+        // Once per face: every size of a missing face fails alike.
+        static bool warned[static_cast<int>(FontFace::JapaneseBold) + 1] = {};
+        bool& w = warned[static_cast<int>(face)];
+        if (!w)
+            Debug::LogWarning(file.empty()
+                                  ? "fonts: no font file found for a text face; its texts are not drawn"
+                                  : "fonts: cannot open " + file + "; its texts are not drawn");
+        w = true;
     }
     st.open.emplace(key, font);  // remember failures too, so a missing file is tried once
     return font;
