@@ -22,11 +22,7 @@ endfunction()
 
 # The engine layer.
 lb_layer(platform)
-target_compile_definitions(lb_platform PRIVATE
-  LB_VERSION="${PROJECT_VERSION}"
-  LB_ASSET_DIR_BUILD="${LB_ASSET_DIR_BUILD}"
-  LB_ASSET_DIR_SOURCE="${LB_ASSET_DIR_SOURCE}"
-  LB_INSTALL_DATADIR="${CMAKE_INSTALL_FULL_DATADIR}/loopburst")
+target_compile_definitions(lb_platform PRIVATE LB_VERSION="${PROJECT_VERSION}")
 target_link_libraries(lb_platform
   PRIVATE PkgConfig::SDL2 PkgConfig::FONTCONFIG OpenAL::OpenAL OpenSSL::Crypto
   PUBLIC nlohmann_json::nlohmann_json Threads::Threads)

@@ -441,7 +441,9 @@ void Puzzle::AddScore(PuzzleCell* cell) {
     const int32_t base = PuzzleConst::ScorePoint + _combo * PuzzleConst::ScoreComboBonus;
     const int32_t point = static_cast<int32_t>(_timeScale * static_cast<float>(base));
     _score += point;
-    if (_listener) _listener->OnUpdateScore(_score, point, cell->GetOffset() + ScorePopupOffset);
+    if (_listener)
+        _listener->OnUpdateScore(_score, point,
+                                 transform()->TransformPoint(cell->GetOffset() + ScorePopupOffset));
     const float s = CalcTimeScale(_score);
     if (_timeScale < s) {
         _timeScale = s;
@@ -458,7 +460,8 @@ void Puzzle::AddBurst(PuzzleCell* cell) {
     ++_burst;
     _score += PuzzleConst::ScoreBombPoint;
     if (_listener)
-        _listener->OnUpdateScore(_score, PuzzleConst::ScoreBombPoint, cell->GetOffset() + ScorePopupOffset);
+        _listener->OnUpdateScore(_score, PuzzleConst::ScoreBombPoint,
+                                 transform()->TransformPoint(cell->GetOffset() + ScorePopupOffset));
 }
 
 void Puzzle::AddCombo() {

@@ -1,5 +1,6 @@
 #include "scenes/BoardSetup.h"
 
+#include "board/Puzzle.h"
 #include "board/PuzzleBoardPrefab.h"
 #include "effects/EffectManager.h"
 #include "platform/objects/GameObject.h"
@@ -7,6 +8,7 @@
 BoardSetup::Objects BoardSetup::Create() {
     Objects objects;
     objects.puzzle = CreatePuzzleBoard();
-    objects.effects = GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+    objects.effects =
+        GameObject::Create("EffectManager", objects.puzzle->transform())->AddComponent<EffectManager>();
     return objects;
 }

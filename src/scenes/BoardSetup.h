@@ -1,7 +1,7 @@
 #pragma once
 // The board as every scene that plays it sets it up: the board object (see PuzzleBoardPrefab) and,
-// created right after it at the scene's root, the effect manager whose effects its pieces' breaks play.
-// Effects are placed in the manager's space and pieces in the board's: both sit at the world origin.
+// created right after it under the board, the effect manager whose effects its pieces' breaks play, so
+// effects stand where the scene stands the board.
 class EffectManager;
 class Puzzle;
 

@@ -116,6 +116,11 @@ TitleView* BuildTitle(Transform* canvas) {
     Text* kana = UIBuilder::CreateText(l, "Kana", TextTable::Get(TextId::GameNameKana), Mid, {0.0f, -92.0f},
                                        {740.0f, 56.0f}, 40.0f, Color::Hex(0xffc37a));
     kana->bold = true;
+    // The best score so far, once there is one: something to beat.
+    Text* bestText = UIBuilder::CreateText(l, "BestScore", "", Mid, {0.0f, -150.0f}, {740.0f, 48.0f}, 36.0f,
+                                           UIStyle::TextMuted);
+    bestText->bold = true;
+    parts.textBestScore = bestText;
 
     parts.buttonStart = CreateMenuButton(p, "ButtonStart", TextTable::Get(TextId::TitleStart), -40.0f, 140.0f,
                                          UIStyle::Primary, 62.0f);

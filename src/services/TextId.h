@@ -12,6 +12,7 @@ enum class TextId : int32_t {
     TitleRanking,
     TitleAbout,
     TitleHowToPlay,
+    TitleBest,
     // About
     AboutTitle,
     AboutSummary,

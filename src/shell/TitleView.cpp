@@ -1,9 +1,14 @@
 #include "shell/TitleView.h"
 
+#include <string>
+
 #include "pieces/PatternSymbol.h"
 #include "platform/objects/GameObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "services/PlayerOptions.h"
+#include "services/SaveData.h"
+#include "services/TextTable.h"
 
 void TitleView::Awake() {
     ButtonView::Awake();
@@ -16,6 +21,12 @@ void TitleView::OnShow() {
     const bool symbols = PlayerOptions::Instance().ColorSymbols();
     for (Image* symbol : _parts.logoSymbols)
         if (symbol) symbol->gameObject()->SetActive(symbols);
+    // Read when shown: the save file is loaded by then, and a round may just have raised the best.
+    if (Text* best = _parts.textBestScore) {
+        const int32_t score = SaveData::Instance().GetHighScore();
+        best->SetText(TextTable::Format(TextId::TitleBest, std::to_string(score)));
+        best->SetEnabled(score > 0);
+    }
     ButtonView::OnShow();
 }
 

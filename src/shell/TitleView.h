@@ -8,6 +8,7 @@
 #include "services/ButtonView.h"
 
 class Image;
+class Text;
 class Transform;
 
 class TitleView final : public ButtonView<TitleView> {
@@ -45,6 +46,7 @@ public:
         Image* imageGameService = nullptr;
         // The pattern symbols on the logo's six tiles, shown while colour symbols are on.
         Image* logoSymbols[6] = {};
+        Text* textBestScore = nullptr;  // "BEST n" under the name once a best score is stored
     };
     void SetParts(const Parts& parts) { _parts = parts; }
     const Parts& parts() const { return _parts; }

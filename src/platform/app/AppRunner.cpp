@@ -97,18 +97,21 @@ bool Runner::OpenWindow() {
     _sdlReady = true;
     // Game controllers are welcome but not needed: without the subsystem the keyboard still plays.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    // The window keeps the game's shape and fits the display's usable height (task bars, title bar).
-    int w = _o.width, h = _o.height;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (_o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int w = _o.windowWidth > 0 ? _o.windowWidth : _o.width;
+    int h = _o.windowHeight > 0 ? _o.windowHeight : _o.height;
+    // A window of the default size keeps the game's shape and fits the display's usable height (task
+    // bars, title bar); a size asked for is taken as it is.
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+    if (_o.windowHeight <= 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
         const int room = usable.h - WindowFrameAllowance;
         if (h > room && room >= MinWindowHeight) {
             w = std::max(1, w * room / h);
             h = room;
         }
     }
-    _window = SDL_CreateWindow("LoopBurst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    _window = SDL_CreateWindow("LoopBurst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!_window) return false;
     SDL_SetWindowMinimumSize(_window, MinWindowHeight * 9 / 16, MinWindowHeight);
     // The game's icon, drawn at build time among the assets; a missing one leaves the system's.
@@ -260,6 +263,9 @@ int Runner::Run(const std::string& firstScene) {
         Random::InitState(*_o.seed);
     else if (!_o.headless)
         Random::InitState(std::random_device{}());
+    // Every copy has its settings.json; without it the files are not where this copy looks.
+    if (Assets::Find("settings.json").empty())
+        return Fail(1, "cannot find the game's files; looked in " + Assets::Explain());
     if (!_o.traceFile.empty() && !Trace::Open(_o.traceFile))
         return Fail(2, "cannot write the trace file " + _o.traceFile);
     if (Trace::enabled()) {
