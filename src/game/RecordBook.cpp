@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Application.h"
+#include "platform/app/Log.h"
 #include "platform/io/Files.h"
 #include "platform/io/Trace.h"
 
@@ -104,7 +105,10 @@ void RecordBook::Record(const RoundRecord& round) {
 bool RecordBook::AddRound(const RoundRecord& round) {
     Record(round);
     // Replaced whole: a crash or a full disk keeps the previous book.
-    const bool written = Files::WriteAtomic(Path(), ToJson());
+    std::string why;
+    const bool written = Files::WriteAtomic(Path(), ToJson(), &why);
+    if (!written)
+        Log::Warning("the round was not added to the records (" + why + "); the previous file is kept");
     if (Trace::enabled())
         Trace::Write("records", {{"score", round.score},
                                  {"bestCombo", round.bestCombo},

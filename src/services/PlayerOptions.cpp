@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Application.h"
+#include "platform/app/Log.h"
 #include "platform/io/Files.h"
 #include "platform/io/Trace.h"
 
@@ -43,7 +44,9 @@ void PlayerOptions::Reset() {
 
 bool PlayerOptions::Save() const {
     const nlohmann::ordered_json j{{"colorSymbols", _colorSymbols}, {"howToPlaySeen", _howToPlaySeen}};
-    const bool written = Files::WriteAtomic(Path(), j.dump() + '\n');
+    std::string why;
+    const bool written = Files::WriteAtomic(Path(), j.dump() + '\n', &why);
+    if (!written) Log::Warning("the options were not saved (" + why + "); they hold for this run");
     if (Trace::enabled())
         Trace::Write(
             "options",

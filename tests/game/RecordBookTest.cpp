@@ -71,7 +71,9 @@ TEST_F(RecordBookTest, TheFileStaysWithinItsBoundWhateverIsPlayed) {
     book.AddRound(RoundRecord{2147483647, 1, 1, 1});
     EXPECT_EQ(book.RoundsPlayed(), std::numeric_limits<int64_t>::max());
     EXPECT_EQ(book.TotalScore(), std::numeric_limits<int64_t>::max());
-    EXPECT_FALSE(std::filesystem::exists(Files::TempPathFor(RecordBook::Path())));
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        EXPECT_FALSE(Files::IsTemporaryOf(e.path().filename().string(), RecordBook::FileName))
+            << "a temporary was left: " << e.path();
 }
 
 struct HostileCase {

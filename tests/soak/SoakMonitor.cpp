@@ -7,6 +7,9 @@
 #include "board/Puzzle.h"
 #include "board/PuzzleCell.h"
 #include "effects/ObjectPool.h"
+#include "game/RatePrompt.h"
+#include "game/RecordBook.h"
+#include "platform/io/Files.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Scene.h"
@@ -14,6 +17,7 @@
 #include "platform/time/Task.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
+#include "services/PlayerOptions.h"
 #include "services/SaveData.h"
 
 namespace {
@@ -69,6 +73,7 @@ void SoakMonitor::AddStandardChecks() {
     AddCheck("pools", [this] { return CheckPools(); });
     AddCheck("scope", [this] { return CheckScope(); });
     AddCheck("save", [this] { return CheckSave(); });
+    AddCheck("temporaries", [this] { return CheckTemporaries(); });
 }
 
 void SoakMonitor::Install() {
@@ -192,6 +197,22 @@ std::string SoakMonitor::CheckScope() {
                 return out.str();
             }
         }
+    }
+    return "";
+}
+
+// A data file is replaced within one frame: at the end of any frame no temporary of one may be left.
+std::string SoakMonitor::CheckTemporaries() {
+    namespace fs = std::filesystem;
+    if (_temporaryLooks++ % 30 != 0) return "";  // a folder listing every frame would slow the soak down
+    const fs::path folder = fs::path(SaveData::Path()).parent_path();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        for (const char* target :
+             {SaveData::FilePath, RatePrompt::FileName, RecordBook::FileName, PlayerOptions::FileName})
+            if (Files::IsTemporaryOf(name, target) || name == std::string(target) + ".tmp")
+                return "a temporary file was left behind: " + it->path().string();
     }
     return "";
 }
