@@ -14,8 +14,10 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
 #include "rules/PuzzleConst.h"
+#include "scenes/HowToPlayViewSetup.h"
 #include "scenes/LogoSceneSetup.h"
 #include "scenes/OptionViewSetup.h"
+#include "scenes/RecordsViewSetup.h"
 #include "services/TextTable.h"
 #include "services/UISafeAreaBounds.h"
 #include "shell/AboutView.h"
@@ -207,8 +209,8 @@ void TitleSceneSetup::Setup(Scene&) {
     TitleView* titleView = BuildTitle(canvas->transform());
     AboutView* aboutView = BuildAbout(canvas->transform());
     OptionView* optionView = OptionViewSetup::Create(canvas->transform());
-    RecordsView* recordsView = RecordsView::Create(canvas->transform());
-    HowToPlayView* howToPlayView = HowToPlayView::Create(canvas->transform());
+    RecordsView* recordsView = RecordsViewSetup::Create(canvas->transform());
+    HowToPlayView* howToPlayView = HowToPlayViewSetup::Create(canvas->transform());
     RatePromptDialog::Create();
 
     auto* scene = GameObject::Create("TitleScene")->AddComponent<TitleScene>();

@@ -49,9 +49,6 @@ public:
     Mode mode() const { return _mode; }
     bool OnBackButtonPressed() override;
 
-    // Builds the view on `canvas`: the view object "HowToPlayView" beside the panel of element "HowToPlay".
-    static HowToPlayView* Create(Transform* canvas);
-
 protected:
     void Awake() override;
     void OnShow() override;

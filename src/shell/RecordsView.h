@@ -47,9 +47,6 @@ public:
     // Fills the rows and counters from the records (done on every show).
     void Refresh();
 
-    // Builds the view on `canvas`: the view object "RecordsView" beside the panel of element "Records".
-    static RecordsView* Create(Transform* canvas);
-
 protected:
     void Awake() override;
     void OnShow() override;
