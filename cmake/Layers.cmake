@@ -37,8 +37,8 @@ lb_layer(board DEPENDS pieces effects rules services)
 lb_layer(ads DEPENDS services)
 lb_layer(debug DEPENDS services)
 lb_layer(game DEPENDS ads board effects pieces rules services)
-lb_layer(shell DEPENDS ads debug game rules services)
-lb_layer(scenes DEPENDS ads board debug effects game rules services shell)
+lb_layer(shell DEPENDS ads debug game services)
+lb_layer(scenes DEPENDS ads board debug effects game pieces rules services shell)
 
 # Everything, for the program, the tests, the fuzzers and the benchmarks.
 add_library(lb_all INTERFACE)

@@ -101,5 +101,5 @@ endif()
 # The screenshots of docs/screenshots/, made by the program: build/lb_screenshots build/loopburst docs/screenshots
 # (it walks the screens with the flow tests' layout helpers, so it lives with the tests).
 add_executable(lb_screenshots tools/screenshots/Screenshots.cpp)
-target_link_libraries(lb_screenshots PRIVATE lb_all)
+target_link_libraries(lb_screenshots PRIVATE lb_all PkgConfig::SDL2)
 target_include_directories(lb_screenshots PRIVATE ${CMAKE_SOURCE_DIR}/tests)

@@ -3,6 +3,7 @@
 #include "board/Puzzle.h"
 #include "platform/math/Camera.h"
 #include "platform/math/Physics.h"
+#include "platform/objects/Transform.h"
 #include "services/SimpleTouchManager.h"
 
 BoardCommand PointerFeeder::Command(const Puzzle& board) {

@@ -23,6 +23,7 @@
 #include "services/GameConfig.h"
 #include "services/SaveData.h"
 #include "services/SceneJump.h"
+#include "services/SceneNames.h"
 #include "services/SimpleSoundManager.h"
 
 namespace {
@@ -332,13 +333,13 @@ void GameScene::OnButtonClickBack() {
 void GameScene::OnButtonClickRetry() {
     Time::SetTimeScale(1.0f);
     if (AdManager* ads = Ads()) ads->HideBannerRectangle();
-    JumpScene("Game");
+    JumpScene(SceneNames::Game);
 }
 
 void GameScene::OnButtonClickTitle() {
     Time::SetTimeScale(1.0f);
     if (AdManager* ads = Ads()) ads->HideBannerRectangle();
-    JumpScene("Title");
+    JumpScene(SceneNames::Title);
 }
 
 void GameScene::OnButtonClickOption() {
@@ -348,12 +349,12 @@ void GameScene::OnButtonClickOption() {
 
 void GameScene::ResultRetry() {
     if (AdManager* ads = Ads()) ads->HideBannerRectangle();
-    JumpScene("Game");
+    JumpScene(SceneNames::Game);
 }
 
 void GameScene::ResultTitle() {
     if (AdManager* ads = Ads()) ads->HideBannerRectangle();
-    JumpScene("Title");
+    JumpScene(SceneNames::Title);
 }
 
 void GameScene::OptionBack() {

@@ -1,7 +1,7 @@
 #pragma once
-// The board as every scene that plays it sets it up: the board object (see PuzzleBoardPrefab) and,
-// created right after it under the board, the effect manager whose effects its pieces' breaks play, so
-// effects stand where the scene stands the board.
+// The board as every scene that plays it sets it up: the board object (see PuzzleBoardPrefab) and, as its
+// child, the effect manager whose effects its pieces' breaks play: effects are placed in the manager's
+// local space, which must be the board's wherever the scene stands the board.
 class EffectManager;
 class Puzzle;
 

@@ -37,6 +37,7 @@
 #include "rules/PuzzleConst.h"
 #include "scenes/BoardSetup.h"
 #include "scenes/OptionViewSetup.h"
+#include "services/SceneNames.h"
 #include "services/SimpleTouchManager.h"
 #include "services/TextTable.h"
 #include "services/UISafeAreaBounds.h"
@@ -316,9 +317,9 @@ void BuildCubes(const Camera& camera, BoardFrame& frame, const Puzzle* puzzle) {
 void GameSceneSetup::Setup(Scene&) {
     // Run on its own (--scene Game in a test harness without the start-up hook), the scene still needs the
     // persistent managers.
-    if (!SimpleTouchManager::Instance() && SceneManager::IsRegistered("Initialize") &&
-        !SceneManager::GetSceneByName("Initialize"))
-        SceneManager::LoadScene("Initialize", LoadSceneMode::Additive);
+    if (!SimpleTouchManager::Instance() && SceneManager::IsRegistered(SceneNames::Initialize) &&
+        !SceneManager::GetSceneByName(SceneNames::Initialize))
+        SceneManager::LoadScene(SceneNames::Initialize, LoadSceneMode::Additive);
 
     GameObject* camObj = GameObject::Create("Main Camera");
     auto* camera = camObj->AddComponent<Camera>();

@@ -140,6 +140,7 @@ TitleView* BuildTitle(Transform* canvas) {
         {-28.0f, -28.0f}, {104.0f, 104.0f}, UIStyle::Secondary, 56.0f);
     parts.imageGameCenter = CreateBubbles(parts.buttonRanking->transform());
     parts.imageGameService = CreatePodium(parts.buttonRanking->transform());
+    parts.textBestScore = bestText;
     view->SetParts(parts);
     SceneManager::EndBatch();
     return view;

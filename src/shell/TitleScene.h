@@ -8,6 +8,7 @@
 #include "game/OptionView.h"
 #include "platform/objects/Component.h"
 #include "platform/time/Task.h"
+#include "services/SceneNames.h"
 #include "shell/AboutView.h"
 #include "shell/HowToPlayView.h"
 #include "shell/RecordsView.h"
@@ -15,8 +16,8 @@
 
 class TitleScene final : public Component, public TitleView::IListener {
 public:
-    static constexpr const char* Name = "Title";
-    static constexpr const char* GameSceneName = "Game";
+    static constexpr const char* Name = SceneNames::Title;
+    static constexpr const char* GameSceneName = SceneNames::Game;
     static constexpr float RateAppDelay = 0.5f;
 
     // Set up in the scene, before its first frame.

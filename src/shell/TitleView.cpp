@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "pieces/PatternSymbol.h"
 #include "platform/objects/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

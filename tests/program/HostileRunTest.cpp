@@ -42,20 +42,11 @@ protected:
         if (!HasFailure()) RemoveTempDir(dir);
     }
     pid_t Spawn(const std::vector<std::string>& args, const Env& env = {}) const {
-        pid_t pid = fork();
-        if (pid != 0) return pid;
-        for (const auto& name : env.unset) unsetenv(name.c_str());
-        for (const auto& kv : env.set) putenv(const_cast<char*>(kv.c_str()));
-        if (env.stdinFd >= 0) dup2(env.stdinFd, 0);
-        int fd = open((dir + "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        close(fd);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        return sub::Spawn(args, dir + "out.txt", [&env] {
+            for (const auto& name : env.unset) unsetenv(name.c_str());
+            for (const auto& kv : env.set) putenv(const_cast<char*>(kv.c_str()));
+            if (env.stdinFd >= 0) dup2(env.stdinFd, 0);
+        });
     }
     // The program headless (unless `window`), with the given arguments; its exit code (-1: it hung).
     int Run(std::vector<std::string> args, const Env& env = {}, bool window = false, double seconds = 60.0) {

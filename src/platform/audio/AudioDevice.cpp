@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/app/Application.h"
-#include "platform/app/Debug.h"
+#include "platform/app/Log.h"
 
 namespace {
 ALCdevice* g_device = nullptr;
@@ -24,7 +24,7 @@ bool AudioDevice::Ensure() {
     g_device = alcOpenDevice(nullptr);
     if (!g_device) {
         g_failed = true;
-        Debug::LogWarning("audio: no audio device could be opened; the game runs without sound");
+        Log::Warning("no audio device could be opened; the game runs without sound");
         return false;
     }
     g_context = alcCreateContext(g_device, nullptr);
@@ -34,7 +34,7 @@ bool AudioDevice::Ensure() {
         g_context = nullptr;
         g_device = nullptr;
         g_failed = true;
-        Debug::LogWarning("audio: the audio device would not start; the game runs without sound");
+        Log::Warning("the audio device would not start; the game runs without sound");
         return false;
     }
     ++g_generation;

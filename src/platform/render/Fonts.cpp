@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "platform/app/Debug.h"
+#include "platform/app/Log.h"
 
 namespace {
 constexpr int kFaceCount = 4;
@@ -103,9 +103,8 @@ TTF_Font* Fonts::Get(FontFace face, int pixelSize) {
         static bool warned[static_cast<int>(FontFace::JapaneseBold) + 1] = {};
         bool& w = warned[static_cast<int>(face)];
         if (!w)
-            Debug::LogWarning(file.empty()
-                                  ? "fonts: no font file found for a text face; its texts are not drawn"
-                                  : "fonts: cannot open " + file + "; its texts are not drawn");
+            Log::Warning(file.empty() ? "no font file found for a text face; its texts are not drawn"
+                                      : "cannot open the font " + file + "; its texts are not drawn");
         w = true;
     }
     st.open.emplace(key, font);  // remember failures too, so a missing file is tried once
