@@ -47,24 +47,9 @@ void QueueQuad(const Vector2 p[4], SDL_Color c, const Vector2 uv[4]) {
     for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
 }
 
-// A plain axis-aligned rectangle goes out as a rectangle fill, not two triangles: the software renderer
-// then fills spans instead of rasterising (the board's bands cost as much as the board). The pixels are
-// those the triangles cover: corners at half-pixel precision, a pixel taken when its centre is inside.
-bool FillAsRect(const Vector2 p[4], SDL_Color c) {
-    if (p[0].y != p[1].y || p[2].y != p[3].y || p[0].x != p[3].x || p[1].x != p[2].x) return false;
-    auto edge = [](float v) {
-        const float half = std::trunc(v * 2.0f);
-        return static_cast<int>(std::ceil((half - 1.0f) * 0.5f));
-    };
-    const int x0 = edge(std::min(p[0].x, p[1].x)), x1 = edge(std::max(p[0].x, p[1].x));
-    const int y0 = edge(std::min(p[0].y, p[2].y)), y1 = edge(std::max(p[0].y, p[2].y));
-    if (x1 <= x0 || y1 <= y0) return true;
-    const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-    SDL_Renderer* sdl = g_target->renderer();
-    SDL_SetRenderDrawBlendMode(sdl, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(sdl, &r);
-    return true;
+void ResetColorMod(SDL_Texture* t) {
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
 }
 
 // Next code point of a UTF-8 string; malformed bytes read as U+FFFD.
@@ -156,7 +141,7 @@ void Image(Rect r, const Texture* tex, Color tint, Rect uv) {
     SDL_Texture* gpu = g_target->GpuTexture(tex);
     if (tex && !gpu) return;  // an empty texture draws nothing
     FlushScratch(nullptr);
-    if (!tex && FillAsRect(p, ToSdl(tint))) return;
+    if (!tex && g_target->FillAsRect(p, ToSdl(tint))) return;
     QueueQuad(p, ToSdl(tint), t);
     FlushScratch(gpu);
 }
@@ -242,6 +227,7 @@ void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign
 
     SDL_Color sc = ToSdl(c);
     SDL_Texture* batch = nullptr;
+    SDL_Texture* copied = nullptr;
     FlushScratch(nullptr);
     size_t i = 0;
     for (int line = 0; line < lines; ++line) {
@@ -253,7 +239,20 @@ void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign
             if (cp == '\r') continue;
             const Glyph* g = glyphs.Get(Fonts::FaceFor(bold, cp, px), px, cp);
             if (!g) continue;
-            if (g->atlas) {
+            if (g->atlas && k == 1.0f) {
+                // At its own size a glyph lands pixel for pixel: a copy, which the software renderer
+                // blits instead of rasterising two textured triangles.
+                const SDL_Rect dst{static_cast<int>(std::lround(pen)) + g->offsetX,
+                                   static_cast<int>(std::lround(baseline)) + g->offsetY, g->src.w, g->src.h};
+                if (g->atlas != copied) {
+                    if (copied) ResetColorMod(copied);
+                    copied = g->atlas;
+                    SDL_SetTextureBlendMode(copied, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureColorMod(copied, sc.r, sc.g, sc.b);
+                    SDL_SetTextureAlphaMod(copied, sc.a);
+                }
+                SDL_RenderCopy(g_target->renderer(), copied, &g->src, &dst);
+            } else if (g->atlas) {
                 if (g->atlas != batch) {
                     FlushScratch(batch);
                     batch = g->atlas;
@@ -275,6 +274,7 @@ void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign
         baseline += static_cast<float>(m.skip) * k;
     }
     FlushScratch(batch);
+    if (copied) ResetColorMod(copied);
 }
 
 void SetClip(Rect r) {

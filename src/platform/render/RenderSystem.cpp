@@ -70,6 +70,29 @@ RenderSystem::RenderSystem(SDL_Renderer* renderer) : _renderer(renderer), _glyph
     _faceOrder.reserve(1024);
     _draw2dVertices.reserve(1024);
     _draw2dIndices.reserve(1536);
+    SDL_RendererInfo info{};
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0)
+        _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// The software renderer fills spans for a rectangle instead of rasterising triangles (the board's
+// bands, panels and the cubes' faces towards the camera cost several times less). The pixels are those
+// the triangles cover: corners at the rasteriser's half-pixel precision, a pixel taken when its centre
+// is inside.
+bool RenderSystem::FillAsRect(const Vector2 p[4], SDL_Color c) {
+    if (p[0].y != p[1].y || p[2].y != p[3].y || p[0].x != p[3].x || p[1].x != p[2].x) return false;
+    auto edge = [](float v) {
+        const float half = std::trunc(v * 2.0f);
+        return static_cast<int>(std::ceil((half - 1.0f) * 0.5f));
+    };
+    const int x0 = edge(std::min(p[0].x, p[1].x)), x1 = edge(std::max(p[0].x, p[1].x));
+    const int y0 = edge(std::min(p[0].y, p[2].y)), y1 = edge(std::max(p[0].y, p[2].y));
+    if (x1 <= x0 || y1 <= y0) return true;
+    const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetRenderDrawBlendMode(_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(_renderer, &r);
+    return true;
 }
 
 RenderSystem::~RenderSystem() {
@@ -328,6 +351,21 @@ void RenderSystem::DrawFaces(size_t from) {
     SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
     for (size_t i = from; i < _faceOrder.size(); ++i) {
         const Face& f = _faces[static_cast<size_t>(_faceOrder[i])];
+        if (_software && !f.texture && f.vertexCount == 4 && f.blend == SDL_BLENDMODE_NONE) {
+            // A face square to the view in one colour (the cubes' faces towards the camera) is a fill.
+            const SDL_Vertex* v = _vertices.data() + f.firstVertex;
+            const SDL_Color c = v[0].color;
+            bool uniform = true;
+            for (int k = 1; k < 4; ++k) uniform &= std::memcmp(&v[k].color, &c, sizeof c) == 0;
+            const Vector2 p[4] = {{v[0].position.x, v[0].position.y},
+                                  {v[1].position.x, v[1].position.y},
+                                  {v[2].position.x, v[2].position.y},
+                                  {v[3].position.x, v[3].position.y}};
+            if (uniform && c.a == 255) {
+                if (!_indices.empty()) Flush(batchTexture, batchBlend);
+                if (FillAsRect(p, c)) continue;
+            }
+        }
         if (!_indices.empty() && (f.texture != batchTexture || f.blend != batchBlend))
             Flush(batchTexture, batchBlend);
         batchTexture = f.texture;

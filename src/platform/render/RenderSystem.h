@@ -53,6 +53,10 @@ public:
     // The viewport of the game Screen in output pixels (the clip rectangle of the whole screen).
     SDL_Rect screenRect() const;
 
+    // Fills the quad `p` (output pixels: bottom-left, bottom-right, top-right, top-left) in one colour as
+    // a rectangle when it is one, covering the pixels its two triangles would; false when it is not.
+    bool FillAsRect(const Vector2 p[4], SDL_Color c);
+
     // Shared scratch space for Draw2D.
     std::vector<SDL_Vertex>& scratchVertices() { return _draw2dVertices; }
     std::vector<int>& scratchIndices() { return _draw2dIndices; }
@@ -104,6 +108,7 @@ private:
     void DropTextures();
 
     SDL_Renderer* _renderer;
+    bool _software = false;
     Letterbox _letterbox;
     GlyphCache _glyphs;
     std::unordered_map<const Texture*, CachedTexture> _textures;
