@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/Host.h"
 #include "platform/app/Screen.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/input/Input.h"
@@ -57,17 +58,21 @@ class Runner {
 public:
     explicit Runner(const ProgramOptions& o) : _o(o) {}
     ~Runner() { Shutdown(); }
-    int Run(const std::string& firstScene);
+    // Everything up to the first frame; returns an exit code when the run cannot start, or -1.
+    int Start(const std::string& firstScene);
+    bool Frame();  // false: the run is over
+    int Finish();
 
 private:
+    enum class Pump { Quit, Frame, Suspended };
     bool OpenWindow();
     void RenderHook();
     void TakeScreenshots(int frame);
-    bool PumpEvents();  // false: quit
+    Pump PumpEvents();
     void Pace(double frameStart);
     void Shutdown();
 
-    const ProgramOptions& _o;
+    const ProgramOptions _o;  // a copy: in a page the run outlives the caller's options
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<RenderSystem> _windowRender;
@@ -81,6 +86,8 @@ private:
     int _vsyncApplied = -1;
     bool _screenshotFailed = false;
     double _frameStart = 0.0;
+    int _frames = 0;
+    double _suspendedAt = 0.0;    // when the window went away, 0 while it is shown
     double _resumedAfter = -1.0;  // seconds spent suspended, reported with the first frame after it
 };
 
@@ -89,8 +96,10 @@ bool Runner::OpenWindow() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
     _sdlReady = true;
-    _window = SDL_CreateWindow("LoopBurst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _o.width,
-                               _o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int ww = _o.width, wh = _o.height;
+    Host::WindowSizeFor(ww, wh);
+    _window = SDL_CreateWindow("LoopBurst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) return false;
     _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
@@ -128,26 +137,27 @@ void Runner::RenderHook() {
     g_renderSeconds = Now() - start;
 }
 
-bool Runner::PumpEvents() {
+Runner::Pump Runner::PumpEvents() {
     SDL_Event e;
     bool minimised = (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) != 0;
-    double suspendedAt = 0.0;
+    // A page cannot wait for events: while it is hidden the browser calls us with no frame to run.
+    const bool mayWait = !Host::browserPaced();
     for (;;) {
-        if (minimised && suspendedAt == 0.0) {
+        if (minimised && _suspendedAt == 0.0) {
             // Like a phone app sent to the background: no frames, no drawing, until the window is back.
-            suspendedAt = Now();
+            _suspendedAt = Now();
             AudioDevice::SetPaused(true);
             if (Trace::enabled()) {
                 Trace::Write("window", {{"state", "suspended"}});
                 Trace::Flush();
             }
         }
-        bool got = minimised ? SDL_WaitEvent(&e) == 1 : SDL_PollEvent(&e) == 1;
+        bool got = minimised && mayWait ? SDL_WaitEvent(&e) == 1 : SDL_PollEvent(&e) == 1;
         if (!got) {
-            if (minimised) continue;
+            if (minimised && mayWait) continue;
             break;
         }
-        if (e.type == SDL_QUIT) return false;
+        if (e.type == SDL_QUIT) return Pump::Quit;
         if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
                 minimised = true;
@@ -167,13 +177,15 @@ bool Runner::PumpEvents() {
                                static_cast<float>(ph) / static_cast<float>(std::max(1, wh))},
                               {static_cast<float>(pw), static_cast<float>(ph)});
     }
-    if (suspendedAt > 0.0) {
+    if (minimised) return Pump::Suspended;
+    if (_suspendedAt > 0.0) {
         // The time spent minimised is not game time: the next frame is an ordinary one.
-        _resumedAfter = Now() - suspendedAt;
+        _resumedAfter = Now() - _suspendedAt;
+        _suspendedAt = 0.0;
         AudioDevice::SetPaused(false);
         _frameStart = Now() - 1.0 / 60.0;
     }
-    return true;
+    return Pump::Frame;
 }
 
 void Runner::Pace(double frameStart) {
@@ -205,7 +217,7 @@ void Runner::Shutdown() {
     _sdlReady = false;
 }
 
-int Runner::Run(const std::string& firstScene) {
+int Runner::Start(const std::string& firstScene) {
     if (_o.headless) {
         // No device of any kind, even when the environment names one.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -258,34 +270,41 @@ int Runner::Run(const std::string& firstScene) {
     H().last = _recording ? &_recorder : nullptr;
     Engine::SetRenderHook([this] { RenderHook(); });
 
-    int frames = 0;
     _frameStart = Now();
-    for (;;) {
-        double delta = 1.0 / 60.0;
-        if (_window) {
-            if (!PumpEvents()) break;
-            double now = Now();
-            delta = now - _frameStart;
-            _frameStart = now;
-            if (_resumedAfter >= 0.0) {
-                if (Trace::enabled())
-                    Trace::Write("window",
-                                 {{"state", "resumed"}, {"suspended", _resumedAfter}, {"delta", delta}});
-                _resumedAfter = -1.0;
-            }
-        } else {
-            _frameStart = Now();
-        }
-        Engine::Frame(static_cast<float>(delta));
-        ++frames;
-        if (_o.frames > 0 && frames >= _o.frames) break;
-        if (Application::quitRequested()) break;
-        if (_window) {
-            Trace::Flush();
-            Pace(_frameStart);
-        }
-    }
+    return -1;
+}
 
+bool Runner::Frame() {
+    double delta = 1.0 / 60.0;
+    if (_window) {
+        const Pump pump = PumpEvents();
+        if (pump == Pump::Quit) return false;
+        if (pump == Pump::Suspended) return true;
+        double now = Now();
+        if (!_o.fixedStep) delta = now - _frameStart;
+        _frameStart = now;
+        if (_resumedAfter >= 0.0) {
+            if (Trace::enabled())
+                Trace::Write("window",
+                             {{"state", "resumed"}, {"suspended", _resumedAfter}, {"delta", delta}});
+            _resumedAfter = -1.0;
+        }
+    } else {
+        _frameStart = Now();
+    }
+    Engine::Frame(static_cast<float>(delta));
+    ++_frames;
+    if (_o.frames > 0 && _frames >= _o.frames) return false;
+    if (Application::quitRequested()) return false;
+    if (_window) {
+        Trace::Flush();
+        if (!Host::browserPaced()) Pace(_frameStart);
+    }
+    return true;
+}
+
+int Runner::Finish() {
+    const int frames = _frames;
     for (const auto& shot : _o.screenshots)
         if (shot.frame > frames) {
             std::fprintf(stderr, "loopburst: screenshot %s not written: the run ended at frame %d\n",
@@ -316,8 +335,9 @@ void AppRunner::AddInputSource(IInputSource* source) {
 void AppRunner::AddEndHook(std::function<void(int)> hook) { H().end.push_back(std::move(hook)); }
 
 int AppRunner::Run(const ProgramOptions& options, const std::string& firstScene) {
-    Runner runner(options);
-    return runner.Run(firstScene);
+    auto runner = std::make_shared<Runner>(options);
+    if (int failed = runner->Start(firstScene); failed >= 0) return failed;
+    return Host::RunFrames([runner] { return runner->Frame(); }, [runner] { return runner->Finish(); });
 }
 
 double AppRunner::lastUpdateSeconds() { return g_updateSeconds; }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/app/Host.h"
+
 namespace {
 struct State {
     std::string dataPath;
@@ -66,6 +68,7 @@ void Application::SetSystemLanguage(SystemLanguage lang) { S().language = lang; 
 
 void Application::Quit() { S().quit = true; }
 bool Application::quitRequested() { return S().quit; }
+bool Application::canQuit() { return Host::canQuit(); }
 
 void Application::OpenURL(const std::string& url) {
     auto& st = S();

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/io/DataSync.h"
+
 namespace {
 class Fd {
 public:
@@ -100,5 +102,6 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
     // Failing here is not fatal: the new file is complete either way.
     Fd dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
+    DataSync::AfterWrite();
     return true;
 }

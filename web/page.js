@@ -1,0 +1,156 @@
+// The page around the game: turns the query string into the program's options, measures the screen and
+// its safe area, keeps the data folder in IndexedDB, makes the clips in workers, shows the loading bar,
+// starts the sound on the first touch or key, and offers window.LoopBurst to tests and tools.
+'use strict';
+(function () {
+  const TRACE_FILE = '/trace.jsonl';
+  const DATA_DIR = '/libsdl';  // SDL_GetPrefPath's root in a browser
+  const fill = document.getElementById('fill');
+  const statusText = document.getElementById('status');
+  const loading = document.getElementById('loading');
+
+  // ?scene=Game&seed=3&bot&trace&fixed -> --scene Game --seed 3 --bot --trace /trace.jsonl --fixed-step
+  function programArguments(search) {
+    const args = [];
+    let size = false;
+    for (const [key, value] of new URLSearchParams(search)) {
+      if (key === 'fixed') args.push('--fixed-step');
+      else if (key === 'trace') args.push('--trace', value || TRACE_FILE);
+      else {
+        if (key === 'size') size = true;
+        args.push('--' + key);
+        if (value !== '') args.push(value);
+      }
+    }
+    if (!size) args.push(...screenArguments());
+    return args;
+  }
+
+  // The drawing buffer is the viewport in device pixels; the safe area comes from the CSS insets, as a
+  // rectangle with its origin at the bottom-left.
+  function screenArguments() {
+    const ratio = window.devicePixelRatio || 1;
+    const w = Math.max(16, Math.min(8192, Math.round(window.innerWidth * ratio)));
+    const h = Math.max(16, Math.min(8192, Math.round(window.innerHeight * ratio)));
+    const style = getComputedStyle(document.getElementById('safe'));
+    const inset = (side) => Math.round((parseFloat(style['padding' + side]) || 0) * ratio);
+    const l = inset('Left'), r = inset('Right'), t = inset('Top'), b = inset('Bottom');
+    const args = ['--size', w + 'x' + h];
+    if (l + r + t + b > 0 && w - l - r > 0 && h - t - b > 0)
+      args.push('--safe-area', [l, b, w - l - r, h - t - b].join(','));
+    return args;
+  }
+
+  // Browsers start sound only after a gesture: every audio context made by the game is resumed on the
+  // first touch, click or key.
+  const audioContexts = [];
+  const NativeAudioContext = window.AudioContext || window.webkitAudioContext;
+  if (NativeAudioContext) {
+    const Tracked = function (...a) {
+      const ctx = new NativeAudioContext(...a);
+      audioContexts.push(ctx);
+      return ctx;
+    };
+    Tracked.prototype = NativeAudioContext.prototype;
+    window.AudioContext = Tracked;
+    window.webkitAudioContext = Tracked;
+  }
+  function resumeAudio() {
+    for (const ctx of audioContexts) if (ctx.state === 'suspended') ctx.resume();
+  }
+  for (const type of ['pointerdown', 'touchend', 'mousedown', 'keydown'])
+    window.addEventListener(type, resumeAudio, { capture: true, passive: true });
+
+  // No pinch-zoom, double-tap zoom or pull-to-refresh while playing.
+  const stop = (e) => { if (e.cancelable) e.preventDefault(); };
+  document.addEventListener('touchmove', stop, { passive: false });
+  document.addEventListener('gesturestart', stop, { passive: false });
+  document.addEventListener('dblclick', stop, { passive: false });
+
+  function setProgress(done, total, text) {
+    fill.style.width = (total > 0 ? Math.round(100 * done / total) : 0) + '%';
+    if (text) statusText.textContent = text;
+  }
+
+  // One copy of the data folder to IndexedDB at a time; a write during a copy asks for one more.
+  let syncing = false, again = false;
+  function persistData() {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    Module.FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.warn('LoopBurst: the data folder could not be stored', err);
+      if (again) { again = false; persistData(); }
+    });
+  }
+
+  function makeClips(folder) {
+    Module.addRunDependency('clips-' + folder);
+    const worker = new Worker('audio-worker.js?' + folder);
+    worker.onmessage = (e) => {
+      const dir = '/assets/Audio/' + folder;
+      Module.FS.mkdirTree(dir);
+      for (const f of e.data.files) Module.FS.writeFile(dir + '/' + f.name, f.bytes);
+      if (e.data.code !== 0) console.warn('LoopBurst: the ' + folder + ' clips could not be made');
+      worker.terminate();
+      Module.removeRunDependency('clips-' + folder);
+    };
+    worker.onerror = (e) => {
+      console.warn('LoopBurst: the clip maker failed: ' + e.message);
+      Module.removeRunDependency('clips-' + folder);
+    };
+  }
+
+  const started = performance.now();
+  let totalDependencies = 0;
+  window.Module = {
+    canvas: document.getElementById('canvas'),
+    arguments: programArguments(location.search),
+    persistData,
+    preRun: [() => {
+      const FS = Module.FS;
+      FS.mkdir(DATA_DIR);
+      FS.mount(FS.filesystems.IDBFS, {}, DATA_DIR);
+      Module.addRunDependency('data');
+      FS.syncfs(true, (err) => {
+        if (err) console.warn('LoopBurst: the stored data folder could not be read', err);
+        Module.removeRunDependency('data');
+      });
+      makeClips('SE');
+      makeClips('BGM');
+    }],
+    monitorRunDependencies(left) {
+      totalDependencies = Math.max(totalDependencies, left);
+      setProgress(totalDependencies - left, totalDependencies, left ? 'Loading\u2026' : 'LoopBurst');
+    },
+    setStatus(text) {
+      // "Downloading data... (done/total)" from the asset package loader.
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m) setProgress(Number(m[1]), Number(m[2]), 'Loading\u2026');
+    },
+    onRuntimeInitialized() {
+      loading.style.display = 'none';
+      window.LoopBurst.startedAfter = performance.now() - started;
+    },
+    onRunEnded(code) { window.LoopBurst.exitCode = code; },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  };
+
+  window.LoopBurst = {
+    exitCode: null,
+    startedAfter: null,
+    // The JSON Lines trace written so far ("" without &trace).
+    trace() {
+      try { return Module.FS.readFile(TRACE_FILE, { encoding: 'utf8' }); } catch (e) { return ''; }
+    },
+    // The number of frames run so far.
+    frame() { return Module._lb_web_frame ? Module._lb_web_frame() : 0; },
+  };
+
+  if ('serviceWorker' in navigator) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('LoopBurst: offline play is off', e));
+    });
+  }
+})();
