@@ -67,7 +67,8 @@ endforeach()
 target_link_libraries(loopburst PRIVATE ${LB_WEB_LIBS} openal idbfs.js)
 target_link_options(loopburst PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,addRunDependency,removeRunDependency,callMain]
+  -sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency,ccall]
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
   -sEXIT_RUNTIME=0 -sMAX_WEBGL_VERSION=2
   -sENVIRONMENT=web
   "SHELL:--preload-file ${LB_WEB_ASSETS}@/assets")

@@ -131,6 +131,12 @@
     onRuntimeInitialized() {
       loading.style.display = 'none';
       window.LoopBurst.startedAfter = performance.now() - started;
+      // The first frame is drawn in the first animation frame after main; noted for the start-up budget.
+      const watch = () => {
+        if (window.LoopBurst.frame() > 0) window.LoopBurst.firstFrameAt = performance.now();
+        else requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
     },
     onRunEnded(code) { window.LoopBurst.exitCode = code; },
     print: (text) => console.log(text),
@@ -139,13 +145,30 @@
 
   window.LoopBurst = {
     exitCode: null,
-    startedAfter: null,
+    startedAfter: null,  // ms from this script to the program's start
+    firstFrameAt: null,  // ms from the page's navigation to the first drawn frame
     // The JSON Lines trace written so far ("" without &trace).
     trace() {
       try { return Module.FS.readFile(TRACE_FILE, { encoding: 'utf8' }); } catch (e) { return ''; }
     },
     // The number of frames run so far.
     frame() { return Module._lb_web_frame ? Module._lb_web_frame() : 0; },
+    // Mean milliseconds of `count` frames run back to back: whole game frames (game true) or bare
+    // clear-and-present frames on the same canvas.
+    bench(game, count) { return Module._lb_web_bench ? Module._lb_web_bench(game ? 1 : 0, count) : -1; },
+    // Where the first active control called `name` is, in CSS pixels from the top-left: {x, y, width,
+    // height}, or null.
+    rect(name) {
+      if (!Module._lb_web_rect) return null;
+      const out = Module._malloc(16);
+      try {
+        if (!Module.ccall('lb_web_rect', 'number', ['string', 'number'], [name, out])) return null;
+        const f = Module.HEAPF32.subarray(out >> 2, (out >> 2) + 4);
+        return { x: f[0], y: f[1], width: f[2], height: f[3] };
+      } finally {
+        Module._free(out);
+      }
+    },
   };
 
   if ('serviceWorker' in navigator) {

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/app/Host.h"
-#include "platform/time/Time.h"
 
 namespace {
 struct Loop {
@@ -30,9 +29,6 @@ void Step() {
         code);
 }
 }  // namespace
-
-// window.LoopBurst.frame() in the page.
-extern "C" EMSCRIPTEN_KEEPALIVE int lb_web_frame() { return Time::frameCount(); }
 
 int Host::RunFrames(std::function<bool()> frame, std::function<int()> finish) {
     g_loop = new Loop{std::move(frame), std::move(finish)};

@@ -1,0 +1,169 @@
+// The page in headless Chromium at a phone's size: start-up through the title, touch play, a whole
+// round to the result, the best score across a reload, the same numbers as the desktop build, and the
+// weight and speed budgets. Screenshots go to LB_WEB_SHOTS (default: build-web/screenshots).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import {
+  ROOT, serve, launch, phonePage, traceOf, waitForTrace, frameOf, centreOf, gameLines, desktopTrace,
+} from './harness.mjs';
+
+const SHOTS = path.resolve(process.env.LB_WEB_SHOTS || path.join(ROOT, 'build-web', 'screenshots'));
+const SE_PANEL_SLIDE = 3;  // SeId order: Decide, PanelMatch, PanelBreak, PanelSlide, PanelImpact, Finish
+let server;
+
+before(async () => { server = await serve(); });
+after(() => server && server.close());
+
+// A picture of the page at its CSS size (390 x 844), not at its device pixels.
+async function shot(page, name) {
+  mkdirSync(SHOTS, { recursive: true });
+  await page.screenshot({ path: path.join(SHOTS, name), clip: { x: 0, y: 0, width: 390, height: 844, scale: 1 / 3 } });
+}
+
+// A finger pressed at `from`, drawn to `to` over a few frames, and lifted.
+async function drag(page, from, to) {
+  const steps = 8;
+  const t = page.touchscreen;
+  await t.touchStart(from.x, from.y);
+  for (let i = 1; i <= steps; ++i) {
+    await new Promise((r) => setTimeout(r, 30));
+    await t.touchMove(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+  }
+  await new Promise((r) => setTimeout(r, 60));
+  await t.touchEnd();
+  await new Promise((r) => setTimeout(r, 150));
+}
+
+test('a phone goes from the logo to the title, starts a round with a tap and slides lines by touch', async () => {
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser);
+    await page.goto(server.url + '?trace&seed=5&lang=en');
+    await waitForTrace(page, (l) => l.event === 'scene' && l.name === 'Logo', 'the logo');
+    await waitForTrace(page, (l) => l.event === 'scene' && l.name === 'Title', 'the title', 20000);
+    const screen = (await traceOf(page)).find((l) => l.event === 'screen');
+    assert.deepEqual(screen.size, [1170, 2532], 'the game draws at the phone\'s device pixels');
+
+    await new Promise((r) => setTimeout(r, 1500));  // the title's panel has grown in
+    await shot(page, 'web-title.png');
+    const start = await centreOf(page, 'ButtonStart');
+    await page.touchscreen.tap(start.x, start.y);
+    await waitForTrace(page, (l) => l.event === 'game_state' && l.to === 'Play', 'the round to start', 20000);
+
+    // Rows and columns across the middle of the screen, where the board is: every drag that lands on a
+    // piece slides its line and plays the slide sound.
+    for (const fy of [0.42, 0.5, 0.58]) {
+      await drag(page, { x: 120, y: 844 * fy }, { x: 270, y: 844 * fy });
+      await drag(page, { x: 195, y: 844 * fy - 60 }, { x: 195, y: 844 * fy + 60 });
+    }
+    const lines = await traceOf(page);
+    const slides = lines.filter((l) => l.event === 'se' && l.id === SE_PANEL_SLIDE).length;
+    assert.ok(slides >= 3, `touch drags slid lines (${slides} slide sounds)`);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('the bot plays a round to the result, and the best score is still there after a reload', async () => {
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser);
+    await page.goto(server.url + '?bot&seed=3&trace&lang=en');
+    // A chain in progress: a refill after a break (a later wave may follow).
+    await waitForTrace(page, (l) => l.event === 'board' && l.reason === 'refill' && l.combo >= 2,
+      'a chain of two waves', 120000);
+    await shot(page, 'web-round.png');
+    const result = await waitForTrace(page, (l) => l.event === 'result', 'the result', 240000);
+    assert.ok(result.score > 0, 'the bot scored');
+    await waitForTrace(page, (l) => l.event === 'save', 'the best score saved');
+    await new Promise((r) => setTimeout(r, 1500));  // the result view has come in
+    await shot(page, 'web-result.png');
+    assert.deepEqual(page.errors, []);
+
+    // A reload, and then a new tab after this one is closed, read the score back.
+    const readBack = async (p) => {
+      await p.goto(server.url + '?trace&lang=en');
+      const load = await waitForTrace(p, (l) => l.event === 'load', 'the save file read');
+      assert.equal(load.result, 'ok');
+      assert.equal(load.highScore, result.score);
+      assert.deepEqual(p.errors, []);
+    };
+    await readBack(page);
+    await page.close();
+    await readBack(await phonePage(browser));
+  } finally {
+    await browser.close();
+  }
+});
+
+test('the same seed and bot give the desktop trace\'s board and report lines', async () => {
+  const frames = 1200;
+  const desktop = gameLines(desktopTrace(['--scene', 'Game', '--seed', '3', '--bot', '--frames', String(frames),
+    '--size', '450x800']));
+  assert.ok(desktop.length > 500, 'the desktop run reported');
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser);
+    await page.goto(server.url + `?scene=Game&seed=3&bot&trace&fixed&frames=${frames}&size=450x800`);
+    await page.waitForFunction(() => window.LoopBurst.exitCode !== null, { timeout: 240000, polling: 500 });
+    const web = gameLines(await traceOf(page));
+    for (let i = 0; i < Math.max(web.length, desktop.length); ++i)
+      if (web[i] !== desktop[i]) assert.fail(`line ${i} differs:\n web:     ${web[i]}\n desktop: ${desktop[i]}`);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('budgets: first visit weight, first frame, busy frame against a bare frame', async () => {
+  const figures = {};
+  const browser = await launch();
+  try {
+    // First visit: everything the page and its workers fetch, as sent (compressed) over the wire.
+    const page = await phonePage(browser);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    let bytes = 0;
+    cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+    await page.goto(server.url + '?trace&lang=en');
+    await page.waitForFunction(() => window.LoopBurst.firstFrameAt !== null, { timeout: 30000 });
+    figures.firstFrameMs = await page.evaluate(() => window.LoopBurst.firstFrameAt);
+    const titleAtFrame = (await waitForTrace(page, (l) => l.event === 'scene' && l.name === 'Title', 'the title',
+      20000)).frame;
+    figures.titleAfterMs = await page.evaluate(() => performance.now() - window.LoopBurst.firstFrameAt);
+    figures.titleFrame = titleAtFrame;
+    await new Promise((r) => setTimeout(r, 1000));  // the offline worker's own fetches
+    figures.firstVisitBytes = bytes;
+    assert.deepEqual(page.errors, []);
+    await page.close();
+
+    // A busy round (the bot chaining), timed in the same page as bare clear-and-present frames.
+    const round = await phonePage(browser);
+    await round.goto(server.url + '?scene=Game&seed=3&bot&fixed&lang=en');
+    await round.waitForFunction(() => window.LoopBurst.frame() > 600, { timeout: 120000, polling: 200 });
+    const samples = await round.evaluate(() => {
+      const busy = [], bare = [];
+      for (let i = 0; i < 7; ++i) {
+        busy.push(window.LoopBurst.bench(true, 20));
+        bare.push(window.LoopBurst.bench(false, 20));
+      }
+      return { busy, bare };
+    });
+    const median = (a) => [...a].sort((x, y) => x - y)[a.length >> 1];
+    figures.busyFrameMs = median(samples.busy);
+    figures.bareFrameMs = median(samples.bare);
+    figures.ratio = figures.busyFrameMs / figures.bareFrameMs;
+  } finally {
+    await browser.close();
+  }
+  mkdirSync(path.join(ROOT, 'build-web'), { recursive: true });
+  writeFileSync(path.join(ROOT, 'build-web', 'budgets.json'), JSON.stringify(figures, null, 2) + '\n');
+  console.log('budgets:', JSON.stringify(figures));
+  assert.ok(figures.firstVisitBytes <= 3 * 1024 * 1024, `first visit ${figures.firstVisitBytes} bytes`);
+  assert.ok(figures.firstFrameMs <= 1500, `first frame after ${figures.firstFrameMs} ms`);
+  assert.ok(figures.titleAfterMs <= 5000, `title ${figures.titleAfterMs} ms after the first frame`);
+  assert.ok(figures.ratio <= 3, `busy frame ${figures.busyFrameMs} ms against bare ${figures.bareFrameMs} ms`);
+});
