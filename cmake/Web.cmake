@@ -74,8 +74,8 @@ target_link_options(loopburst PRIVATE
   "SHELL:--preload-file ${LB_WEB_ASSETS}@/assets")
 set_target_properties(loopburst PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${LB_WEB_SITE}")
 
-# The clips are made in the page by the desktop's own generator, in a worker, instead of megabytes of
-# wave files in the download.
+# The sound effects are made in the page by the desktop's own generator, in a worker, instead of wave
+# files in the download.
 add_executable(gen_audio ${CMAKE_SOURCE_DIR}/tools/gen_audio.cpp)
 target_link_options(gen_audio PRIVATE -sENVIRONMENT=worker -sMODULARIZE=1 -sEXPORT_NAME=GenAudio
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=[FS,callMain])
@@ -130,4 +130,28 @@ if(LB_HOST_BUILD_DIR AND EXISTS "${LB_HOST_BUILD_DIR}/lb_make_icon")
 else()
   message(WARNING "LB_HOST_BUILD_DIR has no lb_make_icon: the page goes without its home-screen icons")
 endif()
-add_custom_target(lb_web_page ALL DEPENDS ${LB_WEB_PAGE_OUT} ${LB_WEB_ICON_OUT})
+
+# The music: the desktop generator's loops, as Ogg Vorbis (a fifteenth of the wave files); the page
+# decodes them back into the game's folder before it starts. The short effects are made in the page.
+find_program(LB_SOX sox REQUIRED)
+file(GLOB LB_WEB_MUSIC_WAVS ${LB_HOST_BUILD_DIR}/assets/Audio/BGM/*.wav)
+if(NOT LB_WEB_MUSIC_WAVS)
+  message(FATAL_ERROR "no music in ${LB_HOST_BUILD_DIR}/assets/Audio/BGM: build the desktop's lb_assets first")
+endif()
+set(LB_WEB_MUSIC_OUT)
+set(LB_WEB_MUSIC_NAMES)
+foreach(wav ${LB_WEB_MUSIC_WAVS})
+  get_filename_component(track ${wav} NAME_WE)
+  set(out ${LB_WEB_SITE}/music/${track}.ogg)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${LB_WEB_SITE}/music
+    COMMAND ${LB_SOX} ${wav} -C 3 ${out}
+    DEPENDS ${wav}
+    COMMENT "Compressing the music ${track}")
+  list(APPEND LB_WEB_MUSIC_OUT ${out})
+  list(APPEND LB_WEB_MUSIC_NAMES "\"${track}\"")
+endforeach()
+list(JOIN LB_WEB_MUSIC_NAMES ", " LB_WEB_MUSIC_LIST)
+file(WRITE ${LB_WEB_SITE}/music/tracks.json "[${LB_WEB_MUSIC_LIST}]\n")
+
+add_custom_target(lb_web_page ALL DEPENDS ${LB_WEB_PAGE_OUT} ${LB_WEB_ICON_OUT} ${LB_WEB_MUSIC_OUT})

@@ -1,5 +1,6 @@
 // The page around the game: turns the query string into the program's options, measures the screen and
-// its safe area, keeps the data folder in IndexedDB, makes the clips in workers, shows the loading bar,
+// its safe area, keeps the data folder in IndexedDB, makes the sound effects in a worker and decodes the
+// music, shows the loading bar,
 // starts the sound on the first touch or key, and offers window.LoopBurst to tests and tools.
 'use strict';
 (function () {
@@ -101,6 +102,39 @@
     };
   }
 
+  // The music comes as Ogg Vorbis; the browser decodes it at the game's rate and it is written back into
+  // the game's folder as the wave files the desktop has.
+  function waveFile(buffer) {
+    const channels = buffer.numberOfChannels, frames = buffer.length, rate = buffer.sampleRate;
+    const bytes = new ArrayBuffer(44 + frames * channels * 2);
+    const v = new DataView(bytes);
+    const text = (at, s) => { for (let i = 0; i < s.length; ++i) v.setUint8(at + i, s.charCodeAt(i)); };
+    text(0, 'RIFF'); v.setUint32(4, 36 + frames * channels * 2, true); text(8, 'WAVE');
+    text(12, 'fmt '); v.setUint32(16, 16, true); v.setUint16(20, 1, true); v.setUint16(22, channels, true);
+    v.setUint32(24, rate, true); v.setUint32(28, rate * channels * 2, true); v.setUint16(32, channels * 2, true);
+    v.setUint16(34, 16, true); text(36, 'data'); v.setUint32(40, frames * channels * 2, true);
+    const data = [];
+    for (let c = 0; c < channels; ++c) data.push(buffer.getChannelData(c));
+    let at = 44;
+    for (let i = 0; i < frames; ++i)
+      for (let c = 0; c < channels; ++c, at += 2)
+        v.setInt16(at, Math.round(Math.max(-1, Math.min(1, data[c][i])) * 32767), true);
+    return new Uint8Array(bytes);
+  }
+  function loadMusic() {
+    Module.addRunDependency('music');
+    const dir = '/assets/Audio/BGM';
+    fetch('music/tracks.json').then((r) => r.json()).then((names) => Promise.all(names.map((name) =>
+      fetch('music/' + name + '.ogg').then((r) => r.arrayBuffer())
+        .then((ogg) => new OfflineAudioContext(2, 1, 44100).decodeAudioData(ogg))
+        .then((pcm) => {
+          Module.FS.mkdirTree(dir);
+          Module.FS.writeFile(dir + '/' + name + '.wav', waveFile(pcm));
+        }))))
+      .catch((e) => console.warn('LoopBurst: the music could not be loaded: ' + e))
+      .finally(() => Module.removeRunDependency('music'));
+  }
+
   const started = performance.now();
   let totalDependencies = 0;
   window.Module = {
@@ -117,7 +151,7 @@
         Module.removeRunDependency('data');
       });
       makeClips('SE');
-      makeClips('BGM');
+      loadMusic();
     }],
     monitorRunDependencies(left) {
       totalDependencies = Math.max(totalDependencies, left);

@@ -2,7 +2,8 @@
 // there. The network comes first, so a new build is picked up at the next visit with a connection.
 const CACHE = 'loopburst-v1';
 const CORE = ['./', 'index.html', 'page.js', 'loopburst.js', 'loopburst.wasm', 'loopburst.data',
-  'gen_audio.js', 'gen_audio.wasm', 'audio-worker.js', 'manifest.webmanifest',
+  'gen_audio.js', 'gen_audio.wasm', 'audio-worker.js', 'manifest.webmanifest', 'music/tracks.json',
+  'music/00_Title.ogg', 'music/01_Game.ogg',
   'icons/192/loopburst.png', 'icons/512/loopburst.png'];
 
 self.addEventListener('install', (event) => {
