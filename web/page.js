@@ -136,6 +136,7 @@
   }
 
   const started = performance.now();
+  let ready = false;  // the program's functions exist only once its WebAssembly is running
   let totalDependencies = 0;
   window.Module = {
     canvas: document.getElementById('canvas'),
@@ -163,6 +164,7 @@
       if (m) setProgress(Number(m[1]), Number(m[2]), 'Loading\u2026');
     },
     onRuntimeInitialized() {
+      ready = true;
       loading.style.display = 'none';
       window.LoopBurst.startedAfter = performance.now() - started;
       // The first frame is drawn in the first animation frame after main; noted for the start-up budget.
@@ -186,14 +188,31 @@
       try { return Module.FS.readFile(TRACE_FILE, { encoding: 'utf8' }); } catch (e) { return ''; }
     },
     // The number of frames run so far.
-    frame() { return Module._lb_web_frame ? Module._lb_web_frame() : 0; },
-    // Mean milliseconds of `count` frames run back to back: whole game frames (game true) or bare
-    // clear-and-present frames on the same canvas.
-    bench(game, count) { return Module._lb_web_bench ? Module._lb_web_bench(game ? 1 : 0, count) : -1; },
+    frame() { return ready ? Module._lb_web_frame() : 0; },
+    // Times the game's frames against bare clear-and-present frames on the same canvas, both paced by
+    // the browser's animation frames (so both pay for the page's compositing): `rounds` turns of `count`
+    // frames each, alternating; resolves to the median milliseconds per frame of each.
+    async benchFrames(count = 30, rounds = 5) {
+      const nextFrame = () => new Promise((r) => requestAnimationFrame(r));
+      const span = async (step) => {
+        let t0 = await nextFrame();
+        const start = t0;
+        for (let i = 0; i < count; ++i) { step(); t0 = await nextFrame(); }
+        return (t0 - start) / count;
+      };
+      const game = [], bare = [];
+      for (let r = 0; r < rounds; ++r) {
+        game.push(await span(() => {}));
+        Module._lb_web_hold_frames(1);
+        try { bare.push(await span(() => Module._lb_web_bare_frame())); } finally { Module._lb_web_hold_frames(0); }
+      }
+      const median = (a) => [...a].sort((x, y) => x - y)[a.length >> 1];
+      return { gameMs: median(game), bareMs: median(bare), game, bare };
+    },
     // Where the first active control called `name` is, in CSS pixels from the top-left: {x, y, width,
     // height}, or null.
     rect(name) {
-      if (!Module._lb_web_rect) return null;
+      if (!ready) return null;
       const out = Module._malloc(16);
       try {
         if (!Module.ccall('lb_web_rect', 'number', ['string', 'number'], [name, out])) return null;

@@ -67,6 +67,7 @@ export async function launch() {
 // A page at the phone's size that keeps every console error and uncaught exception in `errors`.
 export async function phonePage(browser) {
   const page = await browser.newPage();
+  await page.bringToFront();  // a tab in the background gets no animation frames
   await page.emulate(PHONE);
   page.errors = [];
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });

@@ -22,6 +22,15 @@ async function shot(page, name) {
   await page.screenshot({ path: path.join(SHOTS, name), clip: { x: 0, y: 0, width: 390, height: 844, scale: 1 / 3 } });
 }
 
+// Waits until the page has run `frame` frames.
+async function waitForFrame(page, frame, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  while ((await frameOf(page)) < frame) {
+    if (Date.now() > end) throw new Error(`frame ${frame} not reached (at ${await frameOf(page)})`);
+    await new Promise((r) => setTimeout(r, 250));
+  }
+}
+
 // A finger pressed at `from`, drawn to `to` over a few frames, and lifted.
 async function drag(page, from, to) {
   const steps = 8;
@@ -36,7 +45,7 @@ async function drag(page, from, to) {
   await new Promise((r) => setTimeout(r, 150));
 }
 
-test('a phone goes from the logo to the title, starts a round with a tap and slides lines by touch', async () => {
+test('a phone goes from the logo to the title, offers no quit, starts a round with a tap and slides lines by touch', async () => {
   const browser = await launch();
   try {
     const page = await phonePage(browser);
@@ -48,6 +57,10 @@ test('a phone goes from the logo to the title, starts a round with a tap and sli
 
     await new Promise((r) => setTimeout(r, 1500));  // the title's panel has grown in
     await shot(page, 'web-title.png');
+    // The back key on the title offers no quit dialog: a page is closed by the player.
+    await page.keyboard.press('Backspace');
+    await new Promise((r) => setTimeout(r, 700));
+    assert.equal((await traceOf(page)).filter((l) => l.event === 'quit_dialog').length, 0);
     const start = await centreOf(page, 'ButtonStart');
     await page.touchscreen.tap(start.x, start.y);
     await waitForTrace(page, (l) => l.event === 'game_state' && l.to === 'Play', 'the round to start', 20000);
@@ -79,6 +92,8 @@ test('the bot plays a round to the result, and the best score is still there aft
     const result = await waitForTrace(page, (l) => l.event === 'result', 'the result', 240000);
     assert.ok(result.score > 0, 'the bot scored');
     await waitForTrace(page, (l) => l.event === 'save', 'the best score saved');
+    await waitForTrace(page, (l) => l.event === 'ui_element' && l.name === 'Result' && l.shown,
+      'the result view', 30000);
     await new Promise((r) => setTimeout(r, 1500));  // the result view has come in
     await shot(page, 'web-result.png');
     assert.deepEqual(page.errors, []);
@@ -143,19 +158,12 @@ test('budgets: first visit weight, first frame, busy frame against a bare frame'
     // A busy round (the bot chaining), timed in the same page as bare clear-and-present frames.
     const round = await phonePage(browser);
     await round.goto(server.url + '?scene=Game&seed=3&bot&fixed&lang=en');
-    await round.waitForFunction(() => window.LoopBurst.frame() > 600, { timeout: 120000, polling: 200 });
-    const samples = await round.evaluate(() => {
-      const busy = [], bare = [];
-      for (let i = 0; i < 7; ++i) {
-        busy.push(window.LoopBurst.bench(true, 20));
-        bare.push(window.LoopBurst.bench(false, 20));
-      }
-      return { busy, bare };
-    });
-    const median = (a) => [...a].sort((x, y) => x - y)[a.length >> 1];
-    figures.busyFrameMs = median(samples.busy);
-    figures.bareFrameMs = median(samples.bare);
-    figures.ratio = figures.busyFrameMs / figures.bareFrameMs;
+    await waitForFrame(round, 400, 120000);
+    const bench = await round.evaluate(() => window.LoopBurst.benchFrames(30, 5));
+    figures.busyFrameMs = bench.gameMs;
+    figures.bareFrameMs = bench.bareMs;
+    figures.ratio = bench.gameMs / bench.bareMs;
+    assert.deepEqual(round.errors, []);
   } finally {
     await browser.close();
   }

@@ -1,12 +1,11 @@
 // What the page's window.LoopBurst asks of the running game (web/page.js): the frame number, where a
-// control is on the page (so a test or tool can tap it like a player), and a side-by-side timing of game
-// frames against bare clear-and-present frames on the same canvas.
+// control is on the page (so a test or tool can tap it like a player), and bare frames to time the
+// game's frames against on the same canvas.
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include "platform/app/Screen.h"
-#include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Scene.h"
 #include "platform/objects/SceneManager.h"
@@ -45,27 +44,23 @@ EMSCRIPTEN_KEEPALIVE int lb_web_rect(const char* name, float* out) {
     return 0;
 }
 
-// Runs `count` frames back to back and returns their mean wall time in milliseconds, the drawing
-// finished (a one-pixel read waits for the GPU). `game` 1: whole game frames (logic, drawing, present)
-// on the fixed 1/60 s step; 0: only a clear to black and a present, the least a frame can cost.
-EMSCRIPTEN_KEEPALIVE double lb_web_bench(int game, int count) {
+// One bare frame on the game's canvas: a clear to black and a present, the least a frame can cost. The
+// page times these against the game's own frames (window.LoopBurst.benchFrames).
+EMSCRIPTEN_KEEPALIVE int lb_web_bare_frame() {
     SDL_Window* window = SDL_GetWindowFromID(1);
     SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
-    if (!renderer || count < 1) return -1.0;
-    Uint32 pixel = 0;
-    const SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-    const double start = emscripten_get_now();
-    for (int i = 0; i < count; ++i) {
-        if (game) {
-            Engine::Frame(1.0f / 60.0f);
-        } else {
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderClear(renderer);
-            SDL_RenderPresent(renderer);
-        }
-    }
-    SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-    return (emscripten_get_now() - start) / count;
+    if (!renderer) return 0;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    return 1;
+}
+
+// Holds the game's frames (1) or lets them run again (0), for the bare frames in between.
+EMSCRIPTEN_KEEPALIVE void lb_web_hold_frames(int hold) {
+    if (hold)
+        emscripten_pause_main_loop();
+    else
+        emscripten_resume_main_loop();
 }
 }
