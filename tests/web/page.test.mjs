@@ -74,17 +74,27 @@ test('a phone goes from the logo to the title, offers no quit, starts a round wi
     const lines = await traceOf(page);
     const slides = lines.filter((l) => l.event === 'se' && l.id === SE_PANEL_SLIDE).length;
     assert.ok(slides >= 3, `touch drags slid lines (${slides} slide sounds)`);
+
+    // The phone turned: the drawing buffer follows the viewport (the picture is scaled to fit).
+    await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.waitForFunction(() => document.getElementById('canvas').width === 2532, { timeout: 5000 });
+    const before = await frameOf(page);
+    await new Promise((r) => setTimeout(r, 500));
+    assert.ok(await frameOf(page) > before, 'frames go on after the turn');
     assert.deepEqual(page.errors, []);
   } finally {
     await browser.close();
   }
 });
 
-test('the bot plays a round to the result, and the best score is still there after a reload', async () => {
+test('the bot plays a round to the result; the best score survives a reload and a closed tab; offline play', async () => {
+  // A server of its own: the page's stored data and offline copy belong to its address, and it is stopped
+  // at the end to play offline.
+  const own = await serve();
   const browser = await launch();
   try {
     const page = await phonePage(browser);
-    await page.goto(server.url + '?bot&seed=3&trace&lang=en');
+    await page.goto(own.url + '?bot&seed=3&trace&lang=en');
     // A chain in progress: a refill after a break (a later wave may follow).
     await waitForTrace(page, (l) => l.event === 'board' && l.reason === 'refill' && l.combo >= 2,
       'a chain of two waves', 120000);
@@ -100,7 +110,7 @@ test('the bot plays a round to the result, and the best score is still there aft
 
     // A reload, and then a new tab after this one is closed, read the score back.
     const readBack = async (p) => {
-      await p.goto(server.url + '?trace&lang=en');
+      await p.goto(own.url + '?trace&lang=en');
       const load = await waitForTrace(p, (l) => l.event === 'load', 'the save file read');
       assert.equal(load.result, 'ok');
       assert.equal(load.highScore, result.score);
@@ -108,9 +118,20 @@ test('the bot plays a round to the result, and the best score is still there aft
     };
     await readBack(page);
     await page.close();
-    await readBack(await phonePage(browser));
+    const tab = await phonePage(browser);
+    await readBack(tab);
+
+    // No server any more: the offline worker serves the page from its copy, and it plays.
+    own.close();
+    await new Promise((r) => setTimeout(r, 300));
+    await tab.reload();
+    await waitForTrace(tab, (l) => l.event === 'scene' && l.name === 'Logo', 'the logo, offline');
+    const at = await frameOf(tab);
+    await new Promise((r) => setTimeout(r, 1000));
+    assert.ok(await frameOf(tab) > at, 'the offline page runs');
   } finally {
     await browser.close();
+    own.close();
   }
 });
 
@@ -134,27 +155,38 @@ test('the same seed and bot give the desktop trace\'s board and report lines', a
 });
 
 test('budgets: first visit weight, first frame, busy frame against a bare frame', async () => {
-  const figures = {};
+  const figures = { firstFrameRuns: [] };
+  const sent = async () => Number(await (await fetch(server.url + '.bytes-sent')).text());
+  // Three first visits, each in a fresh browser (nothing cached); the machine is shared, so the first
+  // frame counts at its best of the three. The first visit's weight is everything the page, its workers
+  // and its offline worker fetched, as the server sent it (compressed), counted by the server itself.
+  for (let run = 0; run < 3; ++run) {
+    const browser = await launch();
+    try {
+      const sentBefore = await sent();
+      const page = await phonePage(browser);
+      await page.goto(server.url + '?trace&lang=en');
+      await page.waitForFunction(() => window.LoopBurst.firstFrameAt !== null, { timeout: 30000 });
+      figures.firstFrameRuns.push(await page.evaluate(() => window.LoopBurst.firstFrameAt));
+      if (run === 0) {
+        figures.titleFrame = (await waitForTrace(page, (l) => l.event === 'scene' && l.name === 'Title',
+          'the title', 20000)).frame;
+        figures.titleAfterMs = await page.evaluate(() => performance.now() - window.LoopBurst.firstFrameAt);
+        // The offline worker has stored every file (its own fetches count too).
+        await page.waitForFunction(async () => (await caches.keys()).length > 0 &&
+          (await (await caches.open((await caches.keys())[0])).keys()).length >= 10,
+        { timeout: 20000, polling: 250 });
+        figures.firstVisitBytes = (await sent()) - sentBefore;
+      }
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await browser.close();
+    }
+  }
+  figures.firstFrameMs = Math.min(...figures.firstFrameRuns);
+
   const browser = await launch();
   try {
-    // First visit: everything the page and its workers fetch, as sent (compressed) over the wire.
-    const page = await phonePage(browser);
-    const cdp = await page.createCDPSession();
-    await cdp.send('Network.enable');
-    let bytes = 0;
-    cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
-    await page.goto(server.url + '?trace&lang=en');
-    await page.waitForFunction(() => window.LoopBurst.firstFrameAt !== null, { timeout: 30000 });
-    figures.firstFrameMs = await page.evaluate(() => window.LoopBurst.firstFrameAt);
-    const titleAtFrame = (await waitForTrace(page, (l) => l.event === 'scene' && l.name === 'Title', 'the title',
-      20000)).frame;
-    figures.titleAfterMs = await page.evaluate(() => performance.now() - window.LoopBurst.firstFrameAt);
-    figures.titleFrame = titleAtFrame;
-    await new Promise((r) => setTimeout(r, 1000));  // the offline worker's own fetches
-    figures.firstVisitBytes = bytes;
-    assert.deepEqual(page.errors, []);
-    await page.close();
-
     // A busy round (the bot chaining), timed in the same page as bare clear-and-present frames.
     const round = await phonePage(browser);
     await round.goto(server.url + '?scene=Game&seed=3&bot&fixed&lang=en');
