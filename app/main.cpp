@@ -1,10 +1,13 @@
 // loopburst: the game on a desktop. Reads the command line, registers the scenes and runs.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/app/AppRunner.h"
+#include "platform/app/Application.h"
 #include "platform/io/Assets.h"
 #include "platform/io/ProgramOptions.h"
+#include "platform/io/UserConfig.h"
 #include "scenes/SceneRegistry.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +21,19 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(ProgramOptions::Usage().c_str(), stdout);
         return 0;
+    }
+    if (options.version) {
+        std::printf("loopburst %s\n", Application::version().c_str());
+        return 0;
+    }
+    if (!options.headless) {
+        // A window run takes the player's configuration first; the command line is parsed again on top,
+        // so every option given wins. Headless runs stay the same on every machine.
+        ProgramOptions configured;
+        std::vector<std::string> warnings;
+        UserConfig::Load(UserConfig::Path(), configured, warnings);
+        for (const auto& w : warnings) std::fprintf(stderr, "loopburst: warning: %s\n", w.c_str());
+        if (ProgramOptions::Parse(argc, argv, configured, error)) options = configured;
     }
     ProgramOptions::SetCurrent(options);
     RegisterScenes();

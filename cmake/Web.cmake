@@ -53,9 +53,7 @@ add_executable(loopburst ${LB_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/app/main.cpp)
 target_include_directories(loopburst PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(loopburst SYSTEM PRIVATE
   ${LB_WEB_PREFIX}/include/SDL2 ${LB_WEB_PREFIX}/include ${LB_WEB_HEADERS})
-target_compile_definitions(loopburst PRIVATE
-  LB_VERSION="${PROJECT_VERSION}"
-  LB_ASSET_DIR_BUILD="/assets" LB_ASSET_DIR_SOURCE="/assets" LB_INSTALL_DATADIR="/assets")
+target_compile_definitions(loopburst PRIVATE LB_VERSION="${PROJECT_VERSION}")
 set(LB_WEB_LIBS)
 foreach(lib SDL2_image SDL2_ttf freetype SDL2 crypto)
   set(path "${LB_WEB_PREFIX}/lib/lib${lib}.a")
@@ -67,7 +65,7 @@ endforeach()
 target_link_libraries(loopburst PRIVATE ${LB_WEB_LIBS} openal idbfs.js)
 target_link_options(loopburst PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency,ccall]
+  -sEXPORTED_RUNTIME_METHODS=[FS,ENV,addRunDependency,removeRunDependency,ccall]
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
   -sEXIT_RUNTIME=0 -sMAX_WEBGL_VERSION=2
   -sENVIRONMENT=web

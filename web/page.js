@@ -144,6 +144,7 @@
     persistData,
     preRun: [() => {
       const FS = Module.FS;
+      Module.ENV.LOOPBURST_ASSETS = '/assets';  // the asset package and the sound made or decoded here
       FS.mkdir(DATA_DIR);
       FS.mount(FS.filesystems.IDBFS, {}, DATA_DIR);
       Module.addRunDependency('data');

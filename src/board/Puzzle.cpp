@@ -337,7 +337,8 @@ Puzzle::Result Puzzle::TouchPlaneRaycast() {
     RaycastHit hit;
     // A frame whose ray misses handles nothing; a drag in progress waits for the next hit.
     if (!Physics::Raycast(camera->ScreenPointToRay(touch->GetPosition()), hit)) return result;
-    _touchPoint = hit.point;
+    // The board reads touches in its own coordinates, wherever the scene stands it.
+    _touchPoint = transform()->InverseTransformPoint(hit.point);
 
     if (!_touchState) {
         if (touch->IsTrigger()) _touchState = TouchBegan(_touchPoint);
@@ -553,7 +554,9 @@ void Puzzle::AddScore(PuzzleCell* cell) {
     const int32_t base = PuzzleConst::ScorePoint + _combo * PuzzleConst::ScoreComboBonus;
     const int32_t point = static_cast<int32_t>(_timeScale * static_cast<float>(base));
     _score += point;
-    if (_listener) _listener->OnUpdateScore(_score, point, cell->GetOffset() + ScorePopupOffset);
+    if (_listener)
+        _listener->OnUpdateScore(_score, point,
+                                 transform()->TransformPoint(cell->GetOffset() + ScorePopupOffset));
     const float s = CalcTimeScale(_score);
     if (_timeScale < s) {
         _timeScale = s;
@@ -570,7 +573,8 @@ void Puzzle::AddBurst(PuzzleCell* cell) {
     ++_burst;
     _score += PuzzleConst::ScoreBombPoint;
     if (_listener)
-        _listener->OnUpdateScore(_score, PuzzleConst::ScoreBombPoint, cell->GetOffset() + ScorePopupOffset);
+        _listener->OnUpdateScore(_score, PuzzleConst::ScoreBombPoint,
+                                 transform()->TransformPoint(cell->GetOffset() + ScorePopupOffset));
 }
 
 void Puzzle::AddCombo() {

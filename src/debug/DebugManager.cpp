@@ -20,6 +20,7 @@ constexpr int PanelColumns = 25;
 constexpr float BarHeight = 5.0f;
 constexpr float BarGap = 8.0f;  // below each bar: the next line's capitals reach the top of their cell
 constexpr float MiB = 1024.0f * 1024.0f;
+constexpr float BannerReserve = 100.0f;  // a 320 x 50 banner at the bottom, in design units
 
 float Ratio(int64_t part, int64_t whole) {
     if (whole <= 0) return 0.0f;
@@ -83,17 +84,18 @@ void DebugManager::UpdateMemoryMonitor() {
     int64_t reserved = memory.reservedBytes;
 
     // The block: frame rate, frame times, then the three memory lines with a fill bar under the last two,
-    // against the top-right corner of the visible design area (below the safe area's top inset).
+    // in the bottom-left corner of the visible design area, above the safe area's bottom inset and the
+    // banner's place: clear of the HUD and its pause button in the top corners.
     Vector2 visible = ScreenMonitor::VisibleSize();
     Vector2 screen = ScreenMonitor::ScreenSize();
     Rect safe = ScreenMonitor::SafeArea();
     float designPerPixel = screen.y > 0.0f ? visible.y / screen.y : 1.0f;
-    float topInset = (screen.y - (safe.y + safe.height)) * designPerPixel;
+    float bottomInset = safe.y * designPerPixel;
     float width = static_cast<float>(PanelColumns * DebugMacro::FontWidth) + Padding * 2.0f;
     float lineHeight = static_cast<float>(DebugMacro::FontHeight);
     float height = lineHeight * 5.0f + (BarHeight + BarGap) * 2.0f + Padding * 2.0f;
-    float x = visible.x - width - Margin;
-    float y = std::max(0.0f, topInset) + Margin;
+    float x = safe.x * designPerPixel + Margin;
+    float y = visible.y - std::max(0.0f, bottomInset) - BannerReserve - Margin - height;
     DebugMacro::DrawPlane(x, y, width, height, PanelColor);
 
     float tx = x + Padding;

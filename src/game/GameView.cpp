@@ -41,6 +41,7 @@ void GameView::Awake() {
     _burstTextLocalPosition = PositionOf(_burstTextTransform);
     _timeGageTransform = RectOf(_parts.imageTimeGage);
     if (_timeGageTransform) _timeGageSizeDelta = _timeGageTransform->sizeDelta;
+    if (_parts.imageTimeGage) _timeGageColor = _parts.imageTimeGage->color;
     if (_parts.buttonPause) _parts.buttonPause->AddOnClick([this] { OnButtonClick(Tag::ButtonPause); });
 }
 
@@ -137,6 +138,9 @@ void GameView::SetTimeGage(float time, float timeMax) {
     const float ratio = Mathf::Clamp01(time / timeMax);
     if (_timeGageTransform)
         _timeGageTransform->sizeDelta = Vector2{ratio * _timeGageSizeDelta.x, _timeGageSizeDelta.y};
+    if (_parts.imageTimeGage)
+        _parts.imageTimeGage->color =
+            time <= TimeLeftShownBelow ? _parts.timeGageWarningColor : _timeGageColor;
     if (time <= TimeLeftShownBelow) {
         SetShown(_parts.textTimeLeft, true);
         if (_parts.textTimeLeft) _parts.textTimeLeft->SetText(NumberFormat::Fixed(time, 3));

@@ -50,6 +50,8 @@ public:
         Camera* camera = nullptr;
         GameObject* popupRootObject = nullptr;
         Prefab popupScorePrefab;
+        // The time bar's colour in the last ten seconds, with the background's warning pulse.
+        Color timeGageWarningColor{1.0f, 0.0f, 0.0f, 1.0f};
     };
     void SetParts(Parts parts) { _parts = std::move(parts); }
     const Parts& parts() const { return _parts; }
@@ -98,6 +100,7 @@ private:
     Vector3 _bonusTextLocalPosition{};
     Vector3 _burstTextLocalPosition{};
     Vector2 _timeGageSizeDelta{};
+    Color _timeGageColor{};  // the bar's colour at creation
     RectTransform* _comboValueTransform = nullptr;
     RectTransform* _comboUnitsTransform = nullptr;
     RectTransform* _bonusImageTransform = nullptr;

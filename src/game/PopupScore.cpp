@@ -16,7 +16,10 @@ void PopupScore::Awake() {
 
 void PopupScore::Setup(int32_t point, const Camera* camera, Vector3 worldPos) {
     _time = LifeTime;
-    if (_text) _text->SetText("+" + std::to_string(point));
+    if (_text) {
+        _text->SetText("+" + std::to_string(point));
+        _text->color.a = 1.0f;
+    }
     Vector3 screen = camera ? camera->WorldToScreenPoint(worldPos) : worldPos;
     _pos = Vector3{screen.x, screen.y, 0.0f};
     Place();
@@ -27,6 +30,8 @@ void PopupScore::Update() {
     // The rise is counted in drawn frames, the life in game time.
     _pos.y += RisePerFrame;
     Place();
+    // Fades out over the second half of its life, as it rises.
+    if (_text) _text->color.a = Mathf::Clamp01(_time / (LifeTime * FadeShare));
     if (_time <= 0.0f) ObjectPool::Return(gameObject());
 }
 

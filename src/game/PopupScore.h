@@ -1,6 +1,6 @@
 #pragma once
 // One score pop-up: "+points" placed where the points were scored, rising a little each drawn frame for
-// half a second of game time, then handed back to its pool.
+// half a second of game time and fading out over the second half of it, then handed back to its pool.
 #include <cstdint>
 
 #include "platform/math/Math.h"
@@ -14,6 +14,7 @@ class PopupScore : public Component {
 public:
     static constexpr float LifeTime = 0.5f;
     static constexpr float RisePerFrame = 0.15f;
+    static constexpr float FadeShare = 0.5f;  // the part of its life over which it fades out
 
     void Setup(int32_t point, const Camera* camera, Vector3 worldPos);
     float remainingTime() const { return _time; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "board/PuzzleConst.h"
@@ -76,6 +77,56 @@ std::vector<uint32_t> BombMarkPixels() {
     return pixels;
 }
 
+constexpr int FaceSize = 96;
+constexpr float BlockBevel = 0.12f;
+constexpr float BlockShine = 0.18f;
+
+// Signed distance from (px, py) to a rounded square of half size `half` and corner radius `radius`,
+// centred at the origin; negative inside.
+float RoundedSquareDistance(float px, float py, float half, float radius) {
+    const float qx = std::fabs(px) - (half - radius), qy = std::fabs(py) - (half - radius);
+    const float ox = std::fmax(qx, 0.0f), oy = std::fmax(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::fmin(std::fmax(qx, qy), 0.0f) - radius;
+}
+
+std::vector<uint32_t> BlockFacePixels(float brightness) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(FaceSize * FaceSize));
+    const float n = static_cast<float>(FaceSize);
+    const float half = n * 0.5f - 0.5f, radius = n * 0.14f, bevel = n * 0.13f;
+    for (int y = 0; y < FaceSize; ++y) {
+        for (int x = 0; x < FaceSize; ++x) {
+            // Centred, y up (row 0 is the top of the face).
+            const float px = static_cast<float>(x) + 0.5f - n * 0.5f,
+                        py = n * 0.5f - (static_cast<float>(y) + 0.5f);
+            const float d = RoundedSquareDistance(px, py, half, radius);
+            const float cover = Mathf::Clamp01(0.5f - d / 1.5f);
+            // Outward direction of the rim from the distance field's slope.
+            const float e = 0.5f;
+            float gx = RoundedSquareDistance(px + e, py, half, radius) -
+                       RoundedSquareDistance(px - e, py, half, radius);
+            float gy = RoundedSquareDistance(px, py + e, half, radius) -
+                       RoundedSquareDistance(px, py - e, half, radius);
+            const float gl = std::sqrt(gx * gx + gy * gy);
+            if (gl > 0.0f) {
+                gx /= gl;
+                gy /= gl;
+            }
+            // The rim is lit from the upper left: bright there, in shadow at the lower right.
+            const float rim = Mathf::Clamp01(1.0f + d / bevel);  // 1 at the edge, 0 inside the bevel
+            const float lightOnRim = (-gx * 0.6f + gy * 0.8f);   // -1..1
+            float shade = 0.84f + 0.06f * (py / half);           // the face: a little lighter at the top
+            shade += rim * rim * lightOnRim * 0.22f;
+            // A soft gloss across the upper part of the face.
+            const float gloss = std::exp(-((px + n * 0.1f) * (px + n * 0.1f)) / (n * n * 0.09f) -
+                                         ((py - n * 0.24f) * (py - n * 0.24f)) / (n * n * 0.012f));
+            shade += gloss * 0.14f * (1.0f - rim);
+            shade = Mathf::Clamp01(shade) * brightness;
+            pixels[static_cast<size_t>(y * FaceSize + x)] = Argb(cover, shade, shade, shade);
+        }
+    }
+    return pixels;
+}
+
 SpriteRenderer* AddBombMark(Transform* viewTransform) {
     GameObject* decal = GameObject::Create("BombMark", viewTransform);
     decal->transform()->SetLocalPosition(Vector3{0.0f, 0.0f, DecalZ});
@@ -90,6 +141,9 @@ GameObject* AddBlock(const char* name, Transform* parent) {
     GameObject* view = GameObject::Create(name, parent);
     auto* block = view->AddComponent<MeshRenderer>();
     block->mesh = MeshShape::Cube;
+    // Bevelled rims and a soft shine: the block reads as a solid, lit piece.
+    block->bevel = BlockBevel;
+    block->shine = BlockShine;
     return view;
 }
 }  // namespace
@@ -103,6 +157,14 @@ const Sprite* PuzzleBombMarkSprite() {
     sprite.texture = texture;
     sprite.size = Vector2{MarkWorldSize, MarkWorldSize};
     return &sprite;
+}
+
+Texture* PuzzleBlockFaceTexture(float brightness) {
+    const std::string name = "BlockFace" + std::to_string(std::lround(brightness * 100.0f));
+    // Looked up every time: the texture registry may have been reset since the last call.
+    Texture* texture = Textures::Find(name);
+    if (!texture) texture = Textures::Create(name, FaceSize, FaceSize, BlockFacePixels(brightness));
+    return texture;
 }
 
 Prefab PuzzlePiecePrefab() {

@@ -6,6 +6,8 @@
 #include "board/PuzzleBoardPrefab.h"
 #include "board/PuzzleConst.h"
 #include "effects/EffectManager.h"
+#include "game/BoardFrame.h"
+#include "game/BoardFraming.h"
 #include "game/CubeAnimation.h"
 #include "game/GameCamera.h"
 #include "game/GameScene.h"
@@ -13,7 +15,9 @@
 #include "game/PauseView.h"
 #include "game/PlaneBack.h"
 #include "game/PopupScore.h"
+#include "game/RecordCelebration.h"
 #include "game/ResultView.h"
+#include "pieces/PuzzlePiecePrefab.h"
 #include "platform/app/Screen.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/FindObject.h"
@@ -21,6 +25,7 @@
 #include "platform/objects/Prefab.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/services/DesktopAdsService.h"
 #include "platform/ui/AnimationPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -41,9 +46,12 @@ constexpr Color Warning = Color::Hex(0xd8344f);
 constexpr Color TimeLeftColor = Color::Hex(0xff6b7d);
 constexpr Color BombColor = Color::Hex(0xffd166);
 constexpr Color Backdrop{0.02f, 0.03f, 0.08f, 0.72f};
-// The camera aims a little above the board's centre, so the board sits below the HUD and its read-outs.
-constexpr Vector3 CameraTarget{0.0f, PuzzleConst::OffsetY * 0.5f + 0.9f, 0.0f};
-constexpr float CameraFieldOfView = 68.0f;
+constexpr float PopupFontSize = 34.0f;
+constexpr Color PopupOutline = Color::Hex(0x10132a);
+// The well behind the pieces: it shows between them instead of the sky.
+constexpr Color BoardWell = Color::Hex(0x12162f);
+// How much of its colour a decor cube shows: they stay in the shade behind the board.
+constexpr float DecorShade = 0.45f;
 
 // Moves a rectangle's pivot to its centre while keeping its anchor: animations scale about the centre.
 void CentrePivot(RectTransform* rt) {
@@ -73,18 +81,22 @@ Prefab PopupScorePrefab() {
                       auto* rt = root.AddComponent<RectTransform>();
                       rt->sizeDelta = {220.0f, 60.0f};
                       auto* text = root.AddComponent<Text>();
-                      text->fontSize = 40.0f;
+                      // Small enough that the pop-ups of neighbouring pieces keep a gap between them,
+                      // outlined so that they read on every piece colour.
+                      text->fontSize = PopupFontSize;
                       text->bold = true;
                       text->color = UIStyle::TextLight;
-                      text->shadowColor = Color{0.0f, 0.0f, 0.0f, 0.6f};
-                      text->shadowOffset = {3.0f, -3.0f};
+                      text->outlineColor = PopupOutline;
+                      text->outlineWidth = 3.0f;
                       root.AddComponent<PopupScore>();
                   }};
 }
 
 // A big caption on a dark band, with its "In" (grows in from large and bounces into place) and "Out"
-// (rises and fades away) clips; the pose applies to the band and the words together.
-GameObject* Telop(Transform* canvas, const char* name, const char* text, Color color) {
+// (rises and fades away) clips; the pose applies to the band and the words together. A caption that
+// follows another (`follows`) waits in its "In" clip until the one before has gone: "Out" is over in its
+// first half, so two captions never share the screen.
+GameObject* Telop(Transform* canvas, const char* name, const char* text, Color color, bool follows) {
     RectTransform* root = UIBuilder::CreateRect(canvas, name, {0.5f, 0.5f}, {0.0f, 120.0f}, {760.0f, 220.0f});
     UIBuilder::CreateImage(root->transform(), "Band", {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 200.0f},
                            Color{UIStyle::Track.r, UIStyle::Track.g, UIStyle::Track.b, 0.82f})
@@ -94,14 +106,21 @@ GameObject* Telop(Transform* canvas, const char* name, const char* text, Color c
     t->shadowColor = Color{0.0f, 0.0f, 0.0f, 0.55f};
     t->shadowOffset = {6.0f, -6.0f};
     auto* player = root->gameObject()->AddComponent<AnimationPlayer>();
-    player->AddClip(AnimationPlayer::PoseClip("In", 0.45f, UIPose{{0.0f, 0.0f}, 2.4f, 0.0f},
-                                              UIPose{{0.0f, 0.0f}, 1.0f, 1.0f}, Ease::OutBack));
-    player->AddClip(AnimationPlayer::PoseClip("Out", 0.3f, UIPose{{0.0f, 0.0f}, 1.0f, 1.0f},
-                                              UIPose{{0.0f, 90.0f}, 0.7f, 0.0f}, Ease::InQuad));
+    constexpr float InTime = 0.45f, OutTime = 0.3f, OutGone = 0.15f;
+    const float inStart = follows ? OutGone : 0.0f;
+    player->AddClip(AnimationPlayer::PoseClip("In", InTime, UIPose{{0.0f, 0.0f}, 2.4f, 0.0f},
+                                              UIPose{{0.0f, 0.0f}, 1.0f, 1.0f}, Ease::OutBack, inStart));
+    player->AddClip(AnimationPlayer::PoseClip("Out", OutTime, UIPose{{0.0f, 0.0f}, 1.0f, 1.0f},
+                                              UIPose{{0.0f, 90.0f}, 0.7f, 0.0f}, Ease::InQuad, 0.0f,
+                                              OutGone));
     return root->gameObject();
 }
 
-GameView* BuildHud(Transform* canvas, Camera* camera) {
+// The HUD: the score card at the top (score, remaining seconds, speed factor, pause button, time bar) and
+// below it the row of a chain's read-outs (combo count on the left, bonus time and bombs on the right). Both
+// stand on the opaque band above the board, so the pieces dropping in never pass behind a read-out.
+// `hudBottom` receives the lowest edge of the read-outs, in screen pixels from the bottom.
+GameView* BuildHud(Transform* canvas, Camera* camera, float* hudBottom) {
     GameObject* viewObj = GameObject::Create("GameView", canvas);
     viewObj->AddComponent<RectTransform>()->Stretch();
     auto* view = viewObj->AddComponent<GameView>();
@@ -113,18 +132,18 @@ GameView* BuildHud(Transform* canvas, Camera* camera) {
     Transform* p = panel->transform();
     GameView::Parts parts;
     parts.camera = camera;
-    // Pop-ups first, so the read-outs stay readable over them.
     parts.popupRootObject = UIBuilder::CreateStretched(p, "PopupRoot")->gameObject();
     parts.popupScorePrefab = PopupScorePrefab();
 
-    Image* card =
-        UIBuilder::CreateImage(p, "ScoreCard", {0.5f, 1.0f}, {0.0f, -20.0f}, {710.0f, 200.0f},
-                               Color{UIStyle::Panel.r, UIStyle::Panel.g, UIStyle::Panel.b, 0.92f}, 30.0f);
+    Image* card = UIBuilder::CreateImage(p, "ScoreCard", {0.5f, 1.0f}, {0.0f, -20.0f}, {710.0f, 200.0f},
+                                         UIStyle::Panel, 30.0f);
     Transform* c = card->transform();
     Label(c, "ScoreLabel", "SCORE", {0.0f, 1.0f}, {34.0f, -16.0f}, {240.0f, 40.0f}, 28.0f, UIStyle::TextMuted,
           TextAlign::MiddleLeft, true);
     parts.textScoreValue = Label(c, "ScoreValue", "0", {0.0f, 1.0f}, {30.0f, -52.0f}, {380.0f, 84.0f}, 72.0f,
                                  UIStyle::TextLight, TextAlign::MiddleLeft, true);
+    parts.textTimeScale = Label(c, "TimeScale", "", {1.0f, 1.0f}, {-164.0f, -16.0f}, {230.0f, 40.0f}, 30.0f,
+                                UIStyle::Secondary, TextAlign::MiddleRight, true);
     parts.textTimeLeft = Label(c, "TimeLeft", "", {1.0f, 1.0f}, {-164.0f, -56.0f}, {230.0f, 76.0f}, 56.0f,
                                TimeLeftColor, TextAlign::MiddleRight, true);
     parts.buttonPause = UIBuilder::CreateButton(c, "ButtonPause", "II", {1.0f, 1.0f}, {-24.0f, -24.0f},
@@ -134,22 +153,25 @@ GameView* BuildHud(Transform* canvas, Camera* camera) {
     parts.imageTimeGage = UIBuilder::CreateImage(c, "TimeGage", {0.0f, 0.0f}, {30.0f, 24.0f}, {650.0f, 26.0f},
                                                  UIStyle::Primary, 13.0f);
     parts.imageTimeGage->raycastTarget = false;
+    parts.timeGageWarningColor = Warning;
 
-    parts.textTimeScale = Label(p, "TimeScale", "", {1.0f, 1.0f}, {-34.0f, -228.0f}, {240.0f, 50.0f}, 36.0f,
-                                UIStyle::Secondary, TextAlign::MiddleRight, true);
-    parts.textComboValue = Label(p, "ComboValue", "", {0.0f, 1.0f}, {28.0f, -226.0f}, {170.0f, 110.0f}, 96.0f,
+    // The chain's read-outs. The bonus and the bombs slide in from 50 units to the right of their places,
+    // which leave that much room to the screen's edge.
+    parts.textComboValue = Label(p, "ComboValue", "", {0.0f, 1.0f}, {36.0f, -236.0f}, {170.0f, 110.0f}, 96.0f,
                                  UIStyle::Primary, TextAlign::MiddleRight, true);
     CentrePivot(RectOf(parts.textComboValue));
-    parts.textComboUnits = Label(p, "ComboUnits", "COMBO", {0.0f, 1.0f}, {206.0f, -262.0f}, {220.0f, 56.0f},
+    parts.textComboUnits = Label(p, "ComboUnits", "COMBO", {0.0f, 1.0f}, {214.0f, -272.0f}, {220.0f, 56.0f},
                                  40.0f, UIStyle::TextLight, TextAlign::MiddleLeft, true);
     CentrePivot(RectOf(parts.textComboUnits));
-    parts.imageBonusTime = UIBuilder::CreateImage(p, "BonusImage", {1.0f, 1.0f}, {-30.0f, -286.0f},
+    parts.imageBonusTime = UIBuilder::CreateImage(p, "BonusImage", {1.0f, 1.0f}, {-84.0f, -240.0f},
                                                   {200.0f, 72.0f}, UIStyle::Primary, 36.0f);
     parts.imageBonusTime->raycastTarget = false;
-    parts.textBonusTime = Label(p, "BonusTime", "", {1.0f, 1.0f}, {-30.0f, -286.0f}, {200.0f, 72.0f}, 46.0f,
-                                UIStyle::TextLight, TextAlign::MiddleCenter, true);
-    parts.textBurstCount = Label(p, "BurstCount", "", {1.0f, 1.0f}, {-30.0f, -366.0f}, {240.0f, 52.0f}, 38.0f,
+    parts.textBonusTime = Label(p, "BonusTime", "", {1.0f, 1.0f}, {-84.0f, -240.0f}, {200.0f, 72.0f}, 46.0f,
+                                UIStyle::Track, TextAlign::MiddleCenter, true);
+    parts.textBonusTime->shadowColor = Color::clear();
+    parts.textBurstCount = Label(p, "BurstCount", "", {1.0f, 1.0f}, {-84.0f, -318.0f}, {240.0f, 52.0f}, 38.0f,
                                  BombColor, TextAlign::MiddleRight, true);
+    *hudBottom = RectOf(parts.textBurstCount)->GetScreenRect().y;
     view->SetParts(std::move(parts));
     return view;
 }
@@ -189,7 +211,7 @@ ResultView* BuildResult(Transform* canvas) {
     panel->gameObject()->AddComponent<UIElement>(ResultView::ElementCategory, ResultView::ElementName);
     AddBackdrop(panel->transform());
     Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 200.0f},
-                                         {640.0f, 680.0f}, UIStyle::Panel, 36.0f);
+                                         {640.0f, 600.0f}, UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
     Label(c, "Title", "RESULT", {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f}, 72.0f, UIStyle::TextLight,
           TextAlign::MiddleCenter, true);
@@ -200,8 +222,15 @@ ResultView* BuildResult(Transform* canvas) {
                             UIStyle::Primary, TextAlign::MiddleCenter, true);
     parts.textHighScore = Label(c, "HighScore", "", {0.5f, 1.0f}, {0.0f, -330.0f}, {600.0f, 50.0f}, 36.0f,
                                 UIStyle::TextMuted, TextAlign::MiddleCenter);
-    parts.textNewRecord = Label(c, "NewRecord", "NEW RECORD!", {0.5f, 1.0f}, {0.0f, -392.0f}, {600.0f, 64.0f},
-                                50.0f, BombColor, TextAlign::MiddleCenter, true);
+    // The new-record mark straddles the card's top edge, so that without it the card has no gap; it
+    // celebrates when it comes on.
+    parts.textNewRecord = Label(c, "NewRecord", "NEW RECORD!", {0.5f, 1.0f}, {0.0f, 34.0f}, {600.0f, 68.0f},
+                                54.0f, BombColor, TextAlign::MiddleCenter, true);
+    parts.textNewRecord->outlineColor = UIStyle::Track;
+    parts.textNewRecord->outlineWidth = 4.0f;
+    parts.textNewRecord->shadowColor = Color::clear();
+    CentrePivot(RectOf(parts.textNewRecord));
+    parts.textNewRecord->gameObject()->AddComponent<RecordCelebration>();
     parts.buttonRetry = UIBuilder::CreateButton(c, "ButtonRetry", "Retry", {0.5f, 0.0f}, {-140.0f, 60.0f},
                                                 {250.0f, 110.0f}, UIStyle::Primary, 44.0f);
     parts.buttonTitle = UIBuilder::CreateButton(c, "ButtonTitle", "Title", {0.5f, 0.0f}, {140.0f, 60.0f},
@@ -210,27 +239,64 @@ ResultView* BuildResult(Transform* canvas) {
     return view;
 }
 
-// Pattern-coloured cubes drifting in the margins of the view, behind the board's plane, placed through the
-// camera where it will stand so that they frame the board on any screen shape.
-void BuildCubes(const Camera& camera) {
+// Stands the board where the camera sees it straight on, below the HUD, and lays a dark well behind
+// its pieces.
+void PlaceBoard(Puzzle* puzzle, const Camera* camera, const GameCamera& gameCamera, float hudBottom) {
+    const float screenH = static_cast<float>(Screen::height());
+    const float bannerTop = DesktopAdsService::BannerRect({320, 50}, AdPosition::Bottom).yMax();
+    Transform* board = puzzle->transform();
+    board->SetEulerAngles(camera->transform()->eulerAngles());
+    board->SetPosition(BoardFraming::BoardPosition(gameCamera._defPosition, gameCamera._farPosition,
+                                                   camera->transform()->position(), screenH, hudBottom,
+                                                   bannerTop));
+    GameObject* well = GameObject::Create("BoardWell", board);
+    well->transform()->SetLocalPosition({0.0f, (BoardFraming::Top + BoardFraming::Bottom) * 0.5f, 0.55f});
+    well->transform()->SetLocalScale({BoardFraming::Right - BoardFraming::Left + 0.3f,
+                                      BoardFraming::Top - BoardFraming::Bottom + 0.3f, 1.0f});
+    auto* r = well->AddComponent<MeshRenderer>();
+    r->mesh = MeshShape::Quad;
+    r->lit = false;
+    r->material()->color = BoardWell;
+}
+
+// The board's top and bottom edges on screen (its pieces' faces towards the camera).
+Vector2 BoardEdges(const Puzzle* puzzle, const Camera& camera) {
+    const Transform* board = puzzle->transform();
+    const float top =
+        camera.WorldToScreenPoint(board->TransformPoint({0.0f, BoardFraming::Top, BoardFraming::FrontZ})).y;
+    const float bottom =
+        camera.WorldToScreenPoint(board->TransformPoint({0.0f, BoardFraming::Bottom, BoardFraming::FrontZ}))
+            .y;
+    return {top, bottom};
+}
+
+// Pattern-coloured cubes drifting far behind the board, small and in the shade, in the margins beside it:
+// decor that stays back and never reads as a piece. Placed through the camera where it stands, so they
+// sit in the margins on any screen shape.
+void BuildCubes(const Camera& camera, BoardFrame& frame, const Puzzle* puzzle) {
+    const Vector2 edges = BoardEdges(puzzle, camera);
+    frame.SetEdges(edges.x, edges.y);
     struct Spot {
-        Vector2 viewport;  // 0..1 of the screen, origin bottom-left
-        float depth;       // distance in front of the camera
+        Vector2 where;  // x: 0..1 of the screen's width; y: 0..1 from the board's bottom edge to its top
+        float depth;    // distance in front of the camera
         float size;
         int pattern;
     };
     const Spot spots[] = {
-        {{0.10f, 0.73f}, 15.0f, 1.1f, 0}, {{0.90f, 0.70f}, 17.0f, 1.0f, 1}, {{0.04f, 0.40f}, 16.0f, 1.2f, 2},
-        {{0.97f, 0.46f}, 18.0f, 1.1f, 3}, {{0.14f, 0.11f}, 14.0f, 0.9f, 4}, {{0.88f, 0.12f}, 15.0f, 1.2f, 5},
+        {{0.05f, 0.86f}, 30.0f, 0.7f, 0},  {{0.95f, 0.70f}, 34.0f, 0.6f, 1},
+        {{0.04f, 0.38f}, 32.0f, 0.65f, 2}, {{0.96f, 0.30f}, 36.0f, 0.7f, 3},
+        {{0.05f, 0.08f}, 28.0f, 0.55f, 4}, {{0.95f, 0.04f}, 31.0f, 0.6f, 5},
     };
-    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    const float w = static_cast<float>(Screen::width());
     GameObject* root = GameObject::Create("Cubes");
     for (const Spot& s : spots) {
         GameObject* cube = GameObject::Create("Cube", root->transform());
-        cube->transform()->SetLocalPosition(
-            camera.ScreenToWorldPoint({s.viewport.x * w, s.viewport.y * h, s.depth}));
+        const float y = edges.y + (edges.x - edges.y) * s.where.y;
+        cube->transform()->SetLocalPosition(camera.ScreenToWorldPoint({s.where.x * w, y, s.depth}));
         cube->transform()->SetLocalScale({s.size, s.size, s.size});
-        cube->AddComponent<MeshRenderer>();
+        auto* r = cube->AddComponent<MeshRenderer>();
+        // The shade: a grey texture under the pattern colour.
+        r->material()->mainTexture = PuzzleBlockFaceTexture(DecorShade);
         cube->AddComponent<CubeAnimation>()->_pattern = s.pattern;
     }
 }
@@ -245,24 +311,20 @@ void GameSceneSetup::Setup(Scene&) {
 
     GameObject* camObj = GameObject::Create("Main Camera");
     auto* camera = camObj->AddComponent<Camera>();
-    camera->fieldOfView = CameraFieldOfView;
+    camera->fieldOfView = BoardFraming::FieldOfView;
     camera->backgroundColor = SkyTop;
     GameCamera* gameCamera = camObj->AddComponent<GameCamera>();
-    // Turned once towards the board's centre from the default place; GameCamera moves it back along the
-    // same slant on narrow screens.
-    {
-        Vector3 d = CameraTarget - gameCamera->_defPosition;
-        float yaw = std::atan2(d.x, d.z) * Mathf::Rad2Deg;
-        float pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg;
-        camObj->transform()->SetEulerAngles({pitch, yaw, 0.0f});
-        camObj->transform()->SetPosition(gameCamera->CalcDesignPosition(
-            static_cast<float>(Screen::width()), static_cast<float>(Screen::height())));
-    }
+    // The camera looks along the line its two places lie on; the board faces it there (BoardFraming).
+    const float screenW = static_cast<float>(Screen::width()), screenH = static_cast<float>(Screen::height());
+    camObj->transform()->SetEulerAngles(
+        BoardFraming::LookEulerAngles(gameCamera->_defPosition, gameCamera->_farPosition));
+    camObj->transform()->SetPosition(gameCamera->CalcDesignPosition(screenW, screenH));
 
+    // The sky, square to the look and far behind the decor.
     GameObject* back = GameObject::Create("PlaneBack");
-    back->transform()->SetPosition({4.0f, 3.6f, 16.0f});
+    back->transform()->SetPosition(camObj->transform()->TransformPoint({0.0f, 0.0f, 45.0f}));
     back->transform()->SetEulerAngles(camObj->transform()->eulerAngles());
-    back->transform()->SetLocalScale({40.0f, 44.0f, 1.0f});
+    back->transform()->SetLocalScale({40.0f, 60.0f, 1.0f});
     auto* backRenderer = back->AddComponent<MeshRenderer>();
     backRenderer->mesh = MeshShape::Quad;
     backRenderer->lit = false;
@@ -271,17 +333,18 @@ void GameSceneSetup::Setup(Scene&) {
     auto* planeBack = back->AddComponent<PlaneBack>();
     planeBack->SetOverlapColor(Warning);
 
-    BuildCubes(*camera);
-
     Puzzle* puzzle = CreatePuzzleBoard();
-    GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+    GameObject::Create("EffectManager", puzzle->transform())->AddComponent<EffectManager>();
 
     Canvas* canvas = UIBuilder::CreateCanvas("GameCanvas", CanvasDrawOrder);
     Transform* ct = canvas->transform();
-    GameView* gameView = BuildHud(ct, camera);
-    GameObject* telopReady = Telop(ct, "TelopReady", "Ready", UIStyle::TextLight);
-    GameObject* telopGo = Telop(ct, "TelopGo", "Go!", UIStyle::Primary);
-    GameObject* telopFinish = Telop(ct, "TelopFinish", "Finish!", UIStyle::Secondary);
+    float hudBottom = 0.0f;
+    GameView* gameView = BuildHud(ct, camera, &hudBottom);
+    PlaceBoard(puzzle, camera, *gameCamera, hudBottom);
+    BuildCubes(*camera, *GameObject::Create("BoardFrame")->AddComponent<BoardFrame>(), puzzle);
+    GameObject* telopReady = Telop(ct, "TelopReady", "Ready", UIStyle::TextLight, false);
+    GameObject* telopGo = Telop(ct, "TelopGo", "Go!", UIStyle::Primary, true);
+    GameObject* telopFinish = Telop(ct, "TelopFinish", "Finish!", UIStyle::Secondary, false);
     PauseView* pauseView = BuildPause(ct);
     ResultView* resultView = BuildResult(ct);
     OptionView* optionView = OptionView::Create(ct);

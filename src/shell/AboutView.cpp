@@ -102,11 +102,11 @@ AboutView* AboutView::Create(Transform* canvas) {
     parts.textVersion = version;
     const Vector2 bottom{0.5f, 0.0f};
     const Color link = Color::Hex(0x3f4a86);  // quieter than the main action
-    parts.buttonLink = UIBuilder::CreateButton(c, "ButtonLink", "WEBSITE", bottom, {0.0f, 320.0f},
+    parts.buttonLink = UIBuilder::CreateButton(c, "ButtonLink", "Website", bottom, {0.0f, 320.0f},
                                                {440.0f, 92.0f}, link, 38.0f);
-    parts.buttonPolicy = UIBuilder::CreateButton(c, "ButtonPolicy", "PRIVACY POLICY", bottom, {0.0f, 206.0f},
+    parts.buttonPolicy = UIBuilder::CreateButton(c, "ButtonPolicy", "Privacy Policy", bottom, {0.0f, 206.0f},
                                                  {440.0f, 92.0f}, link, 36.0f);
-    parts.buttonBack = UIBuilder::CreateButton(c, "ButtonBack", "BACK", bottom, {0.0f, 70.0f},
+    parts.buttonBack = UIBuilder::CreateButton(c, "ButtonBack", "Back", bottom, {0.0f, 70.0f},
                                                {380.0f, 104.0f}, UIStyle::Secondary, 44.0f);
     view->SetParts(parts);
     SceneManager::EndBatch();

@@ -37,6 +37,45 @@ bool IsClosingMark(const std::string& ch) {
     return false;
 }
 
+// The script of one Japanese character, for finding where a line may break.
+enum class Script { Other, Hiragana, Katakana, Kanji, Punctuation };
+
+uint32_t CodePoint(const std::string& ch) {
+    const auto b = [&ch](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(ch[i])); };
+    if (ch.size() == 3) return ((b(0) & 0x0f) << 12) | ((b(1) & 0x3f) << 6) | (b(2) & 0x3f);
+    if (ch.size() == 2) return ((b(0) & 0x1f) << 6) | (b(1) & 0x3f);
+    return ch.empty() ? 0 : b(0);
+}
+
+Script ScriptOf(const std::string& ch) {
+    const uint32_t c = CodePoint(ch);
+    if (c >= 0x3041 && c <= 0x309f) return Script::Hiragana;
+    if ((c >= 0x30a0 && c <= 0x30ff) || (c >= 0x31f0 && c <= 0x31ff)) return Script::Katakana;
+    if ((c >= 0x4e00 && c <= 0x9fff) || (c >= 0x3400 && c <= 0x4dbf) || c == 0x3005) return Script::Kanji;
+    if ((c >= 0x3000 && c <= 0x303f) || (c >= 0xff01 && c <= 0xff0f) || c == 0xff1f)
+        return Script::Punctuation;
+    return Script::Other;
+}
+
+bool IsOpeningMark(const std::string& ch) { return ch == "「" || ch == "『" || ch == "（"; }
+// An honorific prefix belongs to the word it stands before.
+bool IsPrefix(const std::string& ch) { return ch == "ご" || ch == "お"; }
+
+// Whether a line may break between Japanese characters `a` and `b` (with `next` after `b`, or empty): after
+// punctuation, before an opening mark, and where a word of kanji or katakana starts after kana (a
+// particle or an ending closes the word before it). Never inside a run of one script, nor between a kanji
+// stem and its kana ending.
+bool MayBreakBetween(const std::string& a, const std::string& b, const std::string& next) {
+    if (IsClosingMark(b)) return false;
+    const Script sa = ScriptOf(a), sb = ScriptOf(b);
+    if (sa == Script::Other || sb == Script::Other) return true;
+    if (sa == Script::Punctuation || IsOpeningMark(b)) return true;
+    if (sb == Script::Hiragana)
+        return IsPrefix(b) && sa == Script::Hiragana && ScriptOf(next) == Script::Kanji;
+    if (sa == Script::Hiragana) return !IsPrefix(a) || sb != Script::Kanji;
+    return sa != sb && sb != Script::Punctuation;
+}
+
 float Measure(const std::string& text, float fontSize) {
     float w = Draw2D::MeasureText(text, fontSize).x;
     if (w > 0.0f) return w;
@@ -92,6 +131,39 @@ std::vector<Atom> SplitAtoms(const std::string& text) {
     }
     return atoms;
 }
+
+// The characters of one atom, each a UTF-8 sequence.
+std::vector<std::string> Characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = SequenceLength(static_cast<unsigned char>(text[i]));
+        out.push_back(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+// Japanese characters joined into the runs between which a line may break.
+std::vector<Atom> GroupWords(std::vector<Atom> atoms) {
+    std::vector<Atom> out;
+    for (size_t i = 0; i < atoms.size(); ++i) {
+        Atom& a = atoms[i];
+        const bool japanese = !a.text.empty() && static_cast<unsigned char>(a.text[0]) >= 0x80;
+        if (!out.empty() && japanese && !a.spaceBefore && !a.lineBreak && !out.back().lineBreak &&
+            !out.back().text.empty() && static_cast<unsigned char>(out.back().text[0]) >= 0x80) {
+            const std::vector<std::string> before = Characters(out.back().text), here = Characters(a.text);
+            const std::string next = i + 1 < atoms.size() && !atoms[i + 1].spaceBefore
+                                         ? Characters(atoms[i + 1].text).front()
+                                         : std::string();
+            if (!MayBreakBetween(before.back(), here.front(), here.size() > 1 ? here[1] : next)) {
+                out.back().text += a.text;
+                continue;
+            }
+        }
+        out.push_back(std::move(a));
+    }
+    return out;
+}
 }  // namespace
 
 std::string RatePromptDialog::WrapText(const std::string& text, float width, float fontSize) {
@@ -102,7 +174,19 @@ std::string RatePromptDialog::WrapText(const std::string& text, float width, flo
         line.clear();
     };
     bool any = false;
-    for (const Atom& a : SplitAtoms(text)) {
+    // A word too wide for a line on its own goes back to breaking between its characters.
+    std::vector<Atom> atoms;
+    for (Atom& a : GroupWords(SplitAtoms(text))) {
+        if (!a.lineBreak && static_cast<unsigned char>(a.text.empty() ? 0 : a.text[0]) >= 0x80 &&
+            Measure(a.text, fontSize) > width) {
+            std::vector<Atom> pieces = SplitAtoms(a.text);
+            if (!pieces.empty()) pieces.front().spaceBefore = a.spaceBefore;
+            for (Atom& piece : pieces) atoms.push_back(std::move(piece));
+        } else {
+            atoms.push_back(std::move(a));
+        }
+    }
+    for (const Atom& a : atoms) {
         if (a.lineBreak) {
             flush();
             any = true;

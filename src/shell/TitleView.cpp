@@ -1,5 +1,7 @@
 #include "shell/TitleView.h"
 
+#include <string>
+
 #include "board/PuzzleConst.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
 #include "platform/ui/UIElementManager.h"
+#include "services/SaveData.h"
 #include "services/SimpleSoundManager.h"
 #include "services/UISafeControl.h"
 
@@ -27,6 +30,12 @@ void TitleView::Awake() {
 }
 
 void TitleView::OnShow() {
+    // Read when shown: the save file is loaded by then, and a round may just have raised the best.
+    if (Text* best = _parts.textBestScore) {
+        const int32_t score = SaveData::Instance().GetHighScore();
+        best->SetText("BEST " + std::to_string(score));
+        best->SetEnabled(score > 0);
+    }
     UIElementManager::Show(ElementName, ElementCategory);
     AcceptControl(true);
 }
@@ -142,17 +151,22 @@ TitleView* TitleView::Create(Transform* canvas) {
     Text* kana = UIBuilder::CreateText(l, "Kana", "ループバースト", Mid, {0.0f, -92.0f}, {740.0f, 56.0f},
                                        40.0f, Color::Hex(0xffc37a));
     kana->bold = true;
+    // The best score so far, once there is one: something to beat.
+    Text* bestText = UIBuilder::CreateText(l, "BestScore", "", Mid, {0.0f, -150.0f}, {740.0f, 48.0f}, 36.0f,
+                                           UIStyle::TextMuted);
+    bestText->bold = true;
 
     Parts parts;
-    parts.buttonStart = CreateMenuButton(p, "ButtonStart", "START", -40.0f, 140.0f, UIStyle::Primary, 62.0f);
+    parts.buttonStart = CreateMenuButton(p, "ButtonStart", "Start", -40.0f, 140.0f, UIStyle::Primary, 62.0f);
     parts.buttonOption =
-        CreateMenuButton(p, "ButtonOption", "OPTION", -196.0f, 100.0f, UIStyle::Secondary, 42.0f);
+        CreateMenuButton(p, "ButtonOption", "Option", -196.0f, 100.0f, UIStyle::Secondary, 42.0f);
     parts.buttonRanking =
-        CreateMenuButton(p, "ButtonRanking", "RANKING", -318.0f, 100.0f, UIStyle::Secondary, 42.0f);
+        CreateMenuButton(p, "ButtonRanking", "Ranking", -318.0f, 100.0f, UIStyle::Secondary, 42.0f);
     parts.buttonAbout =
-        CreateMenuButton(p, "ButtonAbout", "ABOUT", -440.0f, 100.0f, UIStyle::Secondary, 42.0f);
+        CreateMenuButton(p, "ButtonAbout", "About", -440.0f, 100.0f, UIStyle::Secondary, 42.0f);
     parts.imageGameCenter = CreateBubbles(parts.buttonRanking->transform());
     parts.imageGameService = CreatePodium(parts.buttonRanking->transform());
+    parts.textBestScore = bestText;
     view->SetParts(parts);
     SceneManager::EndBatch();
     return view;

@@ -8,6 +8,7 @@
 
 class Button;
 class Image;
+class Text;
 class Transform;
 
 class TitleView final : public ViewBehaviour {
@@ -35,6 +36,7 @@ public:
         Button* buttonAbout = nullptr;
         Image* imageGameCenter = nullptr;
         Image* imageGameService = nullptr;
+        Text* textBestScore = nullptr;  // "BEST n" under the name once a best score is stored
     };
     void SetParts(const Parts& parts) { _parts = parts; }
     const Parts& parts() const { return _parts; }

@@ -9,10 +9,12 @@
 #include "effects/ObjectPool.h"
 #include "game/GameView.h"
 #include "game/PopupScore.h"
+#include "game/RecordCelebration.h"
 #include "platform/math/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/ButtonContrast.h"
 
 namespace {
 
@@ -57,6 +59,8 @@ struct GageCase {
 TEST_F(GameViewTest, TimeGageWidthAndLastTenSeconds) {
     const float full = view->timeGageSize().x;
     ASSERT_GT(full, 0.0f);
+    const Color calm = hud().imageTimeGage->color;
+    ASSERT_NE(calm, hud().timeGageWarningColor);
     const GageCase cases[] = {
         {30.0f, 1.0f, nullptr},
         {10.001f, 10.001f / 30.0f, nullptr},
@@ -71,6 +75,8 @@ TEST_F(GameViewTest, TimeGageWidthAndLastTenSeconds) {
         view->SetTimeGage(c.time, 30.0f);
         EXPECT_FLOAT_EQ(GageWidth(), c.ratio * full) << c.time;
         EXPECT_EQ(hud().imageTimeGage->GetComponent<RectTransform>()->sizeDelta.y, view->timeGageSize().y);
+        // The bar turns to the warning colour with the read-out (and the background's pulse).
+        EXPECT_EQ(hud().imageTimeGage->color, c.left ? hud().timeGageWarningColor : calm) << c.time;
         if (c.left) {
             EXPECT_TRUE(Shown(hud().textTimeLeft)) << c.time;
             EXPECT_EQ(hud().textTimeLeft->text, c.left);
@@ -193,15 +199,49 @@ TEST_F(GameViewTest, PopupPoolGrowsPastFortyTwoAndEveryPopupLivesHalfASecond) {
     EXPECT_NEAR(r.x + r.width * 0.5f, projected.x, 0.01f);
     EXPECT_NEAR(r.y + r.height * 0.5f, projected.y, 0.01f);
 
+    EXPECT_FLOAT_EQ(last->text()->color.a, 1.0f);
     Step(10);
     EXPECT_NEAR(last->screenPosition().y, projected.y + 10 * PopupScore::RisePerFrame, 1e-3f)
         << "0.15 per frame";
-    Step(19);
+    EXPECT_FLOAT_EQ(last->text()->color.a, 1.0f) << "whole for the first half of its life";
+    Step(12);
+    const float fading = last->text()->color.a;
+    EXPECT_LT(fading, 0.6f);
+    EXPECT_GT(fading, 0.0f);
+    Step(7);
+    EXPECT_LT(last->text()->color.a, fading) << "fades as it rises";
     for (GameObject* o : pool->objects()) EXPECT_TRUE(o->activeSelf()) << "still alive after 29 frames";
     Step(2);  // past 0.5 s of game time
     for (GameObject* o : pool->objects()) EXPECT_FALSE(o->activeSelf());
     view->PopupScore(5, world);
     EXPECT_EQ(pool->objects().size(), 43u) << "a free pop-up is reused";
+    for (GameObject* o : pool->objects())
+        if (o->activeSelf()) {
+            EXPECT_FLOAT_EQ(o->GetComponent<PopupScore>()->text()->color.a, 1.0f) << "reused whole";
+        }
+}
+
+TEST_F(GameViewTest, EveryButtonLabelReadsOnItsFace) {
+    for (const ButtonContrast& b : ButtonContrasts())
+        EXPECT_GE(b.ratio, 4.5f) << b.name << " \"" << b.label << "\"";
+    EXPECT_FALSE(ButtonContrasts().empty());
+}
+
+TEST_F(GameViewTest, NewRecordPopsInWithSparksOnceEachTimeItComesOn) {
+    auto* mark = parts().resultView->parts().textNewRecord;
+    ASSERT_NE(mark, nullptr);
+    auto* celebration = mark->GetComponent<RecordCelebration>();
+    ASSERT_NE(celebration, nullptr);
+    parts().resultView->Show();
+    parts().resultView->SetNewRecord(false);
+    Step();
+    parts().resultView->SetNewRecord(true);
+    EXPECT_TRUE(celebration->running());
+    Step(static_cast<int>(RecordCelebration::Duration * 60.0f) + 2);
+    EXPECT_FALSE(celebration->running());
+    EXPECT_FLOAT_EQ(mark->transform()->localScale().x, 1.0f) << "settles at its own size";
+    for (Transform* t : mark->transform()->children())
+        EXPECT_FLOAT_EQ(t->gameObject()->GetComponent<Image>()->color.a, 0.0f) << "sparks gone";
 }
 
 }  // namespace

@@ -59,6 +59,11 @@ TEST(ProgramOptionsTest, GoodCommandLines) {
         {{"--trace", "t.jsonl", "--lang", "ja", "--scene", "Title"},
          [](auto& o) { return o.traceFile == "t.jsonl" && o.lang == "ja" && o.scene == "Title"; }},
         {{"--help"}, [](auto& o) { return o.help; }},
+        {{"--version"}, [](auto& o) { return o.version; }},
+        {{"--window-size", "900x1600", "--fullscreen"},
+         [](auto& o) {
+             return o.windowWidth == 900 && o.windowHeight == 1600 && o.fullscreen && o.width == 450;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Line(c.args));
@@ -94,6 +99,8 @@ TEST(ProgramOptionsTest, BadCommandLinesSayWhatIsWrong) {
         {{"--safe-area", "0,0,0,800"}, "--safe-area"},
         {{"--safe-area", "0,100,450,800"}, "inside"},
         {{"--lang", "fr"}, "--lang"},
+        {{"--window-size", "10x800"}, "--window-size"},
+        {{"--fullscreen=1"}, "takes no value"},
         {{"--headless=yes"}, "takes no value"},
         {{"--fixed-step=1"}, "takes no value"},
         {{"--input", ""}, "--input"},
@@ -110,9 +117,11 @@ TEST(ProgramOptionsTest, BadCommandLinesSayWhatIsWrong) {
 
 TEST(ProgramOptionsTest, UsageDocumentsEveryOption) {
     std::string usage = ProgramOptions::Usage();
-    for (const char* opt : {"--headless", "--frames", "--seed", "--input", "--record", "--screenshot",
-                            "--data-dir", "--size", "--safe-area", "--mute", "--trace", "--bot", "--no-ads",
-                            "--debug-overlay", "--lang", "--scene", "--help", "--fixed-step"})
+    for (const char* opt :
+         {"--headless",    "--frames",        "--seed",      "--input", "--record", "--screenshot",
+          "--data-dir",    "--size",          "--safe-area", "--mute",  "--trace",  "--bot",
+          "--no-ads",      "--debug-overlay", "--lang",      "--scene", "--help",   "--version",
+          "--window-size", "--fullscreen",    "--fixed-step"})
         EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 }  // namespace

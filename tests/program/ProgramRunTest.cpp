@@ -142,11 +142,14 @@ TEST_F(ProgramRunTest, AnInstalledCopyRunsFromItsOwnPrefix) {
         << sub::Read(dir + "install.txt");
     for (const char* file :
          {"bin/loopburst", "share/loopburst/settings.json", "share/loopburst/Audio/SE",
-          "share/applications/loopburst.desktop", "share/icons/hicolor/48x48/apps/loopburst.png",
-          "share/icons/hicolor/256x256/apps/loopburst.png"})
+          "share/applications/jp.tirvane.LoopBurst.desktop",
+          "share/metainfo/jp.tirvane.LoopBurst.metainfo.xml", "share/man/man6/loopburst.6",
+          "share/doc/loopburst/copyright", "share/icons/hicolor/48x48/apps/jp.tirvane.LoopBurst.png",
+          "share/icons/hicolor/256x256/apps/jp.tirvane.LoopBurst.png"})
         EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
-    const std::string desktop = sub::Read(prefix + "/share/applications/loopburst.desktop");
-    for (const char* key : {"Type=Application", "Exec=loopburst", "Icon=loopburst", "Categories=Game;"})
+    const std::string desktop = sub::Read(prefix + "/share/applications/jp.tirvane.LoopBurst.desktop");
+    for (const char* key :
+         {"Type=Application", "Exec=loopburst", "Icon=jp.tirvane.LoopBurst", "Categories=Game;"})
         EXPECT_NE(desktop.find(key), std::string::npos) << key;
 
     ASSERT_EQ(Run({"--bot", "--scene", "Game", "--seed", "2", "--frames", "1200", "--trace", dir + "t.jsonl"},

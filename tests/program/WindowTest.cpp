@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Subprocess.h"
 
@@ -161,6 +163,65 @@ TEST(WindowTest, DrawsSuspendsWhileHiddenAndQuitsWhenClosed) {
     EXPECT_EQ(status, 0) << sub::Read(dir + "out.txt");
     if (!HasFailure()) fs::remove_all(dir);
 }
+
+TEST(WindowTest, TheConfigurationFileSizesTheWindowAndTheCommandLineWins) {
+    if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string dir = ::testing::TempDir() + "lb_window_config/";
+    fs::remove_all(dir);
+    fs::create_directories(dir + "config/loopburst");
+    std::ofstream(dir + "config/loopburst/loopburst.conf") << "window-size = 300x500\nlang = xx\n";
+    const struct Case {
+        std::vector<std::string> options;
+        int width, height;
+    } cases[] = {{{}, 300, 500}, {{"--window-size", "320x480"}, 320, 480}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const std::string env = dir + "display.txt", out = dir + "out.txt";
+        fs::remove(env);
+        std::vector<std::string> args = {
+            "xvfb-run",
+            "-a",
+            "-s",
+            "-screen 0 640x960x24",
+            "sh",
+            "-c",
+            "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > \"$1\"; cfg=$2 program=$3 data=$4; shift 4; "
+            "XDG_CONFIG_HOME=\"$cfg\" exec \"$program\" --frames 600 --data-dir \"$data\" \"$@\"",
+            "sh",
+            env,
+            dir + "config",
+            LB_PROGRAM,
+            dir + "data"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        pid_t pid = sub::Spawn(args, out);
+        ASSERT_TRUE(WaitUntil([&] { return sub::Lines(env).size() >= 2; }, 20.0)) << "xvfb-run did not start";
+        auto lines = sub::Lines(env);
+        setenv("DISPLAY", lines[0].c_str(), 1);
+        setenv("XAUTHORITY", lines[1].c_str(), 1);
+        Display* d = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (d = XOpenDisplay(nullptr)) != nullptr; }, 10.0))
+            << "no X display";
+        Window w = 0;
+        XWindowAttributes a{};
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                w = FindWindow(d, DefaultRootWindow(d), "LoopBurst");
+                return w && XGetWindowAttributes(d, w, &a) && a.width == c.width && a.height == c.height;
+            },
+            20.0))
+            << "window " << a.width << "x" << a.height << "\n"
+            << sub::Read(out);
+        XCloseDisplay(d);
+        EXPECT_EQ(sub::Wait(pid, 60.0), 0) << sub::Read(out);
+        // The bad line is named and skipped; the good one still applied.
+        EXPECT_NE(sub::Read(out).find("loopburst.conf:2: bad value for --lang"), std::string::npos)
+            << sub::Read(out);
+    }
+    if (!HasFailure()) fs::remove_all(dir);
+}
 #else
 TEST(WindowTest, DrawsSuspendsWhileHiddenAndQuitsWhenClosed) { GTEST_SKIP() << "built without Xlib"; }
+TEST(WindowTest, TheConfigurationFileSizesTheWindowAndTheCommandLineWins) {
+    GTEST_SKIP() << "built without Xlib";
+}
 #endif

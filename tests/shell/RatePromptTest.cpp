@@ -205,5 +205,42 @@ TEST_F(RatePromptTest, MessageBreaksIntoLinesThatFit) {
     }
 }
 
+TEST_F(RatePromptTest, JapaneseLinesBreakBetweenWords) {
+    const float size = RatePromptDialog::MessageFontSize;
+    // Where a break may fall: after a word and its particle or ending, never inside one ("ご協力く /
+    // ださい").
+    struct Case {
+        std::string text;
+        std::vector<std::string> words;
+        std::vector<float> widths;  // each at least as wide as the widest word
+    } cases[] = {
+        {"よろしければアプリの評価にご協力ください。",
+         {"よろしければ", "アプリの", "評価に", "ご協力ください。"},
+         {RatePromptDialog::MessageWidth, 420.0f, 300.0f}},
+        {"遊んでくれてありがとう！", {"遊んでくれてありがとう！"}, {RatePromptDialog::MessageWidth}},
+    };
+    for (const Case& c : cases) {
+        std::vector<size_t> allowed;
+        size_t at = 0;
+        for (const std::string& w : c.words) allowed.push_back(at += w.size());
+        for (float width : c.widths) {
+            SCOPED_TRACE(c.text + " in " + std::to_string(width));
+            const std::string wrapped = RatePromptDialog::WrapText(c.text, width, size);
+            size_t consumed = 0;
+            for (size_t i = 0; (i = wrapped.find('\n', i)) != std::string::npos; ++i) {
+                const size_t breakAt = i - consumed;  // bytes of the text before this break
+                ++consumed;
+                EXPECT_NE(std::find(allowed.begin(), allowed.end(), breakAt), allowed.end())
+                    << "a break inside a word:\n"
+                    << wrapped;
+            }
+            for (size_t i = 0, nl = 0; nl != std::string::npos; i = nl + 1) {
+                nl = wrapped.find('\n', i);
+                EXPECT_LE(Draw2D::MeasureText(wrapped.substr(i, nl - i), size).x, width) << wrapped;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace shelltest

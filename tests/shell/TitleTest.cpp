@@ -10,10 +10,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "services/FadeManager.h"
+#include "services/SaveData.h"
 #include "services/SeId.h"
 #include "shell/AboutView.h"
 #include "shell/OptionView.h"
 #include "shell/TitleView.h"
+#include "support/ButtonContrast.h"
 
 namespace shelltest {
 namespace {
@@ -59,6 +61,30 @@ TEST_F(TitleTest, MenuAndMusicComeAtTheEndOfTheFirstFrame) {
     // Only the ranking service of this platform is pictured.
     EXPECT_FALSE(Menu()->parts().imageGameCenter->gameObject()->activeInHierarchy());
     EXPECT_TRUE(Menu()->parts().imageGameService->gameObject()->activeInHierarchy());
+}
+
+TEST_F(TitleTest, BestScoreShowsOnceThereIsOne) {
+    // A fresh install has none to show; a best set since start-up shows when the menu comes back.
+    StartUp(TitleScene::Name);
+    Step();
+    ASSERT_NE(Menu(), nullptr);
+    const Text* best = Menu()->parts().textBestScore;
+    ASSERT_NE(best, nullptr);
+    EXPECT_FALSE(best->enabled());
+    SaveData::Instance().SetHighScore(3460);
+    Menu()->Hide();
+    Menu()->Show();
+    EXPECT_TRUE(best->enabled());
+    EXPECT_EQ(best->text, "BEST 3460");
+}
+
+TEST_F(TitleTest, EveryButtonLabelReadsOnItsFace) {
+    // The menu, the about and option views and the rate prompt, all built with the scene.
+    StartUp(TitleScene::Name);
+    Step();
+    const auto buttons = ButtonContrasts();
+    EXPECT_GE(buttons.size(), 8u);
+    for (const ButtonContrast& b : buttons) EXPECT_GE(b.ratio, 4.5f) << b.name << " \"" << b.label << "\"";
 }
 
 TEST_F(TitleTest, ButtonsAndBackKeyFollowTheListenerTable) {

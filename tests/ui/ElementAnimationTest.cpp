@@ -196,4 +196,32 @@ TEST_F(AnimationPlayerTest, StandsStillWhileTimeIsStoppedOrTheObjectInactive) {
     EXPECT_FALSE(player->IsPlaying());
 }
 
+TEST_F(AnimationPlayerTest, AMoveCanTakeJustPartOfItsClip) {
+    // The next caption waits hidden through the first 0.15 s of its 0.45 s clip; the last one has left
+    // in the first 0.15 s of its 0.3 s one: both keep their clip lengths.
+    player->AddClip(AnimationPlayer::PoseClip("Late", 0.45f, {{0, 0}, 2.0f, 0.0f}, {{0, 0}, 1.0f, 1.0f},
+                                              Ease::Linear, 0.15f));
+    player->AddClip(AnimationPlayer::PoseClip("Early", 0.3f, {{0, 0}, 1.0f, 1.0f}, {{0, 90}, 1.0f, 0.0f},
+                                              Ease::Linear, 0.0f, 0.15f));
+    auto alpha = [this] { return caption->GetComponent<CanvasGroup>()->alpha; };
+    player->Play("Late");
+    Frame(8);  // 0.133 s
+    EXPECT_EQ(alpha(), 0.0f);
+    Frame(10);  // 0.3 s: half-way through its move
+    EXPECT_NEAR(alpha(), 0.5f, 0.06f);
+    Frame(8);
+    EXPECT_TRUE(player->IsPlaying()) << "the clip keeps its length";
+    Frame(2);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(alpha(), 1.0f);
+
+    player->Play("Early");
+    Frame(10);  // 0.167 s: the move is over
+    EXPECT_EQ(alpha(), 0.0f);
+    EXPECT_EQ(caption->transform()->localPosition().y, 90.0f);
+    EXPECT_TRUE(player->IsPlaying());
+    Frame(9);
+    EXPECT_FALSE(player->IsPlaying());
+}
+
 }  // namespace

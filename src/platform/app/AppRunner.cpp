@@ -96,10 +96,12 @@ bool Runner::OpenWindow() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
     _sdlReady = true;
-    int ww = _o.width, wh = _o.height;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (_o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int ww = _o.windowWidth > 0 ? _o.windowWidth : _o.width;
+    int wh = _o.windowHeight > 0 ? _o.windowHeight : _o.height;
     Host::WindowSizeFor(ww, wh);
-    _window = SDL_CreateWindow("LoopBurst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    _window = SDL_CreateWindow("LoopBurst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
     if (!_window) return false;
     _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
@@ -235,6 +237,9 @@ int Runner::Start(const std::string& firstScene) {
         Random::InitState(*_o.seed);
     else if (!_o.headless)
         Random::InitState(std::random_device{}());
+    // Every copy has its settings.json; without it the files are not where this copy looks.
+    if (Assets::Find("settings.json").empty())
+        return Fail(1, "cannot find the game's files; looked in " + Assets::Explain());
     if (!_o.traceFile.empty() && !Trace::Open(_o.traceFile))
         return Fail(2, "cannot write the trace file " + _o.traceFile);
     if (Trace::enabled()) {

@@ -2,12 +2,24 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+
+#include "platform/io/Files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 std::string g_exeDir;
+
+std::string ExeDir() {
+    if (g_exeDir.empty()) {
+        std::error_code ec;
+        fs::path p = fs::canonical("/proc/self/exe", ec);
+        if (!ec) g_exeDir = p.parent_path().string();
+    }
+    return g_exeDir;
 }
+}  // namespace
 
 void Assets::SetExecutablePath(const std::string& argv0) {
     std::error_code ec;
@@ -18,20 +30,30 @@ void Assets::SetExecutablePath(const std::string& argv0) {
 
 std::vector<std::string> Assets::Roots() {
     std::vector<std::string> roots;
-    if (const char* env = std::getenv("LOOPBURST_ASSETS")) roots.push_back(env);
-    if (!g_exeDir.empty()) {
-        // An installed copy uses its own files only, never a build tree that happens to still be there.
-        fs::path installed = (fs::path(g_exeDir) / ".." / "share" / "loopburst").lexically_normal();
-        std::error_code ec;
-        if (fs::is_directory(installed, ec)) {
-            roots.push_back(installed.string());
-            return roots;
-        }
+    if (const char* env = std::getenv("LOOPBURST_ASSETS"); env && *env) roots.push_back(env);
+    const std::string exe = ExeDir();
+    if (exe.empty()) return roots;
+    std::string list;
+    if (Files::ReadAll(exe + "/" + kBuildTreeList, 64 * 1024, list) == Files::ReadResult::Ok) {
+        std::istringstream in(list);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] == '/') roots.push_back(line);
+        return roots;
     }
-    roots.push_back(LB_ASSET_DIR_BUILD);
-    roots.push_back(LB_ASSET_DIR_SOURCE);
-    roots.push_back(LB_INSTALL_DATADIR);
+    // An installed copy uses its own files only: without them it finds nothing and says so.
+    std::error_code ec;
+    fs::path installed = (fs::path(exe) / ".." / "share" / "loopburst").lexically_normal();
+    if (fs::is_directory(installed, ec)) roots.push_back(installed.string());
     return roots;
+}
+
+std::string Assets::Explain() {
+    std::string where;
+    if (const char* env = std::getenv("LOOPBURST_ASSETS"); env && *env) where += std::string(env) + ", ";
+    const std::string exe = ExeDir();
+    where += (fs::path(exe) / ".." / "share" / "loopburst").lexically_normal().string();
+    where += " (or a build tree's " + std::string(kBuildTreeList) + " beside " + exe + ")";
+    return where;
 }
 
 std::string Assets::Find(const std::string& relative) {

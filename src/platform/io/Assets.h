@@ -1,13 +1,19 @@
 #pragma once
-// Finds the game's asset files: generated ones in the build tree, hand-made ones in the source tree, or
-// the installed copy. LOOPBURST_ASSETS names an extra folder searched first.
+// Finds the game's asset files. LOOPBURST_ASSETS names a folder searched first. Then, found from where
+// the program itself lies and never from a path built into it: in a build tree, the folders listed in
+// "loopburst-assets.txt" beside the program (the generated assets, then the hand-made ones); in an
+// installed copy, ../share/loopburst.
 #include <string>
 #include <vector>
 
 class Assets {
 public:
+    static constexpr const char* kBuildTreeList = "loopburst-assets.txt";
+
     // Full path of an existing file or folder under one of the asset roots, or "" when there is none.
     static std::string Find(const std::string& relative);
     static std::vector<std::string> Roots();
+    // Where the roots are looked for, for the message when nothing is found.
+    static std::string Explain();
     static void SetExecutablePath(const std::string& argv0);
 };

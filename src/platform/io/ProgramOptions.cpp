@@ -18,6 +18,18 @@ bool ParseInt(const std::string& s, T& out, T lo, T hi) {
     return true;
 }
 
+// "WxH" (or "WXH"), each side 16..max.
+bool ParseSize(const std::string& s, int& width, int& height, int max) {
+    size_t x = s.find_first_of("xX");
+    int w = 0, h = 0;
+    if (x == std::string::npos || !ParseInt(s.substr(0, x), w, 16, max) ||
+        !ParseInt(s.substr(x + 1), h, 16, max))
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 bool ParseFloat(const std::string& s, float& out) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -55,6 +67,8 @@ Running
   --seed N              seed the random source (0..4294967295) for repeatable boards
   --data-dir DIR        keep the save file and other per-user files in DIR (created if missing)
   --size WxH            window and game screen size in pixels (default 450x800)
+  --window-size WxH     window size in pixels; the game screen keeps its size and is scaled to fit
+  --fullscreen          fill the whole display (the game screen is scaled to fit)
   --safe-area X,Y,W,H   the screen's safe area in pixels, origin bottom-left (default: whole screen)
   --mute                no sound
   --lang en|ja          language of the texts instead of the system's
@@ -71,6 +85,7 @@ Testing aids
   --no-ads              show no advertisements
   --debug-overlay       show the debug overlay (frame rate, memory)
   --help                show this text
+  --version             show the program's version
 
 Input files: one event per line, '#' starts a comment, blank lines are ignored.
   FRAME down X Y        the pointer goes down at (X, Y)
@@ -81,6 +96,10 @@ Input files: one event per line, '#' starts a comment, blank lines are ignored.
 FRAME is the frame number (the first frame is 1) whose input the event is; events of one frame apply
 in file order, the pointer keeps its state between events. X and Y are game-screen pixels with the
 origin at the bottom-left. A press and its release need different frames.
+
+Configuration: a window run first reads loopburst.conf in the loopburst folder of the XDG config
+folder ($XDG_CONFIG_HOME, else ~/.config): one "key = value" a line, '#' starts a comment, for the keys
+window-size, fullscreen (true or false) and lang. Options on the command line win over it.
 
 Exit status: 0 on a normal end, 1 when the program cannot run, 2 for a bad command line.
 )";
@@ -93,7 +112,7 @@ bool ProgramOptions::Parse(int argc, const char* const* argv, ProgramOptions& ou
 }
 
 bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions& out, std::string& error) {
-    ProgramOptions o;
+    ProgramOptions o = out;
     bool safeAreaGiven = false;
     std::string safeAreaText;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -143,6 +162,10 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
             if (!flag(o.debugOverlay)) return false;
         } else if (arg == "--help" || arg == "-h") {
             if (!flag(o.help)) return false;
+        } else if (arg == "--version") {
+            if (!flag(o.version)) return false;
+        } else if (arg == "--fullscreen") {
+            if (!flag(o.fullscreen)) return false;
         } else if (arg == "--frames") {
             if (!take()) return false;
             if (!ParseInt(value, o.frames, 1, 1000000000)) return bad("a whole number of frames, at least 1");
@@ -172,10 +195,11 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
             o.screenshots.push_back(shot);
         } else if (arg == "--size") {
             if (!take()) return false;
-            size_t x = value.find_first_of("xX");
-            if (x == std::string::npos || !ParseInt(value.substr(0, x), o.width, 16, 8192) ||
-                !ParseInt(value.substr(x + 1), o.height, 16, 8192))
-                return bad("WxH, each 16..8192, e.g. 450x800");
+            if (!ParseSize(value, o.width, o.height, 8192)) return bad("WxH, each 16..8192, e.g. 450x800");
+        } else if (arg == "--window-size") {
+            if (!take()) return false;
+            if (!ParseSize(value, o.windowWidth, o.windowHeight, 16384))
+                return bad("WxH, each 16..16384, e.g. 900x1600");
         } else if (arg == "--safe-area") {
             if (!take()) return false;
             auto parts = Split(value, ',');

@@ -26,6 +26,9 @@ struct ProgramOptions {
     std::string dataDir;
     int width = 450;  // window and game Screen
     int height = 800;
+    int windowWidth = 0;  // 0: the game screen's size
+    int windowHeight = 0;
+    bool fullscreen = false;
     std::optional<Rect> safeArea;
     bool mute = false;
     std::string traceFile;
@@ -35,8 +38,11 @@ struct ProgramOptions {
     std::string lang;   // "", "en" or "ja"
     std::string scene;  // "": the registry's first scene
     bool help = false;
+    bool version = false;
 
-    // argv[0] is the program name. On failure returns false and sets `error` to one line.
+    // argv[0] is the program name. Options given set their fields on top of what `out` holds (the
+    // defaults, or the configuration file's values). On failure returns false, leaves `out` as it was
+    // and sets `error` to one line.
     static bool Parse(int argc, const char* const* argv, ProgramOptions& out, std::string& error);
     static bool Parse(const std::vector<std::string>& args, ProgramOptions& out,
                       std::string& error);  // no argv[0]

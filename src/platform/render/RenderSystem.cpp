@@ -288,12 +288,60 @@ void RenderSystem::AddMesh(const MeshRenderer& mr) {
     }
     const Color colors[4] = {mat.color, mat.color, mat.color, mat.color};
     const SDL_BlendMode blend = blendFor(mat.color, mat.color);
+    if (mr.bevel > 0.0f && !tex) {
+        AddBevelledCube(mr, model, inverse, blend);
+        return;
+    }
     for (const CubeFace& f : kCubeFaces) {
         Vector3 c = f.n * 0.5f;
         const Vector3 corners[4] = {c - f.right * 0.5f - f.up * 0.5f, c + f.right * 0.5f - f.up * 0.5f,
                                     c + f.right * 0.5f + f.up * 0.5f, c - f.right * 0.5f + f.up * 0.5f};
         AddQuad(model, corners, TransformNormal(inverse, f.n), false, colors, kQuadUv, mr.lit, tex, blend,
                 mr.sortingOrder, 0);
+    }
+}
+
+void RenderSystem::AddBevelledCube(const MeshRenderer& mr, const Matrix4& model, const Matrix4& inverse,
+                                   SDL_BlendMode blend) {
+    const Color c = mr.sharedMaterial().color;
+    const Color all[4] = {c, c, c, c};
+    const float h = 0.5f, in = 0.5f - std::min(mr.bevel, 0.45f);
+    constexpr float Lean = 0.9f;  // how far a rim's normal leans out from the face's
+    for (const CubeFace& f : kCubeFaces) {
+        const Vector3 o = f.n * 0.5f;
+        auto at = [&](float x, float y) { return o + f.right * x + f.up * y; };
+        const Vector3 inner[4] = {at(-in, -in), at(in, -in), at(in, in), at(-in, in)};
+        const Vector3 outer[4] = {at(-h, -h), at(h, -h), at(h, h), at(-h, h)};
+        const Vector3 faceNormal = TransformNormal(inverse, f.n);
+        // Culled as a whole by the face's own normal: rims of a face turned away stay hidden too.
+        const Vector3 centre = model.MultiplyPoint3x4(o);
+        const Vector3 toViewer = _orthographic ? -_cameraForward : (_cameraPosition - centre);
+        if (Vector3::Dot(faceNormal, toViewer) < 0.0f) continue;
+        if (mr.shine > 0.0f) {
+            // The inner square in two parts: a lighter band across its upper part.
+            const float y0 = in * 0.15f, y1 = in * 0.75f;
+            const Vector3 low[4] = {inner[0], inner[1], at(in, y0), at(-in, y0)};
+            const Vector3 band[4] = {at(-in, y0), at(in, y0), at(in, y1), at(-in, y1)};
+            const Vector3 high[4] = {at(-in, y1), at(in, y1), inner[2], inner[3]};
+            const float k = std::clamp(mr.shine, 0.0f, 1.0f);
+            const Color lit{c.r + (1.0f - c.r) * k, c.g + (1.0f - c.g) * k, c.b + (1.0f - c.b) * k, c.a};
+            const Color shineColors[4] = {lit, lit, lit, lit};
+            AddQuad(model, low, faceNormal, false, all, kQuadUv, mr.lit, nullptr, blend, mr.sortingOrder, 0);
+            AddQuad(model, band, faceNormal, false, shineColors, kQuadUv, mr.lit, nullptr, blend,
+                    mr.sortingOrder, 0);
+            AddQuad(model, high, faceNormal, false, all, kQuadUv, mr.lit, nullptr, blend, mr.sortingOrder, 0);
+        } else {
+            AddQuad(model, inner, faceNormal, false, all, kQuadUv, mr.lit, nullptr, blend, mr.sortingOrder,
+                    0);
+        }
+        // The four rims, each between an outer edge and the inner square's edge.
+        for (int e = 0; e < 4; ++e) {
+            const int a = e, b = (e + 1) % 4;
+            const Vector3 rim[4] = {outer[a], outer[b], inner[b], inner[a]};
+            const Vector3 mid = (outer[a] + outer[b]) * 0.5f - o;
+            const Vector3 n = TransformNormal(inverse, (f.n + mid.Normalized() * Lean).Normalized());
+            AddQuad(model, rim, n, true, all, kQuadUv, mr.lit, nullptr, blend, mr.sortingOrder, 0);
+        }
     }
 }
 

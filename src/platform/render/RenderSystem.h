@@ -75,6 +75,8 @@ private:
     };
     void DrawCamera(const Camera& camera);
     void AddMesh(const MeshRenderer& mr);
+    void AddBevelledCube(const MeshRenderer& mr, const Matrix4& model, const Matrix4& inverse,
+                         SDL_BlendMode blend);
     void AddSprite(const SpriteRenderer& sr);
     // One planar polygon of four corners (object space) with per-corner colour and uv.
     void AddQuad(const Matrix4& model, const Vector3 corners[4], Vector3 worldNormal, bool twoSided,

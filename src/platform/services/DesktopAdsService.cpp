@@ -119,11 +119,22 @@ Rect ScreenRect() {
 
 Rect Inset(Rect r, float d) { return {r.x + d, r.y + d, r.width - 2.0f * d, r.height - 2.0f * d}; }
 
-const Color FrameColor = Color::Hex(0xb8bec6);
-const Color FillColor = Color::Hex(0x2a2f36);
-const Color LabelColor = Color::Hex(0xf2f4f7);
-const Color HintColor = Color::Hex(0x9aa3ad);
-const Color ScreenColor = Color::Hex(0x15181c);
+// A calm panel in the house colours: a navy face with a fine lighter rim, a small "AD" tag in the corner
+// and the placement named in muted letters, so the stand-in reads as a reserved place and not as a fault.
+const Color FrameColor = Color::Hex(0x3d4680);
+const Color FillColor = Color::Hex(0x222849);
+const Color LabelColor = Color::Hex(0xd9dcf0);
+const Color HintColor = Color::Hex(0xa9b0d6);
+const Color ScreenColor = Color::Hex(0x12162f);
+const Color TagColor = Color::Hex(0xffd166);
+const Color TagTextColor = Color::Hex(0x141830);
+
+void DrawTag(Rect panel, float s) {
+    const float h = std::min(30.0f * s, panel.height * 0.42f), w = h * 1.7f, m = std::min(8.0f * s, h * 0.3f);
+    const Rect tag{panel.x + m, panel.yMax() - m - h, w, h};
+    Draw2D::FillRect(tag, TagColor);
+    Draw2D::Text("AD", tag, h * 0.7f, TagTextColor, TextAlign::MiddleCenter, true);
+}
 const Color ProgressColor = Color::Hex(0xf0b429);
 }  // namespace
 
@@ -298,8 +309,9 @@ void DesktopAdsService::DrawScreen() {
     ForEachPlaceholder([s, progress](const Placeholder& ph) {
         if (ph.kind == Placeholder::Kind::Banner) {
             Draw2D::FillRect(ph.rect, FrameColor);
-            Draw2D::FillRect(Inset(ph.rect, 3.0f * s), FillColor);
-            Draw2D::Text(ph.label, ph.rect, std::min(ph.rect.height * 0.4f, 40.0f * s), LabelColor);
+            Draw2D::FillRect(Inset(ph.rect, 2.0f * s), FillColor);
+            DrawTag(ph.rect, s);
+            Draw2D::Text(ph.label, ph.rect, std::min(ph.rect.height * 0.34f, 34.0f * s), HintColor);
             return;
         }
         Draw2D::FillRect(ph.rect, ScreenColor);
@@ -307,7 +319,8 @@ void DesktopAdsService::DrawScreen() {
         Rect panel{safe.x + (safe.width - 600.0f * s) * 0.5f, safe.y + (safe.height - 800.0f * s) * 0.5f,
                    600.0f * s, 800.0f * s};
         Draw2D::FillRect(panel, FrameColor);
-        Draw2D::FillRect(Inset(panel, 4.0f * s), FillColor);
+        Draw2D::FillRect(Inset(panel, 2.0f * s), FillColor);
+        DrawTag(panel, s);
         Draw2D::Text(ph.label, panel, 48.0f * s, LabelColor);
         Rect hint{panel.x, panel.y + 40.0f * s, panel.width, 60.0f * s};
         Draw2D::Text("Backspace or \xc3\x97 closes", hint, 28.0f * s, HintColor);

@@ -56,9 +56,13 @@ void AnimationPlayer::ApplyPose(GameObject& target, const UIPose& pose) {
     g->alpha = pose.alpha;
 }
 
-AnimationClip AnimationPlayer::PoseClip(std::string name, float duration, UIPose from, UIPose to, Ease ease) {
-    auto apply = [from, to, duration, ease](GameObject& target, float time) {
-        float k = duration > 0.0f ? Easing::Evaluate(ease, time / duration) : 1.0f;
+AnimationClip AnimationPlayer::PoseClip(std::string name, float duration, UIPose from, UIPose to, Ease ease,
+                                        float moveStart, float moveEnd) {
+    const float end = moveEnd < 0.0f ? duration : moveEnd;
+    auto apply = [from, to, moveStart, end, ease](GameObject& target, float time) {
+        float k = end > moveStart
+                      ? Easing::Evaluate(ease, Mathf::Clamp01((time - moveStart) / (end - moveStart)))
+                      : (time >= end ? 1.0f : 0.0f);
         UIPose p;
         p.offset = {from.offset.x + (to.offset.x - from.offset.x) * k,
                     from.offset.y + (to.offset.y - from.offset.y) * k};

@@ -45,9 +45,10 @@ public:
     bool IsPlaying(std::string_view name) const;
     float time() const { return _time; }
 
-    // A clip from one pose to another with an ease.
+    // A clip from one pose to another with an ease. The move may take only part of the clip: it holds
+    // `from` until `moveStart` and reaches `to` at `moveEnd` (negative: the clip's end), then holds it.
     static AnimationClip PoseClip(std::string name, float duration, UIPose from, UIPose to,
-                                  Ease ease = Ease::OutQuad);
+                                  Ease ease = Ease::OutQuad, float moveStart = 0.0f, float moveEnd = -1.0f);
     static void ApplyPose(GameObject& target, const UIPose& pose);
 
 protected:

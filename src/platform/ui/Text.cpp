@@ -14,5 +14,15 @@ void Text::DrawAt(const Rect& sr, const UIMapping& map, Color factor) {
         Color sc = Multiply(shadowColor, Color{1.0f, 1.0f, 1.0f, factor.a * color.a});
         Draw2D::Text(text, s, px, sc, alignment, bold);
     }
+    if (outlineColor.a > 0.0f && outlineWidth > 0.0f) {
+        const float ox = outlineWidth * std::fabs(map.sx), oy = outlineWidth * std::fabs(map.sy);
+        const Color oc = Multiply(outlineColor, Color{1.0f, 1.0f, 1.0f, factor.a * color.a});
+        // Eight copies round the glyphs: the four sides and the four corners (a little closer in).
+        static constexpr float Ring[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                             {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+        for (const auto& d : Ring)
+            Draw2D::Text(text, Rect{sr.x + d[0] * ox, sr.y + d[1] * oy, sr.width, sr.height}, px, oc,
+                         alignment, bold);
+    }
     Draw2D::Text(text, sr, px, c, alignment, bold);
 }

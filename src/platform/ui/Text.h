@@ -18,6 +18,10 @@ public:
     // A drop shadow, drawn first, offset in local units (none when the colour's alpha is 0).
     Color shadowColor = Color::clear();
     Vector2 shadowOffset{2.0f, -2.0f};
+    // An outline all round the glyphs, `outlineWidth` local units thick (none when the colour's alpha is 0):
+    // the words read on any background.
+    Color outlineColor = Color::clear();
+    float outlineWidth = 0.0f;
 
     void SetText(const std::string& s) { text = s; }
     void DrawAt(const Rect& screenRect, const UIMapping& map, Color factor) override;

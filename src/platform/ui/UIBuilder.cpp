@@ -1,5 +1,8 @@
 #include "platform/ui/UIBuilder.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/objects/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -55,6 +58,25 @@ Text* CreateText(Transform* parent, const std::string& name, const std::string& 
     return t;
 }
 
+}  // namespace UIBuilder
+
+namespace UIStyle {
+namespace {
+float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float Luminance(Color c) { return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b); }
+}  // namespace
+
+float ContrastRatio(Color a, Color b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+Color LabelOn(Color face) {
+    return ContrastRatio(TextLight, face) >= ContrastRatio(LabelDark, face) ? TextLight : LabelDark;
+}
+}  // namespace UIStyle
+
+namespace UIBuilder {
 Button* CreateButton(Transform* parent, const std::string& name, const std::string& label, Vector2 anchor,
                      Vector2 position, Vector2 size, Color color, float fontSize) {
     Image* bg = CreateImage(parent, name, anchor, position, size, color, UIStyle::ButtonRadius);
@@ -69,9 +91,10 @@ Button* CreateButton(Transform* parent, const std::string& name, const std::stri
     auto* t = lr->gameObject()->AddComponent<Text>();
     t->text = label;
     t->fontSize = fontSize;
-    t->color = UIStyle::TextLight;
+    t->color = UIStyle::LabelOn(color);
     t->bold = true;
-    t->shadowColor = UIStyle::Shadow;
+    // A drop shadow sets light words off the face; dark words need none.
+    t->shadowColor = t->color == UIStyle::TextLight ? UIStyle::Shadow : Color::clear();
     return b;
 }
 
