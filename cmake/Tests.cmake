@@ -71,6 +71,14 @@ if(LB_FUZZ)
   endforeach()
 endif()
 
+# A window run under the sanitizers must end cleanly (exit 0, no leak report) on a virtual display.
+if(LB_SANITIZE OR LB_FUZZ)
+  add_test(NAME window.sanitized
+    COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || exit 77; d=$(mktemp -d) || exit 1; xvfb-run -a \"$1\" --scene Game --frames 180 --data-dir \"$d\"; r=$?; rm -rf \"$d\"; exit $r"
+            sh $<TARGET_FILE:loopburst>)
+  set_tests_properties(window.sanitized PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
+
 # Benchmarks.
 file(GLOB LB_BENCH_SOURCES CONFIGURE_DEPENDS bench/*.cpp)
 if(LB_BENCH_SOURCES)

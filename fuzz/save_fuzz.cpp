@@ -33,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto record = SaveData::Decode(in)) {
         auto file = SaveData::Encode(*record);
         Check(file.has_value());
-        Check(SaveData::Decode(*file) == record);
+        SaveDataObject written = *record;
+        written.version = 1;  // the writer always writes the format's version
+        Check(SaveData::Decode(*file) == written);
     }
 
     // Each layer on its own, so the fuzzer reaches the inner readers without getting through the cipher.

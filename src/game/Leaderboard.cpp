@@ -1,10 +1,10 @@
 #include "game/Leaderboard.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Application.h"
-#include "platform/io/DataSync.h"
+#include "platform/app/Log.h"
+#include "platform/io/Files.h"
 #include "platform/io/Settings.h"
 #include "platform/io/Trace.h"
 
@@ -16,11 +16,10 @@ void Leaderboard::SubmitScore(int64_t score) { SubmitScore(ScoreLeaderboardId(),
 
 void Leaderboard::SubmitScore(const std::string& leaderboardId, int64_t score) {
     nlohmann::ordered_json line{{"leaderboard", leaderboardId}, {"score", score}};
-    std::ofstream out(Path(), std::ios::app | std::ios::binary);
-    if (out) out << line.dump() << '\n';
-    out.close();  // a failure to write shows up here too
-    const bool written = !out.fail();
-    if (written) DataSync::AfterWrite();  // in a page, the data folder is stored after every write
+    std::string why;
+    const bool written = Files::AppendLine(Path(), line.dump(), &why);
+    // The service would not say either, but a player whose scores vanish should be able to find out why.
+    if (!written) Log::Warning("the score was not recorded: " + why);
     if (Trace::enabled())
         Trace::Write("leaderboard", {{"leaderboard", leaderboardId}, {"score", score}, {"written", written}});
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The online score leaderboard, on the desktop a local file: every submission is one JSON line
-// ({"leaderboard": id, "score": n}) appended to "leaderboard.jsonl" in the data folder. Like the real
-// service it answers nothing: a failed write is neither reported nor retried.
+// ({"leaderboard": id, "score": n}) appended whole, or not at all, to "leaderboard.jsonl" in the data
+// folder. Like the real service it answers the game nothing and a failed write is not retried; the trace
+// line says whether it was written and stderr why not.
 #include <cstdint>
 #include <string>
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Application.h"
+#include "platform/app/Log.h"
 #include "platform/io/Files.h"
 #include "platform/io/Trace.h"
 
@@ -62,7 +63,9 @@ void RatePrompt::Save() const {
     nlohmann::ordered_json j{
         {"events", _eventCount}, {"askedAt", _askedAtCount}, {"answer", static_cast<int32_t>(_answer)}};
     // Replaced whole, like the save file: a crash or a full disk keeps the previous answers.
-    Files::WriteAtomic(PromptPath(), j.dump() + '\n');
+    std::string why;
+    if (!Files::WriteAtomic(PromptPath(), j.dump() + '\n', &why))
+        Log::Warning("the rate prompt's answers were not kept: " + why);
 }
 
 void RatePrompt::IncrementCustomEventCount() {

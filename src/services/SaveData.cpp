@@ -1,10 +1,16 @@
 #include "services/SaveData.h"
 
+#include <stdio.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "platform/app/Application.h"
-#include "platform/app/Debug.h"
+#include "platform/app/Log.h"
 #include "platform/io/Files.h"
 #include "platform/io/Trace.h"
 #include "services/Crypt.h"
@@ -77,12 +83,31 @@ private:
     std::size_t _pos = 0;
 };
 
-void TraceRecord(const char* event, const char* result, const SaveDataObject& r) {
+void TraceRecord(const char* event, const char* result, const SaveDataObject& r,
+                 const std::string& extraKey = "", const std::string& extra = "") {
     if (!Trace::enabled()) return;
-    Trace::Write(event, {{"result", result},
-                         {"bgmVolume", r.bgmVolume},
-                         {"seVolume", r.seVolume},
-                         {"highScore", r.highScore}});
+    nlohmann::ordered_json fields{
+        {"result", result}, {"bgmVolume", r.bgmVolume}, {"seVolume", r.seVolume}, {"highScore", r.highScore}};
+    if (!extraKey.empty()) fields[extraKey] = extra;
+    Trace::Write(event, fields);
+}
+
+// The numbers of the rejected files kept beside the save ("savedata.json.rejected-N"), oldest first.
+std::vector<long> RejectedNumbers(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path p(path);
+    const std::string prefix = p.filename().string() + SaveData::RejectedSuffix;
+    std::vector<long> numbers;
+    std::error_code ec;
+    for (fs::directory_iterator it(p.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        numbers.push_back(std::stol(digits));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 }  // namespace
 
@@ -140,7 +165,10 @@ std::optional<std::string> SaveData::ReadStringStream(std::string_view stream) {
 }
 
 std::optional<std::string> SaveData::Encode(const SaveDataObject& record) {
-    std::string text = record.ToJson();
+    // The file's format is version 1, whatever number an older file brought in.
+    SaveDataObject written = record;
+    written.version = 1;
+    std::string text = written.ToJson();
     if (EncodingMode) {
         auto crypt = Crypt::Encrypt(text);
         if (!crypt) return std::nullopt;
@@ -160,33 +188,64 @@ std::optional<SaveDataObject> SaveData::Decode(std::string_view file) {
 }
 
 bool SaveData::Save() {
-    auto file = Encode(_data);
-    bool ok = file && Files::WriteAtomic(Path(), *file);
-    if (!ok) Debug::LogWarning("SaveData: the save file was not written; the previous one is kept");
-    TraceRecord("save", ok ? "ok" : "failed", _data);
+    std::string why;
+    bool ok = false;
+    if (Application::persistentDataPath().empty()) {
+        why = Application::persistentDataPathError();
+    } else if (_rejectedInPlace) {
+        why = "the rejected save file " + Path() + " could not be moved aside, so it is not overwritten";
+    } else if (auto file = Encode(_data)) {
+        ok = Files::WriteAtomic(Path(), *file, &why);
+    } else {
+        why = "no usable cipher key in the settings";
+    }
+    if (!ok) Log::Warning("the game was not saved (" + why + "); the previous save file is kept");
+    TraceRecord("save", ok ? "ok" : "failed", _data, ok ? "" : "reason", why);
     return ok;
 }
 
+std::string SaveData::MoveAside(const std::string& path) {
+    auto numbers = RejectedNumbers(path);
+    const long next = numbers.empty() ? 1 : numbers.back() + 1;
+    const std::string aside = path + RejectedSuffix + std::to_string(next);
+    // rename never replaces a folder and the number is new, so nothing kept is lost here.
+    if (::rename(path.c_str(), aside.c_str()) != 0) return std::string();
+    numbers.push_back(next);
+    std::error_code ec;
+    for (std::size_t i = 0; i + MaxRejectedKept < numbers.size(); ++i)
+        std::filesystem::remove_all(path + RejectedSuffix + std::to_string(numbers[i]), ec);
+    return aside;
+}
+
 bool SaveData::Load() {
-    std::string file;
-    switch (Files::ReadAll(Path(), MaxFileSize, file)) {
+    _rejectedInPlace = false;
+    if (Application::persistentDataPath().empty()) return false;  // nowhere to look; the run says why
+    std::string file, why;
+    const std::string path = Path();
+    switch (Files::ReadAll(path, MaxFileSize, file, &why)) {
         case Files::ReadResult::Missing:
             TraceRecord("load", "missing", _data);
             return false;
         case Files::ReadResult::Failed:
-            Debug::LogWarning("SaveData: the save file could not be read");
-            TraceRecord("load", "rejected", _data);
-            return false;
+            break;
         case Files::ReadResult::Ok:
+            if (auto record = Decode(file)) {
+                _data = *record;
+                TraceRecord("load", "ok", _data);
+                return true;
+            }
+            why = "not a save record";
             break;
     }
-    auto record = Decode(file);
-    if (!record) {
-        Debug::LogWarning("SaveData: the save file is not a save record; keeping the current values");
-        TraceRecord("load", "rejected", _data);
-        return false;
+    // Kept, never overwritten: the player's best may be in there, and the file says what went wrong.
+    const std::string aside = MoveAside(path);
+    if (aside.empty()) {
+        _rejectedInPlace = true;
+        Log::Warning("the save file " + path + " was rejected (" + why + ") and cannot be moved aside (" +
+                     std::strerror(errno) + "); it is left as it is and the game will not save");
+    } else {
+        Log::Warning("the save file " + path + " was rejected (" + why + "); it is kept as " + aside);
     }
-    _data = *record;
-    TraceRecord("load", "ok", _data);
-    return true;
+    TraceRecord("load", "rejected", _data, "kept", aside.empty() ? path : aside);
+    return false;
 }

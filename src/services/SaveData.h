@@ -27,8 +27,13 @@ public:
     // Returns whether the new file is in place.
     bool Save();
     // Reads the file into the current record. Returns true when it did; a missing or malformed file
-    // leaves the record as it was and returns false.
+    // leaves the record as it was and returns false. A file that is there but rejected (unreadable, not
+    // a save record, a key of the wrong type) is first renamed "savedata.json.rejected-N", so no later
+    // Save overwrites it; the newest MaxRejectedKept of those are kept. Should the rename fail, Save
+    // refuses to write until the next Load.
     bool Load();
+    static constexpr const char* RejectedSuffix = ".rejected-";
+    static constexpr std::size_t MaxRejectedKept = 5;
     void Dump() {}
 
     void SetBgmVolume(int volume);
@@ -42,7 +47,10 @@ public:
 
     const SaveDataObject& Data() const { return _data; }
     // Back to a new record (tests; the run itself never forgets its record).
-    void Reset() { _data = SaveDataObject{}; }
+    void Reset() {
+        _data = SaveDataObject{};
+        _rejectedInPlace = false;
+    }
 
     // Full path of the save file.
     static std::string Path();
@@ -58,5 +66,9 @@ public:
 
 private:
     SaveData() = default;
+    // Renames the rejected file at `path` to the next free "<path>.rejected-N" and drops the oldest beyond
+    // MaxRejectedKept; the new name, or "" when the rename failed (errno says why).
+    static std::string MoveAside(const std::string& path);
     SaveDataObject _data;
+    bool _rejectedInPlace = false;
 };

@@ -39,8 +39,10 @@ void SimpleSoundManager::Awake() {
     for (auto& s : _seSources) s = gameObject()->AddComponent<AudioSource>();
     _seClips = AudioResources::LoadAll("Audio/SE");
     _bgmClips = AudioResources::LoadAll("Audio/BGM");
-    for (int i = 0; i < static_cast<int>(_seClips.size()); ++i) _seIndexes[_seClips[i]->name()] = i;
-    for (int i = 0; i < static_cast<int>(_bgmClips.size()); ++i) _bgmIndexes[_bgmClips[i]->name()] = i;
+    for (int i = 0; i < static_cast<int>(_seClips.size()); ++i)
+        if (_seClips[i]) _seIndexes[_seClips[i]->name()] = i;
+    for (int i = 0; i < static_cast<int>(_bgmClips.size()); ++i)
+        if (_bgmClips[i]) _bgmIndexes[_bgmClips[i]->name()] = i;
 }
 
 AudioSource* SimpleSoundManager::SeSource(int channel) const {
@@ -59,7 +61,7 @@ void SimpleSoundManager::PlaySe(int index, float pitch) {
 }
 
 void SimpleSoundManager::PlayBgm(int index) {
-    if (!_bgmSource || index < 0 || index >= static_cast<int>(_bgmClips.size())) return;
+    if (!_bgmSource || index < 0 || index >= static_cast<int>(_bgmClips.size()) || !_bgmClips[index]) return;
     if (_bgmSource->clip() == _bgmClips[index]) return;  // the track goes on where it is
     _bgmSource->Stop();
     _bgmSource->SetClip(_bgmClips[index]);
@@ -118,6 +120,10 @@ void SimpleSoundManager::ManagedUpdate() {
 void SimpleSoundManager::StartSe(int index, float pitch) {
     if (index < 0 || index >= static_cast<int>(_seClips.size())) {
         TraceDropped(index, pitch, "out_of_range");
+        return;
+    }
+    if (!_seClips[index]) {  // its file is missing or broken: only this sound is silent
+        TraceDropped(index, pitch, "missing");
         return;
     }
     for (int ch = 0; ch < NUM_CHANNEL; ++ch) {

@@ -85,18 +85,21 @@ TEST_F(AudioClipTest, UnreadableFilesGiveNoClip) {
     EXPECT_EQ(AudioClip::LoadWAV((dir / "missing.wav").string()), nullptr);
 }
 
-TEST_F(AudioClipTest, FolderListsClipsInFileNameOrder) {
+// A clip's id is the number its file starts with, so a missing or broken clip silences only itself and
+// every later id keeps its sound; a file without a number comes after the numbered ones.
+TEST_F(AudioClipTest, FolderPutsEachClipAtItsFilesNumber) {
     const fs::path se = dir / "Audio" / "SE";
     fs::create_directories(se);
-    for (const char* n : {"02_C.wav", "00_A.wav", "10_D.wav", "01_B.wav"})
+    for (const char* n : {"02_C.wav", "00_A.wav", "10_D.wav", "01_B.wav", "Extra.wav"})
         WriteWav(se / n, 1, 8000, 16, std::vector<int>(80, 0));
     std::ofstream(se / "05_Broken.wav") << "garbage";
     std::ofstream(se / "readme.txt") << "not audio";
     ::setenv("LOOPBURST_ASSETS", dir.c_str(), 1);
 
     std::vector<std::string> names;
-    for (const auto& c : AudioResources::LoadAll("Audio/SE")) names.push_back(c->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "D"}));
+    for (const auto& c : AudioResources::LoadAll("Audio/SE")) names.push_back(c ? c->name() : "-");
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"A", "B", "C", "-", "-", "-", "-", "-", "-", "-", "D", "Extra"}));
     EXPECT_TRUE(AudioResources::LoadAll("Audio/NoSuchFolder").empty());
 }
 

@@ -114,7 +114,10 @@ TEST_F(BoardTest, BrokenPiecesFlashOnlyAfterTheirBlastDelay) {
     }
     for (int i = 0; i < 3; ++i) {
         EXPECT_GE(flashed[i], pieces[i].flashAt) << i;
-        EXPECT_LE(flashed[i], pieces[i].flashAt + 2.0f * Dt + 1e-4f) << i;
+        // Counted from before the frame that makes the move: the move and the flash each start counting
+        // in the frame after the one that made them (so the flash shows a frame after it starts), and the
+        // wait takes whole frames.
+        EXPECT_LE(flashed[i], pieces[i].flashAt + 4.0f * Dt + 1e-4f) << i;
     }
 }
 

@@ -56,20 +56,24 @@ TEST_F(PieceTest, BreakRunsMoveFlashFadeBurstAndErase) {
         return -1.0f;
     };
 
-    EXPECT_AT_TIME(firstTime([](const Sample& s) { return s.action != Action::Move; }), 0.2f);
-    EXPECT_AT_TIME(firstTime([](const Sample& s) { return s.exploded; }), 0.6f);
-    EXPECT_AT_TIME(firstTime([](const Sample& s) { return !s.active; }), 0.8f);
+    // Each action makes its tween in a frame's Update, and a tween counts from the frame after the one that
+    // made it: the move ends 0.2 s after its first frame, the flash-and-fade takes its 24 whole frames.
+    const float moved = firstTime([](const Sample& s) { return s.action != Action::Move; });
+    const float burst = firstTime([](const Sample& s) { return s.exploded; });
+    EXPECT_NEAR(moved, 0.2f + Dt, 1e-4f);
+    EXPECT_NEAR(burst - moved, 0.4f + Dt, 1e-4f) << "the Break action starts in the frame after the move";
+    EXPECT_AT_TIME(firstTime([](const Sample& s) { return !s.active; }) - burst, 0.2f);
 
     for (const Sample& s : samples) {
         // Full size again for the whole flash, whatever the edge fade had left.
         if (s.action == Action::Break && s.time > 0.25f) {
             EXPECT_FLOAT_EQ(s.scale, 1.0f) << s.time;
         }
-        // Flushed to white at 0.4 s, then down to half the pattern colour (alpha 0.5 included).
-        if (std::fabs(s.time - 0.4f) < 0.001f) {
+        // Flushed to white 0.2 s into the flash, then down to half the pattern colour (alpha 0.5 included).
+        if (std::fabs(s.time - (moved + Dt + 0.2f)) < 0.001f) {
             EXPECT_TRUE(Near(s.color, Color::white(), 1e-3f)) << s.time;
         }
-        if (s.action == Action::Break && s.time > 0.42f) {
+        if (s.action == Action::Break && s.time > moved + Dt + 0.22f) {
             EXPECT_LT(s.color.a, 1.0f);
             EXPECT_GE(s.color.a, 0.5f);
             EXPECT_GE(s.color.r, blue.r * 0.5f);
@@ -242,6 +246,8 @@ TEST_F(PieceTest, MovesGlideTheOffsetBackInALittleOverOneFifthOfASecond) {
     piece->DoMoveDiff(b);
     EXPECT_EQ(Drawn(), a);
     EXPECT_EQ(piece->GetAnchorVec(), (a - b));
+    Step();  // the move's tween is made here and starts counting in the next frame
+    EXPECT_EQ(Drawn(), a);
     Step();
     EXPECT_GT(Drawn().y, b.y);
     EXPECT_LT(Drawn().y, a.y);
@@ -287,10 +293,10 @@ TEST_F(PieceTest, EachMovingActionFollowsItsEaseOverItsLength) {
         SCOPED_TRACE(c.name);
         Place(2, cell);
         c.begin();
-        // The tween starts in the first frame and advances one frame time in each.
+        // The tween is made in the first frame and advances one frame time in each frame after it.
         const int frames = 5;
         Step(frames);
-        const float t = static_cast<float>(frames) * Dt / c.duration;
+        const float t = static_cast<float>(frames - 1) * Dt / c.duration;
         const float expected = c.from.y + (c.to.y - c.from.y) * Easing::Evaluate(c.ease, t);
         EXPECT_NEAR(Drawn().y - cell.y, expected, 1e-3f);
         StepUntil([] { return Tweens::ActiveCount() == 0; });

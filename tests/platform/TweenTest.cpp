@@ -355,3 +355,31 @@ TEST_F(EngineTest, TweensEndWithTheComponentTheyBelongTo) {
     EXPECT_EQ(loose, 1.0f);
     EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
+
+// A tween made in a frame's Update takes no time in that frame: a 0.4 s tween runs its 24 whole frames after
+// the one that made it, so specified durations hold to the frame. One made between frames counts at once.
+TEST_F(EngineTest, ATweenMadeInAnUpdateCountsFromTheNextFrame) {
+    struct MakesAtFirstUpdate : Component {
+        float value = 0.0f;
+        int madeAt = 0, completedAt = 0;
+        void Update() override {
+            if (madeAt != 0) return;
+            madeAt = Time::frameCount();
+            Tweens::To([this] { return value; }, [this](float v) { value = v; }, 1.0f, 0.4f)
+                ->SetEase(Ease::Linear)
+                ->OnComplete([this] { completedAt = Time::frameCount(); });
+        }
+    };
+    auto* maker = GameObject::Create("maker")->AddComponent<MakesAtFirstUpdate>();
+    Step();
+    EXPECT_EQ(maker->value, 0.0f) << "no time passes in the frame that made it";
+    Step();
+    EXPECT_FLOAT_EQ(maker->value, 1.0f / 24.0f);
+    Step(30);
+    EXPECT_EQ(maker->completedAt - maker->madeAt, 24);
+
+    float between = 0.0f;
+    Tweens::To([&] { return between; }, [&](float v) { between = v; }, 1.0f, 0.4f)->SetEase(Ease::Linear);
+    Step();
+    EXPECT_FLOAT_EQ(between, 1.0f / 24.0f);
+}

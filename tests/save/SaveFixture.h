@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/Log.h"
 #include "platform/io/Settings.h"
 #include "services/SaveData.h"
 #include "support/TempDir.h"
@@ -27,8 +30,10 @@ protected:
         ASSERT_EQ(Settings::Get("SaveKey").size(), 16u);
         ASSERT_EQ(Settings::Get("SaveIV").size(), 16u);
         SaveData::Instance().Reset();
+        Log::SetCapture(true);  // the warnings of rejected files are checked where they matter, not printed
     }
     void TearDown() override {
+        Log::SetCapture(false);
         SaveData::Instance().Reset();
         Settings::Reset();
         RemoveTempDir(dir);
@@ -45,6 +50,17 @@ protected:
     static std::string ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // What is in the data folder besides the save itself: temporaries and rejected files, by name.
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            std::string name = e.path().filename().string();
+            if (name != SaveData::FilePath && name != "openssl.in") names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     static void SetRecord(const SaveDataObject& r) {

@@ -7,6 +7,9 @@
 #include "board/Puzzle.h"
 #include "board/PuzzleCell.h"
 #include "effects/ObjectPool.h"
+#include "game/Leaderboard.h"
+#include "game/RatePrompt.h"
+#include "platform/io/Files.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Scene.h"
@@ -69,6 +72,7 @@ void SoakMonitor::AddStandardChecks() {
     AddCheck("pools", [this] { return CheckPools(); });
     AddCheck("scope", [this] { return CheckScope(); });
     AddCheck("save", [this] { return CheckSave(); });
+    AddCheck("temporaries", [this] { return CheckTemporaries(); });
 }
 
 void SoakMonitor::Install() {
@@ -192,6 +196,21 @@ std::string SoakMonitor::CheckScope() {
                 return out.str();
             }
         }
+    }
+    return "";
+}
+
+// A data file is replaced within one frame: at the end of any frame no temporary of one may be left.
+std::string SoakMonitor::CheckTemporaries() {
+    namespace fs = std::filesystem;
+    if (_temporaryLooks++ % 30 != 0) return "";  // a folder listing every frame would slow the soak down
+    const fs::path folder = fs::path(SaveData::Path()).parent_path();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        for (const char* target : {SaveData::FilePath, RatePrompt::FileName, Leaderboard::FileName})
+            if (Files::IsTemporaryOf(name, target) || name == std::string(target) + ".tmp")
+                return "a temporary file was left behind: " + it->path().string();
     }
     return "";
 }

@@ -62,6 +62,7 @@ private:
     std::string CheckPools();
     std::string CheckScope();
     std::string CheckSave();
+    std::string CheckTemporaries();
     std::string SceneKey() const;
 
     std::vector<std::pair<std::string, Check>> _checks;
@@ -79,4 +80,5 @@ private:
     std::map<std::string, LoadSample> _baseline;
 
     std::string _saveStamp;
+    int _temporaryLooks = 0;
 };

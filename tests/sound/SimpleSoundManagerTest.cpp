@@ -283,3 +283,38 @@ TEST_F(SimpleSoundManagerTest, TraceRecordsStartsAndEveryDrop) {
 }
 
 }  // namespace
+
+namespace {
+// A clip that failed to load (here the match sound is garbage) silences only its own id: the break sound,
+// the next file, still plays for PanelBreak instead of moving up into the match's place.
+TEST(SimpleSoundManagerClips, ABrokenClipSilencesOnlyItself) {
+    SoundAssets assets;
+    std::ofstream(assets.root / "Audio" / "SE" / "01_PanelMatch.wav", std::ios::trunc) << "not a wave file";
+    Engine::Reset();
+    Application::SetHeadless(true);
+    auto* sound = GameObject::Create("Sound")->AddComponent<SimpleSoundManager>();
+    ASSERT_EQ(sound->SeClipCount(), 6);
+    Trace::SetCapture(true);
+    sound->PlaySe(1, 1.0f);
+    sound->PlaySe(2, 1.0f);
+    for (int i = 0; i < 2; ++i) {
+        Engine::Frame(Dt);
+        sound->ManagedUpdate();
+    }
+    std::vector<nlohmann::json> events;
+    for (const auto& line : Trace::captured()) {
+        auto j = nlohmann::json::parse(line);
+        if (j["event"] == "se" || j["event"] == "se_dropped") events.push_back(j);
+    }
+    Trace::SetCapture(false);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["event"], "se_dropped");
+    EXPECT_EQ(events[0]["id"], 1);
+    EXPECT_EQ(events[0]["reason"], "missing");
+    EXPECT_EQ(events[1]["event"], "se");
+    EXPECT_EQ(events[1]["id"], 2);
+    ASSERT_NE(sound->SeSource(0)->clip(), nullptr);
+    EXPECT_EQ(sound->SeSource(0)->clip()->name(), "PanelBreak");
+    Engine::Reset();
+}
+}  // namespace

@@ -2,11 +2,19 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <signal.h>
+#include <stdlib.h>
+#if defined(LB_SANITIZED)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <thread>
@@ -44,6 +52,10 @@ Hooks& H() {
 double g_updateSeconds = 0.0;
 double g_renderSeconds = 0.0;
 
+// The signal that asked a headless run to stop (SIGINT, SIGTERM), 0 while none did.
+volatile sig_atomic_t g_stopSignal = 0;
+void OnStopSignal(int signal) { g_stopSignal = signal; }
+
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
@@ -56,7 +68,7 @@ int Fail(int code, const std::string& message) {
 
 class Runner {
 public:
-    explicit Runner(const ProgramOptions& o) : _o(o) {}
+    explicit Runner(const ProgramOptions& o) : _o(o), _wasMuted(AudioDevice::disabled()) {}
     ~Runner() { Shutdown(); }
     // Everything up to the first frame; returns an exit code when the run cannot start, or -1.
     int Start(const std::string& firstScene);
@@ -71,6 +83,8 @@ private:
     Pump PumpEvents();
     void Pace(double frameStart);
     void Shutdown();
+    bool UseThrowAwayDataFolder();
+    std::string OutputFailure() const;  // "" while the trace and the recording are fine
 
     const ProgramOptions _o;  // a copy: in a page the run outlives the caller's options
     SDL_Window* _window = nullptr;
@@ -89,13 +103,60 @@ private:
     int _frames = 0;
     double _suspendedAt = 0.0;    // when the window went away, 0 while it is shown
     double _resumedAfter = -1.0;  // seconds spent suspended, reported with the first frame after it
+    std::string _throwAwayDataDir;
+    bool _wasMuted = false;
+    struct sigaction _oldInt {
+    }, _oldTerm{};
+    bool _signalsSet = false;
 };
+
+bool Runner::UseThrowAwayDataFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/loopburst-data-XXXXXX";
+    if (!mkdtemp(pattern.data())) return false;
+    _throwAwayDataDir = pattern;
+    Application::SetPersistentDataPath(pattern);
+    return true;
+}
+
+std::string Runner::OutputFailure() const {
+    if (!Trace::ok()) return Trace::error();
+    if (_recording && !_recorder.ok()) return _recorder.error();
+    return std::string();
+}
+
+#if defined(LB_SANITIZED)
+// Mesa unloads its DRI driver when the display closes; the memory the driver keeps for the whole run is
+// then reachable from nowhere and LeakSanitizer reports it, from a module it can no longer name (so no
+// suppression can). Sanitizer builds keep the driver mapped, which leaves that memory reachable, as it is.
+void KeepGraphicsDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("/dri/") != std::string::npos && name.size() > 7 &&
+                name.compare(name.size() - 7, 7, "_dri.so") == 0)
+                dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#endif
 
 bool Runner::OpenWindow() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are read as touches, once
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
     _sdlReady = true;
+    // With no display SDL falls back to drivers that show nothing: a window run would go on unseen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strcmp(asked, driver) == 0)) {
+        SDL_SetError(
+            "no display to show it on (set DISPLAY or WAYLAND_DISPLAY, or SDL_VIDEODRIVER=offscreen to "
+            "run unseen)");
+        return false;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int ww = _o.windowWidth > 0 ? _o.windowWidth : _o.width;
@@ -106,6 +167,9 @@ bool Runner::OpenWindow() {
     _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     if (!_renderer) return false;
+#if defined(LB_SANITIZED)
+    KeepGraphicsDriversLoaded();
+#endif
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(_renderer, &info) == 0)
         _vsyncActive = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -118,12 +182,12 @@ void Runner::TakeScreenshots(int frame) {
     for (const auto& shot : _o.screenshots) {
         if (shot.frame != frame) continue;
         if (!_offscreen) _offscreen = std::make_unique<OffscreenRenderer>(Screen::width(), Screen::height());
+        std::string why = "cannot draw off screen";
         if (_offscreen->ok()) {
             _offscreen->system().Render();
-            if (_offscreen->SavePNG(shot.file)) continue;
+            if (_offscreen->SavePNG(shot.file, &why)) continue;
         }
-        std::fprintf(stderr, "loopburst: cannot write screenshot %s: %s\n", shot.file.c_str(),
-                     SDL_GetError());
+        std::fprintf(stderr, "loopburst: cannot write screenshot %s: %s\n", shot.file.c_str(), why.c_str());
         _screenshotFailed = true;
     }
 }
@@ -207,6 +271,18 @@ void Runner::Pace(double frameStart) {
 void Runner::Shutdown() {
     Engine::SetRenderHook(nullptr);
     _recorder.Close();
+    if (_signalsSet) {
+        sigaction(SIGINT, &_oldInt, nullptr);
+        sigaction(SIGTERM, &_oldTerm, nullptr);
+        _signalsSet = false;
+    }
+    if (!_throwAwayDataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(_throwAwayDataDir, ec);
+        _throwAwayDataDir.clear();
+        Application::ResetPersistentDataPath();
+    }
+    AudioDevice::SetDisabled(_wasMuted);
     _offscreen.reset();
     _windowRender.reset();
     if (_renderer) SDL_DestroyRenderer(_renderer);
@@ -228,20 +304,36 @@ int Runner::Start(const std::string& firstScene) {
     }
     Screen::SetSize(_o.width, _o.height);
     if (_o.safeArea) Screen::SetSafeArea(*_o.safeArea);
-    if (!_o.dataDir.empty()) Application::SetPersistentDataPath(_o.dataDir);
+    // A headless run is a test or a tool: it keeps its files in a folder of its own that goes with it,
+    // unless it was given one. Only a played window touches the player's save.
+    if (!_o.dataDir.empty())
+        Application::SetPersistentDataPath(_o.dataDir);
+    else if (_o.headless && !Application::persistentDataPathSet() && !UseThrowAwayDataFolder())
+        return Fail(1, std::string("cannot make a data folder for the run: ") + std::strerror(errno));
+    if (Application::persistentDataPath().empty()) return Fail(1, Application::persistentDataPathError());
     if (_o.lang == "en") Application::SetSystemLanguage(SystemLanguage::English);
     if (_o.lang == "ja") Application::SetSystemLanguage(SystemLanguage::Japanese);
-    // A played window deals new boards every run; headless runs stay repeatable without --seed. The
-    // seed goes into the trace, so any run can be replayed with --seed.
+    if (_o.mute) AudioDevice::SetDisabled(true);  // no device is opened at all
+    // A played window deals new boards every run; headless runs stay repeatable without --seed (seed 1).
+    // The seed goes into the trace, so any run can be replayed with --seed.
     if (_o.seed)
         Random::InitState(*_o.seed);
     else if (!_o.headless)
         Random::InitState(std::random_device{}());
+    else
+        Random::InitState(1);
     // Every copy has its settings.json; without it the files are not where this copy looks.
     if (Assets::Find("settings.json").empty())
         return Fail(1, "cannot find the game's files; looked in " + Assets::Explain());
+    // The script is read before any output is opened, so a bad one leaves every file as it was.
+    if (!_o.inputFile.empty()) {
+        std::vector<ScriptedEvent> events;
+        std::string error;
+        if (!ScriptedInput::Load(_o.inputFile, events, error)) return Fail(2, error);
+        _script = std::make_unique<ScriptedInput>(std::move(events));
+    }
     if (!_o.traceFile.empty() && !Trace::Open(_o.traceFile))
-        return Fail(2, "cannot write the trace file " + _o.traceFile);
+        return Fail(2, "cannot write the trace file " + _o.traceFile + ": " + Trace::error());
     if (Trace::enabled()) {
         // Which build ran, and from where it took its files (an installed copy must use its own).
         std::string settings = Assets::Find("settings.json");
@@ -251,18 +343,26 @@ int Runner::Start(const std::string& firstScene) {
                       {"headless", _o.headless},
                       {"seed", Random::seed()}});
     }
-    if (!_o.inputFile.empty()) {
-        std::vector<ScriptedEvent> events;
-        std::string error;
-        if (!ScriptedInput::Load(_o.inputFile, events, error)) return Fail(2, error);
-        _script = std::make_unique<ScriptedInput>(std::move(events));
-    }
     if (!_o.recordFile.empty()) {
-        if (!_recorder.Open(_o.recordFile)) return Fail(2, "cannot write the recording " + _o.recordFile);
+        if (!_recorder.Open(_o.recordFile))
+            return Fail(2, "cannot write the recording " + _o.recordFile + ": " + _recorder.error());
         _recording = true;
     }
     if (!SceneManager::IsRegistered(firstScene)) return Fail(2, "unknown scene '" + firstScene + "'");
     if (!_o.headless && !OpenWindow()) return Fail(1, std::string("cannot open a window: ") + SDL_GetError());
+    // Without a font every screen would be drawn without its text.
+    if ((_window || !_o.screenshots.empty()) && !Fonts::AnyUsable())
+        return Fail(1, std::string("no usable font: looked for ") + Fonts::LookedFor());
+    if (_o.headless) {
+        // Stopped from outside, a headless run still ends the way it always does: end hooks, closed trace.
+        g_stopSignal = 0;
+        struct sigaction stop {};
+        stop.sa_handler = OnStopSignal;
+        sigemptyset(&stop.sa_mask);
+        sigaction(SIGINT, &stop, &_oldInt);
+        sigaction(SIGTERM, &stop, &_oldTerm);
+        _signalsSet = true;
+    }
 
     if (_window) Input::AddSource(&_sdlInput);
     if (_script) Input::AddSource(_script.get());
@@ -301,6 +401,8 @@ bool Runner::Frame() {
     ++_frames;
     if (_o.frames > 0 && _frames >= _o.frames) return false;
     if (Application::quitRequested()) return false;
+    if (g_stopSignal != 0) return false;
+    if (!OutputFailure().empty()) return false;  // a full disk: what follows would be lost
     if (_window) {
         Trace::Flush();
         if (!Host::browserPaced()) Pace(_frameStart);
@@ -321,7 +423,18 @@ int Runner::Finish() {
     for (auto& hook : H().end) hook(frames);
     Engine::SetRenderHook(nullptr);
     Engine::Reset();  // scenes go down (disable and destroy hooks) while every device is still open
-    Trace::Close();
+    std::string failure = OutputFailure();
+    const bool traceClosed = Trace::Close();
+    const bool recordClosed = !_recording || _recorder.Close();
+    if (failure.empty() && !traceClosed) failure = Trace::error();
+    if (failure.empty() && !recordClosed) failure = _recorder.error();
+    if (!failure.empty()) return Fail(1, failure);
+    if (g_stopSignal != 0) {
+        const int signal = g_stopSignal;
+        std::fprintf(stderr, "loopburst: stopped by %s after %d frames\n",
+                     signal == SIGINT ? "SIGINT" : "SIGTERM", frames);
+        return 128 + signal;
+    }
     return _screenshotFailed ? 1 : 0;
 }
 }  // namespace

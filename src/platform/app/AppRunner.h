@@ -14,7 +14,8 @@
 //                                   down and the trace is closed.
 //
 // Exit codes: 0 normal end (frame limit, window closed, Application::Quit), 1 when the program cannot run
-// or a screenshot could not be written, 2 when a file named on the command line is unusable.
+// (no display, no font, no data folder) or the trace, recording or a screenshot could not be written, 2
+// when a file named on the command line is unusable, 128+N when SIGINT or SIGTERM (N) stopped a headless run.
 #include <functional>
 #include <string>
 

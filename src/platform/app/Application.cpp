@@ -1,7 +1,10 @@
 #include "platform/app/Application.h"
 
 #include <SDL.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -10,6 +13,8 @@
 namespace {
 struct State {
     std::string dataPath;
+    std::string dataPathError;
+    bool dataPathSet = false;
     std::optional<SystemLanguage> language;
     bool quit = false;
     bool headless = false;
@@ -24,18 +29,64 @@ State& S() {
 }
 }  // namespace
 
-std::string Application::persistentDataPath() {
-    auto& st = S();
-    if (st.dataPath.empty()) {
+namespace {
+bool Absolute(const char* path) { return path && path[0] == '/' && path[1] != '\0'; }
+
+// The player's folder the way SDL_GetPrefPath finds it, with the home folder taken from the password
+// database when the environment gives none worth using (an empty or relative HOME would put the save
+// under "/" or the current folder).
+std::string FindDataPath(std::string& error) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (Absolute(xdg) || ((!xdg || !xdg[0]) && Absolute(std::getenv("HOME")))) {
         char* p = SDL_GetPrefPath("tirvane", "LoopBurst");
         if (p) {
-            st.dataPath = p;
+            std::string path = p;
             SDL_free(p);
-        } else {
-            st.dataPath = "./";
+            return path;
         }
+        error = std::string("cannot make the data folder: ") + SDL_GetError();
+        return std::string();
     }
+    std::string home;
+    std::vector<char> buffer(16384);
+    passwd entry{}, *found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        Absolute(found->pw_dir))
+        home = found->pw_dir;
+    if (home.empty()) {
+        error =
+            "no data folder: HOME is not set and the password database has no home folder for this "
+            "user; give one with --data-dir DIR";
+        return std::string();
+    }
+    std::string path = home + "/.local/share/tirvane/LoopBurst/";
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) {
+        error = "cannot make the data folder " + path + ": " + ec.message();
+        return std::string();
+    }
+    return path;
+}
+}  // namespace
+
+std::string Application::persistentDataPath() {
+    auto& st = S();
+    if (st.dataPath.empty() && st.dataPathError.empty()) st.dataPath = FindDataPath(st.dataPathError);
     return st.dataPath;
+}
+
+std::string Application::persistentDataPathError() {
+    persistentDataPath();
+    return S().dataPathError;
+}
+
+bool Application::persistentDataPathSet() { return S().dataPathSet; }
+
+void Application::ResetPersistentDataPath() {
+    S().dataPath.clear();
+    S().dataPathError.clear();
+    S().dataPathSet = false;
 }
 
 void Application::SetPersistentDataPath(const std::string& dir) {
@@ -44,6 +95,8 @@ void Application::SetPersistentDataPath(const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(d, ec);
     S().dataPath = d;
+    S().dataPathError.clear();
+    S().dataPathSet = true;
 }
 
 std::string Application::version() { return LB_VERSION; }

@@ -9,9 +9,15 @@ enum class RuntimePlatform { LinuxPlayer, Android };
 
 class Application {
 public:
-    // Folder for the save file and other per-user files (SDL_GetPrefPath unless overridden); ends in '/'.
+    // Folder for the save file and other per-user files, ending in '/': the one set below, else
+    // SDL_GetPrefPath ("$XDG_DATA_HOME/tirvane/LoopBurst/", "~/.local/share/tirvane/LoopBurst/"). With HOME
+    // unset or not an absolute path, the home folder comes from the password database; never the current
+    // folder or "/". Empty when there is no home at all, with persistentDataPathError() saying why.
     static std::string persistentDataPath();
+    static std::string persistentDataPathError();
     static void SetPersistentDataPath(const std::string& dir);  // created if missing
+    static bool persistentDataPathSet();                        // SetPersistentDataPath was called
+    static void ResetPersistentDataPath();                      // back to the player's own folder
     static std::string version();                               // from the build
     static SystemLanguage systemLanguage();                     // from the preferred locales
     static void SetSystemLanguage(SystemLanguage lang);         // override (tests, --lang)

@@ -10,6 +10,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/io/Assets.h"
+#include "platform/io/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +38,11 @@ std::shared_ptr<AudioClip> AudioClip::LoadWAV(const std::string& path) {
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &len)) return nullptr;
+    // Through the one reader: a pipe or device named like a clip is refused instead of read for ever.
+    std::string file;
+    if (Files::ReadAll(path, MaxFileSize, file) != Files::ReadResult::Ok) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &len)) return nullptr;
     const int outChannels = spec.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, outChannels, spec.freq) <
@@ -102,9 +107,28 @@ std::vector<std::shared_ptr<AudioClip>> AudioResources::LoadAll(const std::strin
     }
     std::sort(names.begin(), names.end());
     AudioDevice::Ensure();
-    for (const auto& n : names)
+    // A clip's id is the number its file name starts with, so a clip that is missing or fails to load
+    // leaves a gap (null) instead of shifting every later id onto the wrong sound.
+    std::vector<std::string> unnumbered;
+    for (const auto& n : names) {
+        std::size_t digits = 0;
+        while (digits < n.size() && digits < 4 && std::isdigit(static_cast<unsigned char>(n[digits])))
+            ++digits;
+        if (digits == 0 || digits == 4 || n[digits] != '_') {
+            unnumbered.push_back(n);
+            continue;
+        }
+        const auto id = static_cast<std::size_t>(std::stoi(n.substr(0, digits)));
+        if (id < clips.size() && clips[id]) continue;  // the first file of a number wins
+        if (id >= clips.size()) clips.resize(id + 1);
         if (auto clip = AudioClip::LoadWAV((fs::path(dir) / n).string())) {
             clip->Buffer();  // upload now rather than at the first play
+            clips[id] = std::move(clip);
+        }
+    }
+    for (const auto& n : unnumbered)
+        if (auto clip = AudioClip::LoadWAV((fs::path(dir) / n).string())) {
+            clip->Buffer();
             clips.push_back(std::move(clip));
         }
     return clips;

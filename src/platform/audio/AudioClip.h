@@ -8,6 +8,8 @@
 
 class AudioClip {
 public:
+    // A clip file far larger than any sound of the game is not read.
+    static constexpr std::size_t MaxFileSize = 64 * 1024 * 1024;
     // Loads a WAV file in any format SDL reads, converted to 16-bit with one or two channels; the clip is
     // named after the file (ClipName). Null when the file cannot be read.
     static std::shared_ptr<AudioClip> LoadWAV(const std::string& path);
@@ -43,8 +45,9 @@ private:
 
 class AudioResources {
 public:
-    // Every readable WAV clip in an asset folder ("Audio/SE"), in sorted file-name order. The generated
-    // files carry an order prefix ("00_Decide.wav") so that this order is the id order. A missing folder
-    // gives an empty list; unreadable files are left out.
+    // Every WAV clip in an asset folder ("Audio/SE"), at the index its file name's number gives
+    // ("00_Decide.wav" is clip 0); a file without a number goes after the numbered ones, in name order. A
+    // number whose file is missing or cannot be read leaves its slot null, so the other ids stay right. A
+    // missing folder gives an empty list.
     static std::vector<std::shared_ptr<AudioClip>> LoadAll(const std::string& folder);
 };

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "platform/io/Files.h"
 
 namespace {
 bool ToFloat(const std::string& tok, float& out) {
@@ -103,15 +105,12 @@ std::string FormatInputEvent(const ScriptedEvent& e) {
 }
 
 bool ScriptedInput::Load(const std::string& path, std::vector<ScriptedEvent>& events, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = "cannot read " + path;
+    std::string text, why;
+    if (Files::ReadAll(path, MaxFileSize, text, &why) != Files::ReadResult::Ok) {
+        error = "cannot read " + path + ": " + why;
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    std::string why;
-    if (!ParseInputScript(ss.str(), events, why)) {
+    if (!ParseInputScript(text, events, why)) {
         error = path + ": " + why;
         return false;
     }
@@ -143,31 +142,30 @@ InputRecorder::~InputRecorder() { Close(); }
 
 bool InputRecorder::Open(const std::string& path) {
     Close();
-    _file = std::fopen(path.c_str(), "w");
-    if (!_file) return false;
-    std::fputs(
-        "# LoopBurst input recording: FRAME down X Y | FRAME move X Y | FRAME up [X Y] | FRAME key NAME\n",
-        _file);
+    if (!_file.Open(path)) return false;
+    _file.Write(
+        "# LoopBurst input recording: FRAME down X Y | FRAME move X Y | FRAME up [X Y] | FRAME key NAME\n");
     _down = false;
     _position = {};
     return true;
 }
 
-void InputRecorder::Close() {
-    if (_file) std::fclose(_file);
-    _file = nullptr;
+bool InputRecorder::Close() { return _file.Close(); }
+
+void InputRecorder::Line(const ScriptedEvent& e) {
+    _file.Write(FormatInputEvent(e));
+    _file.Write("\n");
 }
 
 void InputRecorder::Sample(int frame, InputState& state) {
-    if (!_file) return;
+    if (!_file.isOpen()) return;
     auto write = [&](ScriptedEvent::Kind kind, bool withPosition) {
         ScriptedEvent e;
         e.frame = frame;
         e.kind = kind;
         e.hasPosition = withPosition;
         e.position = {state.pointer.x, state.pointer.y};
-        std::fputs(FormatInputEvent(e).c_str(), _file);
-        std::fputc('\n', _file);
+        Line(e);
     };
     bool moved = !(state.pointer == _position);
     if (state.pointerDown && !_down)
@@ -182,8 +180,7 @@ void InputRecorder::Sample(int frame, InputState& state) {
         e.frame = frame;
         e.kind = ScriptedEvent::Kind::Key;
         e.key = k;
-        std::fputs(FormatInputEvent(e).c_str(), _file);
-        std::fputc('\n', _file);
+        Line(e);
     }
     _down = state.pointerDown;
     _position = state.pointer;

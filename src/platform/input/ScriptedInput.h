@@ -7,11 +7,11 @@
 // FRAME is the 1-based frame whose input the event is. Coordinates are game-screen pixels, origin
 // bottom-left. Events of one frame apply in file order; a press and its release need different frames
 // (the frame would only ever see the last state, so the press would be lost).
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/input/Input.h"
+#include "platform/io/OutputFile.h"
 
 struct ScriptedEvent {
     enum class Kind { Down, Move, Up, Key };
@@ -33,7 +33,9 @@ std::string FormatInputEvent(const ScriptedEvent& e);
 class ScriptedInput : public IInputSource {
 public:
     explicit ScriptedInput(std::vector<ScriptedEvent> events) : _events(std::move(events)) {}
-    // Reads and parses a file; false with a message when it cannot.
+    // Reads and parses a file; false with a message when it cannot (not a regular file, too large, bad
+    // lines).
+    static constexpr std::size_t MaxFileSize = 64 * 1024 * 1024;
     static bool Load(const std::string& path, std::vector<ScriptedEvent>& events, std::string& error);
     void Sample(int frame, InputState& state) override;
     bool finished() const { return _next >= _events.size(); }
@@ -53,10 +55,15 @@ public:
     InputRecorder& operator=(const InputRecorder&) = delete;
     bool Open(const std::string& path);
     void Sample(int frame, InputState& state) override;
-    void Close();
+    // True when the whole recording reached the file.
+    bool Close();
+    // False once a write failed; error() says why.
+    bool ok() const { return _file.ok(); }
+    const std::string& error() const { return _file.error(); }
 
 private:
-    FILE* _file = nullptr;
+    void Line(const ScriptedEvent& e);
+    OutputFile _file;
     bool _down = false;
     Vector3 _position{};
 };

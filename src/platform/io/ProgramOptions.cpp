@@ -1,8 +1,11 @@
 #include "platform/io/ProgramOptions.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 ProgramOptions g_current;
@@ -39,6 +42,20 @@ bool ParseFloat(const std::string& s, float& out) {
     return true;
 }
 
+// What a path names, so that "x", "./x" and a link to x compare equal: the device and inode of a file that
+// exists, else the absolute path with every link in its folders resolved. "" for a device such as
+// /dev/null, which any number of outputs may share.
+std::string FileIdentity(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISCHR(st.st_mode)) return std::string();
+        return "inode " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    }
+    std::error_code ec;
+    auto full = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    return "path " + (ec ? path : full.string());
+}
+
 std::vector<std::string> Split(const std::string& s, char sep) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -65,7 +82,8 @@ Running
                         that must repeat a headless one
   --scene NAME          start in scene NAME instead of the usual first scene
   --seed N              seed the random source (0..4294967295) for repeatable boards
-  --data-dir DIR        keep the save file and other per-user files in DIR (created if missing)
+  --data-dir DIR        keep the save file and other per-user files in DIR (created if missing);
+                        without it a headless run uses a folder of its own, removed at the end
   --size WxH            window and game screen size in pixels (default 450x800)
   --window-size WxH     window size in pixels; the game screen keeps its size and is scaled to fit
   --fullscreen          fill the whole display (the game screen is scaled to fit)
@@ -101,7 +119,9 @@ Configuration: a window run first reads loopburst.conf in the loopburst folder o
 folder ($XDG_CONFIG_HOME, else ~/.config): one "key = value" a line, '#' starts a comment, for the keys
 window-size, fullscreen (true or false) and lang. Options on the command line win over it.
 
-Exit status: 0 on a normal end, 1 when the program cannot run, 2 for a bad command line.
+Exit status: 0 on a normal end, 1 when the program cannot run or an output could not be written, 2 for a
+bad command line (an unusable --input, or one file named twice), 128+N for a headless run stopped by
+signal N (SIGINT, SIGTERM).
 )";
 }
 
@@ -230,10 +250,21 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
                 std::to_string(o.width) + "x" + std::to_string(o.height) + " screen)";
         return false;
     }
-    if (!o.inputFile.empty() && o.inputFile == o.recordFile) {
-        error = "--input and --record name the same file";
-        return false;
-    }
+    // A file named twice would be cut short by one use before the other reads or writes it.
+    std::vector<std::pair<std::string, std::string>> files;  // option, path
+    if (!o.inputFile.empty()) files.emplace_back("--input", o.inputFile);
+    if (!o.recordFile.empty()) files.emplace_back("--record", o.recordFile);
+    if (!o.traceFile.empty()) files.emplace_back("--trace", o.traceFile);
+    for (const auto& shot : o.screenshots) files.emplace_back("--screenshot", shot.file);
+    std::vector<std::string> ids;
+    for (const auto& [option, path] : files) ids.push_back(FileIdentity(path));
+    for (size_t i = 0; i < files.size(); ++i)
+        for (size_t j = i + 1; j < files.size(); ++j)
+            if (!ids[i].empty() && ids[i] == ids[j]) {
+                error = files[i].first + " " + files[i].second + " and " + files[j].first + " " +
+                        files[j].second + " are the same file";
+                return false;
+            }
     out = std::move(o);
     return true;
 }

@@ -1,10 +1,11 @@
 #include "platform/io/Settings.h"
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/app/Log.h"
 #include "platform/io/Assets.h"
+#include "platform/io/Files.h"
 
 namespace {
 struct State {
@@ -27,15 +28,22 @@ void EnsureLoaded() {
 void Settings::LoadFile(const std::string& path) {
     S().loaded = true;
     S().file.clear();
-    std::ifstream in(path);
-    if (!in) return;
-    auto j = nlohmann::json::parse(in, nullptr, false);
-    if (!j.is_object()) return;
+    // A broken settings file is survivable: every value has its default at the call site.
+    std::string text, why;
+    if (Files::ReadAll(path, MaxFileSize, text, &why) != Files::ReadResult::Ok) {
+        Log::Warning("cannot read the settings " + path + ": " + why + "; using the defaults");
+        return;
+    }
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) {
+        Log::Warning("the settings " + path + " are not a JSON object; using the defaults");
+        return;
+    }
     for (auto& [k, v] : j.items()) {
         if (v.is_string())
             S().file[k] = v.get<std::string>();
         else if (!v.is_null())
-            S().file[k] = v.dump();
+            S().file[k] = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 }
 

@@ -1,30 +1,36 @@
 #include "platform/io/Trace.h"
 
-#include <cstdio>
 #include <vector>
 
+#include "platform/io/OutputFile.h"
 #include "platform/time/Time.h"
 
 namespace {
-FILE* g_file = nullptr;
+OutputFile g_out;
+OutputFile* g_file = nullptr;  // &g_out while a trace file is open
 bool g_capture = false;
 std::vector<std::string> g_lines;
 }  // namespace
 
 bool Trace::Open(const std::string& path) {
     Close();
-    g_file = std::fopen(path.c_str(), "w");
-    return g_file != nullptr;
+    if (!g_out.Open(path)) return false;
+    g_file = &g_out;
+    return true;
 }
 
-void Trace::Close() {
-    if (g_file) std::fclose(g_file);
+bool Trace::Close() {
+    if (!g_file) return g_out.ok();
     g_file = nullptr;
+    return g_out.Close();
 }
 
 void Trace::Flush() {
-    if (g_file) std::fflush(g_file);
+    if (g_file) g_file->Flush();
 }
+
+bool Trace::ok() { return !g_file || g_out.ok(); }
+const std::string& Trace::error() { return g_out.error(); }
 
 bool Trace::enabled() { return g_file != nullptr || g_capture; }
 
@@ -37,8 +43,8 @@ void Trace::Write(const std::string& event, const nlohmann::ordered_json& fields
         for (auto& [k, v] : fields.items()) j[k] = v;
     std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (g_file) {
-        std::fputs(line.c_str(), g_file);
-        std::fputc('\n', g_file);
+        g_file->Write(line);
+        g_file->Write("\n");
     }
     if (g_capture) g_lines.push_back(std::move(line));
 }

@@ -8,7 +8,12 @@
 class Trace {
 public:
     static bool Open(const std::string& path);
-    static void Close();
+    // True when every line since Open reached the file.
+    static bool Close();
+    // False once a write to the file failed (a full disk); error() says why. Lines after that are lost,
+    // so the run should end.
+    static bool ok();
+    static const std::string& error();
     static bool enabled();
     // Hands what was written to the file now (the window flushes once a frame, so a watcher can follow).
     static void Flush();

@@ -103,6 +103,7 @@ void ForEachReadyComponent(Fn&& fn) {
 void Engine::Frame(float rawDelta) {
     g_realtime += rawDelta;
     Time::BeginFrame(rawDelta, static_cast<float>(g_realtime));
+    Tweens::BeginFrame();
     SceneManager::SetFrameRunning(true);
     Input::Sample(Time::frameCount());
 

@@ -77,6 +77,12 @@ TTF_Font* Fonts::Get(FontFace face, int pixelSize) {
     return font;
 }
 
+bool Fonts::AnyUsable() {
+    for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Japanese})
+        if (Get(face, 16)) return true;
+    return false;
+}
+
 FontFace Fonts::FaceFor(bool bold, uint32_t codepoint, int pixelSize) {
     FontFace latin = bold ? FontFace::Bold : FontFace::Regular;
     FontFace japanese = bold ? FontFace::JapaneseBold : FontFace::Japanese;

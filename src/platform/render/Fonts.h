@@ -20,6 +20,12 @@ public:
     // Replaces the looked-up files (tests, tools); "" means no font for that face. Closes open fonts.
     static void SetFontFiles(const std::string& regular, const std::string& bold,
                              const std::string& japanese);
+    // Whether any face opens, so that text can be drawn at all.
+    static bool AnyUsable();
+    // The fonts looked for, for a message when none is usable.
+    static const char* LookedFor() {
+        return "DejaVu Sans, DejaVu Sans Bold and VL Gothic, through fontconfig";
+    }
     // Bumped whenever the open fonts are dropped, so glyph caches start again.
     static uint32_t generation();
     // Closes every font and forgets the files (they are looked up again on the next use).

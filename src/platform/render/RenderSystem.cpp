@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/app/Screen.h"
+#include "platform/io/OutputFile.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Scene.h"
@@ -454,8 +455,57 @@ uint32_t OffscreenRenderer::PixelAt(int x, int y) const {
     return row[x] & 0xffffffu;
 }
 
-bool OffscreenRenderer::SavePNG(const std::string& path) const {
-    if (!_surface) return false;
+namespace {
+// An SDL stream that collects what is written into a string, so the picture reaches its file through a
+// writer that checks the write and the close (SDL_image's own file stream ignores a failed close).
+size_t AppendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<std::string*>(rw->hidden.unknown.data1);
+    out->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+// Only the write position can be asked for (an encoder asks where it started); the stream cannot go back.
+Sint64 SeekStringStream(SDL_RWops* rw, Sint64 offset, int whence) {
+    auto size = static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+    if ((whence == RW_SEEK_CUR || whence == RW_SEEK_END) && offset == 0) return size;
+    if (whence == RW_SEEK_SET && offset == size) return size;
+    return SDL_SetError("the picture stream only appends");
+}
+Sint64 StringStreamSize(SDL_RWops* rw) { return SeekStringStream(rw, 0, RW_SEEK_END); }
+size_t ReadNothing(SDL_RWops*, void*, size_t, size_t) { return 0; }
+int CloseStringStream(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+}  // namespace
+
+bool OffscreenRenderer::SavePNG(const std::string& path, std::string* why) const {
+    if (!_surface) {
+        if (why) *why = "nothing was drawn";
+        return false;
+    }
     SDL_RenderFlush(_renderer);
-    return IMG_SavePNG(_surface, path.c_str()) == 0;
+    std::string png;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        if (why) *why = SDL_GetError();
+        return false;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->write = AppendToString;
+    rw->seek = SeekStringStream;
+    rw->size = StringStreamSize;
+    rw->read = ReadNothing;
+    rw->close = CloseStringStream;
+    rw->hidden.unknown.data1 = &png;
+    if (IMG_SavePNG_RW(_surface, rw, 1) != 0) {
+        if (why) *why = SDL_GetError();
+        return false;
+    }
+    OutputFile file;
+    if (file.Open(path)) {
+        file.Write(png);
+        file.Close();
+    }
+    if (!file.ok() && why) *why = file.error();
+    return file.ok();
 }

@@ -125,7 +125,8 @@ public:
     int height() const { return _surface ? _surface->h : 0; }
     // 0xRRGGBB of an output pixel (top-left origin); 0 outside.
     uint32_t PixelAt(int x, int y) const;
-    bool SavePNG(const std::string& path) const;
+    // Writes the picture as a PNG file; false with the reason in `why` when any step fails.
+    bool SavePNG(const std::string& path, std::string* why = nullptr) const;
 
 private:
     SDL_Surface* _surface = nullptr;

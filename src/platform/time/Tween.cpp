@@ -110,7 +110,7 @@ struct TweenAccess {
         t->_ease = Ease::OutQuad;
         t->_duration = 0.0f;
         t->_elapsed = t->_delay = 0.0;
-        t->_started = t->_independent = t->_killed = t->_inSequence = false;
+        t->_started = t->_independent = t->_killed = t->_inSequence = t->_fresh = false;
         t->_get.Reset();
         t->_set.Reset();
         t->_onStart.Reset();
@@ -218,6 +218,7 @@ struct State {
     std::vector<Tween*> scratch;
     TweenId nextId = 1;
     bool updating = false;
+    bool frameOpen = false;  // between BeginFrame and the end of that frame's Update pass
 };
 State& S() {
     static State s;
@@ -244,6 +245,7 @@ struct TweenFactory : Tween {
         f->_duration = duration;
         f->_id = st.nextId++;
         TweenAccess::Link(t, HookScope::Current());
+        f->_fresh = st.frameOpen;
         if (kind == Kind::Sequence || kind == Kind::Callback || kind == Kind::Interval)
             f->_ease = Ease::Linear;
         st.active.push_back(t);
@@ -258,6 +260,11 @@ struct TweenFactory : Tween {
         S().free.push_back(t);
     }
     static bool Killed(Tween* t) { return F(t)->_killed; }
+    static bool TakeFresh(Tween* t) {
+        bool fresh = F(t)->_fresh;
+        F(t)->_fresh = false;
+        return fresh;
+    }
     static bool InSequence(Tween* t) { return F(t)->_inSequence; }
     static bool Independent(Tween* t) { return F(t)->_independent; }
     static void MarkKilled(Tween* t) {
@@ -426,6 +433,8 @@ bool Tweens::LinkAt(int index, Component*& link) {
     return true;
 }
 
+void Tweens::BeginFrame() { S().frameOpen = true; }
+
 void Tweens::Update(float scaledDelta, float unscaledDelta) {
     auto& st = S();
     if (st.updating) return;
@@ -440,9 +449,11 @@ void Tweens::Update(float scaledDelta, float unscaledDelta) {
         }
         HookScope scope(TweenAccess::LinkOf(t));  // tweens made by its callbacks share its link
         float dt = TweenFactory::Independent(t) ? unscaledDelta : scaledDelta;
+        if (TweenFactory::TakeFresh(t)) dt = 0.0f;  // it starts now; its time counts from the next frame
         if (TweenAccess::Advance(t, dt) >= 0.0) TweenFactory::MarkKilled(t);
     }
     st.updating = false;
+    st.frameOpen = false;
     TweenFactory::Purge();
 }
 

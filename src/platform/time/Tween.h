@@ -2,7 +2,8 @@
 // The tween service: value tweens and sequences, advanced once per frame after the Update pass.
 //
 //  - A tween reads its start value through the getter when it starts, i.e. in its first update (the
-//    frame it was created in), then calls the setter every update; its last setter call receives exactly
+//    frame it was created in; a tween made before that frame's tween pass takes no time in it), then calls
+//    the setter every update; its last setter call receives exactly
 //    the end value, and then its completion callback runs.
 //  - Tweens run on scaled time by default (they stand still at time scale 0).
 //  - A sequence plays appended tweens one after another; its start callback runs in its first update,
@@ -124,6 +125,7 @@ protected:
     bool _independent = false;
     bool _killed = false;
     bool _inSequence = false;
+    bool _fresh = false;  // made in this frame before the tween pass: it takes no time in that pass
     float _from[4] = {};
     float _to[4] = {};
     InplaceFunction<void(float*), 64> _get;
@@ -207,6 +209,9 @@ public:
     static void Reserve(int count);
 
     // Engine side: once per frame, after the Update pass.
+    // A frame has begun: tweens made from now until its Update pass start counting in the next frame, so
+    // a 0.4 s tween made in a component's Update runs for 24 whole frames after the one that made it.
+    static void BeginFrame();
     static void Update(float scaledDelta, float unscaledDelta);
     static void Reset();
 };

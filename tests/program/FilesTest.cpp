@@ -1,0 +1,192 @@
+// The one reader and the data-file writers on their own: what they refuse, and what is left on disk
+// when they fail; the settings loader; the data folder without a usable HOME.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game/Leaderboard.h"
+#include "platform/app/Application.h"
+#include "platform/app/Log.h"
+#include "platform/io/Files.h"
+#include "platform/io/Settings.h"
+#include "platform/io/Trace.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = MakeTempDir("lb_files_");
+        ASSERT_FALSE(dir.empty());
+        Log::SetCapture(true);
+    }
+    void TearDown() override {
+        Log::SetCapture(false);
+        RemoveTempDir(dir);
+    }
+    static void Write(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string dir;
+};
+
+TEST_F(FilesTest, TheReaderTakesRegularFilesOnlyAndNeverWaits) {
+    Write(dir + "/small", "hello");
+    Write(dir + "/big", std::string(101, 'x'));
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
+    fs::create_directory(dir + "/folder");
+    fs::create_symlink(dir + "/small", dir + "/link");
+    const struct {
+        std::string path;
+        Files::ReadResult result;
+        const char* why;
+    } cases[] = {
+        {dir + "/small", Files::ReadResult::Ok, ""},
+        {dir + "/link", Files::ReadResult::Ok, ""},
+        {dir + "/missing", Files::ReadResult::Missing, "no such file"},
+        {dir + "/small/below", Files::ReadResult::Missing, "no such file"},
+        {dir + "/big", Files::ReadResult::Failed, "larger than 100 bytes"},
+        {dir + "/fifo", Files::ReadResult::Failed, "a pipe, not a file"},
+        {dir + "/folder", Files::ReadResult::Failed, "a folder, not a file"},
+        {"/dev/zero", Files::ReadResult::Failed, "a device, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string out = "stale", why;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Files::ReadAll(c.path, 100, out, &why), c.result);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(out, c.result == Files::ReadResult::Ok ? "hello" : "");
+        EXPECT_EQ(why, c.result == Files::ReadResult::Ok ? "" : c.why);
+    }
+}
+
+// A settings file that cannot be read is a warning and the defaults, never an exception.
+TEST_F(FilesTest, BrokenSettingsGiveTheDefaultsAndAWarning) {
+    Write(dir + "/garbage.json", "{\"LeaderboardId\": ");
+    Write(dir + "/list.json", "[1, 2]");
+    Write(dir + "/good.json", "{\"LeaderboardId\": \"board\", \"Volume\": 0.5, \"Nested\": {\"a\": [1]}}");
+    fs::create_directory(dir + "/folder.json");
+    ASSERT_EQ(mkfifo((dir + "/fifo.json").c_str(), 0644), 0);
+    const struct {
+        const char* file;
+        const char* warning;  // "" for none
+    } cases[] = {
+        {"/folder.json", "a folder, not a file; using the defaults"},
+        {"/fifo.json", "a pipe, not a file; using the defaults"},
+        {"/missing.json", "no such file; using the defaults"},
+        {"/garbage.json", "not a JSON object"},
+        {"/list.json", "not a JSON object"},
+        {"/good.json", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Log::SetCapture(true);
+        Settings::Reset();
+        ASSERT_NO_THROW(Settings::LoadFile(dir + c.file));
+        const bool good = c.warning[0] == '\0';
+        EXPECT_EQ(Settings::Get("LeaderboardId", "default"), good ? "board" : "default");
+        EXPECT_EQ(Settings::GetFloat("Volume", 1.0f), good ? 0.5f : 1.0f);
+        if (good) {
+            EXPECT_TRUE(Log::captured().empty());
+        } else {
+            ASSERT_EQ(Log::captured().size(), 1u);
+            EXPECT_NE(Log::captured()[0].find(c.warning), std::string::npos) << Log::captured()[0];
+        }
+    }
+    Settings::Reset();
+}
+
+// The leaderboard file takes whole lines or nothing: a pipe does not freeze the game, a full disk leaves
+// the lines before intact, and the trace says "written": false.
+TEST_F(FilesTest, LeaderboardLinesAreWrittenWholeOrNotAtAll) {
+    Application::SetPersistentDataPath(dir);
+    Trace::SetCapture(true);
+    Leaderboard::SubmitScore("board", 100);
+    const std::string first = Read(Leaderboard::Path());
+    EXPECT_EQ(first, "{\"leaderboard\":\"board\",\"score\":100}\n");
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = first.size() + 10;  // the next line does not fit
+    setrlimit(RLIMIT_FSIZE, &small);
+    Leaderboard::SubmitScore("board", 123456789);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(Read(Leaderboard::Path()), first) << "no half line";
+
+    fs::remove(Leaderboard::Path());
+    ASSERT_EQ(mkfifo(Leaderboard::Path().c_str(), 0644), 0);
+    auto start = std::chrono::steady_clock::now();
+    Leaderboard::SubmitScore("board", 7);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+    ASSERT_EQ(Log::captured().size(), 2u);
+    EXPECT_NE(Log::captured()[0].find("File too large"), std::string::npos) << Log::captured()[0];
+    EXPECT_NE(Log::captured()[1].find("a pipe, not a file"), std::string::npos) << Log::captured()[1];
+    const auto& lines = Trace::captured();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("\"written\":true"), std::string::npos);
+    EXPECT_NE(lines[1].find("\"written\":false"), std::string::npos);
+    EXPECT_NE(lines[2].find("\"written\":false"), std::string::npos);
+    Trace::SetCapture(false);
+}
+
+// With HOME unset or empty the data folder comes from the password database, never the current folder
+// or "/"; the folder is the same one SDL would pick from a proper HOME.
+TEST_F(FilesTest, TheDataFolderWithoutAUsableHome) {
+    const char* oldHome = std::getenv("HOME");
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedHome = oldHome ? oldHome : "", savedXdg = oldXdg ? oldXdg : "";
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", dir.c_str(), 1);
+    Application::ResetPersistentDataPath();
+    const std::string withHome = Application::persistentDataPath();
+    EXPECT_EQ(withHome, dir + "/.local/share/tirvane/LoopBurst/");
+
+    std::string expected;
+    if (struct passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/' && pw->pw_dir[1])
+        expected = std::string(pw->pw_dir) + "/.local/share/tirvane/LoopBurst/";
+    const bool existed = !expected.empty() && fs::exists(expected);
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(home ? home : "(unset)");
+        if (home)
+            setenv("HOME", home, 1);
+        else
+            unsetenv("HOME");
+        Application::ResetPersistentDataPath();
+        const std::string path = Application::persistentDataPath();
+        if (expected.empty()) {
+            EXPECT_EQ(path, "");
+            EXPECT_NE(Application::persistentDataPathError().find("--data-dir"), std::string::npos);
+        } else {
+            EXPECT_EQ(path, expected);
+        }
+    }
+    if (!existed && !expected.empty()) fs::remove_all(expected);
+    if (oldHome)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+    if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    Application::ResetPersistentDataPath();
+}
+
+}  // namespace
