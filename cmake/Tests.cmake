@@ -10,7 +10,7 @@ foreach(dir ${LB_TEST_DIRS})
   if(IS_DIRECTORY ${dir})
     get_filename_component(name ${dir} NAME)
     file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-    # tests/web holds the browser's tests, run by scripts/test-web against the emcc build.
+    # tests/web is built with emcc for the browser (tests/web/deps-check), never by the desktop build.
     if(test_sources AND NOT name STREQUAL "support" AND NOT name STREQUAL "web")
       # tests/support/TestEnvironment.cpp: silent audio drivers for every test program.
       add_executable(test_${name} ${test_sources} ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)

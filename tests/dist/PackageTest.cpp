@@ -14,6 +14,7 @@
 #include "platform/app/Application.h"
 #include "platform/io/ProgramOptions.h"
 #include "program/Subprocess.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -25,10 +26,11 @@ bool Have(const std::string& tool) {
 class PackageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = ::testing::TempDir() + "lb_package_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        // A folder of this run's own: two suites running side by side must not build into one folder.
+        dir = MakeTempDir(std::string("lb_package_") +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_");
+        ASSERT_FALSE(dir.empty());
+        dir += "/";
     }
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(dir);

@@ -23,8 +23,25 @@ void expect(bool ok, const std::string& what, const char* error = "") {
     if (!ok) ++failures;
 }
 
-Uint32 pixelAt(SDL_Surface* s, int x, int y) {
+Uint32 pixelAt(const SDL_Surface* s, int x, int y) {
     return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+}
+
+// Draws a red triangle over the top-left half of a black 64x64 target and reads two pixels back.
+void drawAndProbe(SDL_Renderer* r, const char* where) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    const SDL_Color red{255, 0, 0, 255};
+    const std::array<SDL_Vertex, 3> tri{
+        {{{0, 0}, red, {0, 0}}, {{64, 0}, red, {0, 0}}, {{0, 64}, red, {0, 0}}}};
+    expect(SDL_RenderGeometry(r, nullptr, tri.data(), 3, nullptr, 0) == 0,
+           std::string("SDL_RenderGeometry ") + where, SDL_GetError());
+    std::array<Uint32, 64 * 64> px{};
+    expect(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA8888, px.data(), 64 * 4) == 0,
+           std::string("SDL_RenderReadPixels ") + where, SDL_GetError());
+    expect(px[8 * 64 + 8] == 0xff0000ffu, std::string("triangle drawn where it covers, ") + where);
+    expect(px[60 * 64 + 60] == 0x000000ffu, std::string("clear colour where it does not, ") + where);
+    SDL_RenderPresent(r);
 }
 
 void checkGeometry() {
@@ -32,17 +49,7 @@ void checkGeometry() {
     SDL_Renderer* r = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
     expect(r != nullptr, "software renderer", SDL_GetError());
     if (!r) return;
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    const SDL_Color red{255, 0, 0, 255};
-    const std::array<SDL_Vertex, 3> tri{
-        {{{0, 0}, red, {0, 0}}, {{64, 0}, red, {0, 0}}, {{0, 64}, red, {0, 0}}}};
-    expect(SDL_RenderGeometry(r, nullptr, tri.data(), 3, nullptr, 0) == 0, "SDL_RenderGeometry");
-    SDL_RenderPresent(r);
-    const Uint32 inside = pixelAt(target, 8, 8);
-    const Uint32 outside = pixelAt(target, 60, 60);
-    expect(inside == SDL_MapRGBA(target->format, 255, 0, 0, 255), "triangle drawn where it covers");
-    expect(outside == SDL_MapRGBA(target->format, 0, 0, 0, 255), "clear colour where it does not");
+    drawAndProbe(r, "(software)");
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
 }
@@ -127,7 +134,10 @@ void checkWindow() {
     SDL_Window* w = SDL_CreateWindow("check", 0, 0, 64, 64, 0);
     SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     expect(r != nullptr, "SDL_CreateRenderer on a window", SDL_GetError());
-    if (r) SDL_DestroyRenderer(r);
+    if (r) {
+        drawAndProbe(r, "(WebGL)");
+        SDL_DestroyRenderer(r);
+    }
     if (w) SDL_DestroyWindow(w);
 }
 
