@@ -7,6 +7,8 @@
 #
 # scripts/build-web does all of that. Only the libraries in LB_WEB_PREFIX and three header-only folders
 # (nlohmann-json, tweeny's easings, emscripten's own OpenAL) are seen: never the desktop's /usr/include.
+# Sound: the effects are made in the page by tools/gen_audio.cpp (built here too), the music is the
+# desktop build's generated loops compressed with sox.
 
 set(LB_WEB_PREFIX "" CACHE PATH "Folder of the emcc-built SDL2, SDL2_ttf, FreeType and libcrypto")
 set(LB_HOST_BUILD_DIR "" CACHE PATH "A desktop build folder holding lb_make_icon")
@@ -19,11 +21,14 @@ find_program(LB_PYFTSUBSET pyftsubset REQUIRED)
 set(LB_WEB_SITE "${CMAKE_BINARY_DIR}/site")
 set(LB_WEB_ASSETS "${CMAKE_BINARY_DIR}/web-assets")
 
-# Header-only libraries: each folder is linked into one of our own, so nothing else of /usr/include shows.
+# Header-only libraries: the prefix carries copies of the two Debian folders; an older prefix without
+# them gets each folder linked into one of our own, so nothing else of /usr/include shows either way.
 set(LB_WEB_HEADERS "${CMAKE_BINARY_DIR}/web-include")
 file(MAKE_DIRECTORY "${LB_WEB_HEADERS}")
 foreach(dir nlohmann tweeny)
-  if(NOT EXISTS "/usr/include/${dir}")
+  if(EXISTS "${LB_WEB_PREFIX}/include/${dir}")
+    continue()
+  elseif(NOT EXISTS "/usr/include/${dir}")
     message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/deps")
   endif()
   file(CREATE_LINK "/usr/include/${dir}" "${LB_WEB_HEADERS}/${dir}" SYMBOLIC)
