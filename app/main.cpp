@@ -1,8 +1,10 @@
 // loopburst: the game on a desktop. Reads the command line, registers the scenes and runs.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "game/AutoPlayer.h"
 #include "platform/app/AppRunner.h"
 #include "platform/app/Application.h"
 #include "platform/io/Assets.h"
@@ -37,5 +39,12 @@ int main(int argc, char** argv) {
     }
     ProgramOptions::SetCurrent(options);
     RegisterScenes();
+    // --bot: one more player beside the pointer, for the whole run. A headless run without a frame limit
+    // has no other end, so there it ends once the first result has been read.
+    std::optional<AutoPlayer> bot;
+    if (options.bot) {
+        bot.emplace(options.seed ? *options.seed : 1u, options.headless && options.frames == 0);
+        AppRunner::AddInputSource(&*bot);
+    }
     return AppRunner::Run(options, options.scene.empty() ? FirstScene() : options.scene);
 }

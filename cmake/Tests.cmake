@@ -2,6 +2,9 @@
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 enable_testing()
+# The layers of src/: no include cycle between folders, the platform's libraries only in platform/.
+add_test(NAME layers COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layers)
+set_tests_properties(layers PROPERTIES LABELS unit)
 include(GoogleTest)
 # The window test talks to the X server itself (finds, hides and closes the game's window).
 pkg_check_modules(X11 IMPORTED_TARGET x11)
@@ -14,7 +17,14 @@ foreach(dir ${LB_TEST_DIRS})
     if(test_sources AND NOT name STREQUAL "support" AND NOT name STREQUAL "web")
       # tests/support/TestEnvironment.cpp: silent audio drivers for every test program.
       add_executable(test_${name} ${test_sources} ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
-      target_link_libraries(test_${name} PRIVATE lb_game GTest::gtest GTest::gmock GTest::gtest_main)
+      if(name STREQUAL "rules")
+        # The board value's tests need nothing above the rules.
+        target_link_libraries(test_${name} PRIVATE lb_rules GTest::gtest GTest::gmock GTest::gtest_main)
+      else()
+        # The platform's own tests reach its libraries too.
+        target_link_libraries(test_${name} PRIVATE lb_all PkgConfig::SDL2 OpenAL::OpenAL OpenSSL::Crypto
+          GTest::gtest GTest::gmock GTest::gtest_main)
+      endif()
       # Shared helpers are included as "support/X.h".
       target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
       target_compile_definitions(test_${name} PRIVATE
@@ -61,7 +71,7 @@ if(LB_FUZZ)
   foreach(src ${LB_FUZZ_SOURCES})
     get_filename_component(fz ${src} NAME_WE)
     add_executable(${fz} ${src})
-    target_link_libraries(${fz} PRIVATE lb_game)
+    target_link_libraries(${fz} PRIVATE lb_all)
     target_link_options(${fz} PRIVATE -fsanitize=fuzzer)
     set(out ${CMAKE_BINARY_DIR}/fuzz-out/${fz})
     add_test(NAME fuzz.${fz}
@@ -83,7 +93,7 @@ endif()
 file(GLOB LB_BENCH_SOURCES CONFIGURE_DEPENDS bench/*.cpp)
 if(LB_BENCH_SOURCES)
   add_executable(lb_bench ${LB_BENCH_SOURCES})
-  target_link_libraries(lb_bench PRIVATE lb_game benchmark::benchmark)
+  target_link_libraries(lb_bench PRIVATE lb_all PkgConfig::SDL2 benchmark::benchmark)
   target_compile_definitions(lb_bench PRIVATE LB_PROGRAM="$<TARGET_FILE:loopburst>")
   add_dependencies(lb_bench loopburst)
 endif()
@@ -91,5 +101,5 @@ endif()
 # The screenshots of docs/screenshots/, made by the program: build/lb_screenshots build/loopburst docs/screenshots
 # (it walks the screens with the flow tests' layout helpers, so it lives with the tests).
 add_executable(lb_screenshots tools/screenshots/Screenshots.cpp)
-target_link_libraries(lb_screenshots PRIVATE lb_game)
+target_link_libraries(lb_screenshots PRIVATE lb_all PkgConfig::SDL2)
 target_include_directories(lb_screenshots PRIVATE ${CMAKE_SOURCE_DIR}/tests)

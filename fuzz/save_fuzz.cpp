@@ -1,7 +1,6 @@
 // libFuzzer target for the save file reader. Whatever the bytes, nothing may crash or hang, and anything
 // accepted must come back unchanged through the writer.
-//   clang++ -std=c++20 -fsanitize=fuzzer,address,undefined -Isrc fuzz/save_fuzz.cpp <lb_game, lb_platform,
-//   deps>
+//   configure with -DLB_FUZZ=ON (clang), build the save_fuzz target, then
 //   ./save_fuzz -max_len=512
 #include <cstdint>
 #include <cstdlib>

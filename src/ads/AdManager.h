@@ -73,11 +73,6 @@ public:
     }
     PlacementState InterstitialState() const { return StateOf(_interstitialLoaded, _interstitialRequesting); }
 
-    // Scene wiring: the placeholder pictures, children of the manager's object.
-    void SetMockObjects(GameObject* banner, GameObject* bannerRectangle) {
-        _adBannerMock = banner;
-        _adBannerRectangleMock = bannerRectangle;
-    }
     // The network behind the manager (the desktop stand-in unless another was installed).
     IAdsService* Service();
 

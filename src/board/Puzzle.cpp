@@ -1,38 +1,22 @@
 #include "board/Puzzle.h"
 
 #include <cmath>
-#include <cstdlib>
 
-#include "board/PuzzleConst.h"
 #include "effects/ObjectPool.h"
 #include "pieces/PuzzlePiece.h"
 #include "pieces/PuzzlePieceView.h"
-#include "platform/math/Camera.h"
-#include "platform/math/Physics.h"
 #include "platform/math/Random.h"
 #include "platform/objects/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
-#include "services/SimpleTouchManager.h"
+#include "rules/PuzzleConst.h"
 
 namespace {
 // Half the cell pitch: the origin cell's square, edges included, while the drag axis may still change.
-constexpr float HalfPlace = 0.525f;
-// The cell pitch in hundredths, truncated in single precision: 104.99999 becomes 104, not 105.
-constexpr int32_t PlaceHundredths = static_cast<int32_t>(PuzzleConst::PiecePlaceSize * 100.0f);
-static_assert(PlaceHundredths == 104);
-// A drag shorter than one pitch moves the line from this many hundredths on; a longer one adds a place
-// for a remainder of at least the second.
-constexpr int32_t ShortSlideThreshold = 21;
-constexpr int32_t LongSlideThreshold = 53;
+constexpr float HalfPlace = PuzzleConst::PiecePlaceSize * 0.5f;
+static_assert(HalfPlace == 0.525f);
 constexpr float ColumnStartDelay = 0.1f;
 const Vector3 ScorePopupOffset{-0.02f, 0.0f, -0.5f};
-
-// Truncation towards zero that stays defined for any float (a hit point far off the board, or NaN).
-int32_t TruncateToInt(float v) {
-    if (!(std::fabs(v) < 2.0e9f)) return std::isnan(v) ? 0 : (v > 0.0f ? 2000000000 : -2000000000);
-    return static_cast<int32_t>(v);
-}
 }  // namespace
 
 Puzzle::Puzzle() { _unusedPieces.reserve(static_cast<size_t>(POOL_PIECE_COUNT)); }
@@ -143,6 +127,18 @@ void Puzzle::PlayFinish() {
             GetCell(x, y)->Piece()->DoFinish(static_cast<float>(x) * ColumnStartDelay);
 }
 
+Board Puzzle::GetBoard() const {
+    Board board;
+    for (const PuzzleCell& cell : _cells) {
+        const PuzzlePiece* piece = cell.Piece();
+        // A vanished or not yet initialised piece has no pattern.
+        if (!piece || !piece->IsActive() || cell.GetIndex() >= Board::Size) continue;
+        board.Set(cell.GetIndex(),
+                  Board::Cell{piece->GetPattern(), piece->GetAttribute() == PieceAttribute::Bomb});
+    }
+    return board;
+}
+
 const PuzzleCell* Puzzle::PeekCell(int32_t index) const {
     if (index < 0 || index >= _cellNumTotal) return nullptr;
     return &_cells[static_cast<size_t>(index)];
@@ -178,44 +174,11 @@ PuzzleCell* Puzzle::GetCell(int32_t x, int32_t y) {
 
 bool Puzzle::LookCellJointIndex(const PuzzleCell* cell, Joint joint, bool loop, int32_t& x,
                                 int32_t& y) const {
-    x = cell->GetGridX();
-    y = cell->GetGridY();
-    // Off the board the outputs fall back onto the cell itself unless the board wraps round.
-    switch (joint) {
-        case Joint::Left:
-            if (--x >= 0) return true;
-            x = loop ? _cellNumX - 1 : 0;
-            return loop;
-        case Joint::Top:
-            if (--y >= 0) return true;
-            y = loop ? _cellNumY - 1 : 0;
-            return loop;
-        case Joint::Right:
-            if (++x < _cellNumX) return true;
-            x = loop ? 0 : _cellNumX - 1;
-            return loop;
-        case Joint::Bottom:
-            if (++y < _cellNumY) return true;
-            y = loop ? 0 : _cellNumY - 1;
-            return loop;
-        default:
-            return false;
-    }
+    return Board::Neighbour(cell->GetGridX(), cell->GetGridY(), joint, loop, x, y);
 }
 
 int32_t Puzzle::LookCellJointPattern(const PuzzleCell* cell, Joint joint) {
-    int32_t x = 0, y = 0;
-    if (!LookCellJointIndex(cell, joint, false, x, y)) return 0;
-    const PuzzlePiece* piece = GetCell(x, y)->Piece();
-    // A vanished or not yet initialised piece has no pattern.
-    if (!piece || !piece->IsActive()) return 0;
-    return static_cast<int32_t>(1u << (static_cast<uint32_t>(piece->GetPattern()) & 31u));
-}
-
-void Puzzle::SwapCellPiece(PuzzleCell* left, PuzzleCell* right) {
-    PuzzlePiece* piece = left->Piece();
-    left->SetPiece(right->Piece());
-    right->SetPiece(piece);
+    return GetBoard().NeighbourPattern(cell->GetGridX(), cell->GetGridY(), joint);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -227,6 +190,11 @@ void Puzzle::Setup(int32_t numX, int32_t numY) {
     _respawnStep = 0;
     _respawnCycle = PuzzleConst::BombRespawnCycleStart;
 
+    // The rules are those of the 6 x 7 board value; no other size is played.
+    if (numX != Board::Width || numY != Board::Height) {
+        numX = Board::Width;
+        numY = Board::Height;
+    }
     _cellNumX = numX;
     _cellNumY = numY;
     _cellNumTotal = numX * numY;
@@ -239,10 +207,7 @@ void Puzzle::Setup(int32_t numX, int32_t numY) {
     int32_t index = 0;
     for (int32_t y = 0; y < numY; ++y) {
         for (int32_t x = 0; x < numX; ++x) {
-            const Vector3 offset{static_cast<float>(x) * PuzzleConst::PiecePlaceSize + PuzzleConst::OffsetX,
-                                 static_cast<float>(y) * -PuzzleConst::PiecePlaceSize + PuzzleConst::OffsetY,
-                                 0.0f};
-            _cells.emplace_back(index, x, y, offset);
+            _cells.emplace_back(index, x, y, Board::CellCentre(x, y));
             if (GameObject* obj = _poolPiece->Rent())
                 if (PuzzlePiece* piece = obj->GetComponent<PuzzlePiece>()) _cells.back().SetPiece(piece);
             ++index;
@@ -265,42 +230,22 @@ int32_t Puzzle::RandomPattern() {
 }
 
 int32_t Puzzle::ChoosePattern(PuzzleCell* cell) {
-    const int32_t mask = LookCellJointPattern(cell, Joint::Left) | LookCellJointPattern(cell, Joint::Top) |
-                         LookCellJointPattern(cell, Joint::Right) | LookCellJointPattern(cell, Joint::Bottom);
-    int32_t p = RandomPattern();
-    // Walk upwards to the first pattern no neighbour shows; at most four are taken.
-    for (int32_t step = 0; step < PuzzleConst::PatternMax && (mask & (1 << (p & 31))) != 0; ++step)
-        p = (p + 1) % PuzzleConst::PatternMax;
-    return p;
+    return GetBoard().ChoosePattern(cell->GetIndex(), RandomPattern());
 }
 
 void Puzzle::ReplaceCellPiece(PuzzleCell* cell) {
     const int32_t pattern = ChoosePattern(cell);
-    PieceAttribute attribute = PieceAttribute::None;
-    ++_respawnStep;
-    if (_respawnStep >= _respawnCycle) {
-        attribute = PieceAttribute::Bomb;
-        _respawnStep = 0;
-        _respawnCycle -= PuzzleConst::BombRespawnCycleClock;
-        if (_respawnCycle < PuzzleConst::BombRespawnCycleLimit)
-            _respawnCycle = PuzzleConst::BombRespawnCycleLimit;
-    }
-    cell->Piece()->Initialize(pattern, cell->GetOffset(), attribute);
-}
-
-void Puzzle::StuffCellPieceLine(int32_t line) {
-    for (int32_t y = 0; y < _cellNumY; ++y) {
-        PuzzleCell* cell = GetCell(line, y);
-        int32_t ux = 0, uy = 0;
-        if (!cell->Piece()->IsActive() && LookCellJointIndex(cell, Joint::Top, false, ux, uy))
-            SwapCellPiece(cell, GetCell(ux, uy));
-    }
+    const bool bomb = Board::CountRespawn(_respawnStep, _respawnCycle);
+    cell->Piece()->Initialize(pattern, cell->GetOffset(), bomb ? PieceAttribute::Bomb : PieceAttribute::None);
 }
 
 void Puzzle::StuffCellPiece() {
-    // Each pass lifts every vanished piece by at most one cell; a column's height of passes settles it.
-    for (int32_t x = 0; x < _cellNumX; ++x)
-        for (int32_t pass = 0; pass < _cellNumY; ++pass) StuffCellPieceLine(x);
+    // Only the cells' piece references change; no piece is moved on screen here.
+    const Board::Sources from = GetBoard().FallSources();
+    PuzzlePiece* pieces[Board::Size];
+    for (int32_t i = 0; i < Board::Size; ++i)
+        pieces[i] = _cells[static_cast<size_t>(from[static_cast<size_t>(i)])].Piece();
+    for (int32_t i = 0; i < Board::Size; ++i) _cells[static_cast<size_t>(i)].SetPiece(pieces[i]);
 }
 
 void Puzzle::RefillCellPiece() {
@@ -331,20 +276,21 @@ void Puzzle::RefillCellPiece() {
 
 Puzzle::Result Puzzle::TouchPlaneRaycast() {
     Result result = Result::None;
-    SimpleTouchManager* touch = SimpleTouchManager::Instance();
-    Camera* camera = Camera::main();
-    if (!touch || !camera) return result;
-    RaycastHit hit;
-    // A frame whose ray misses handles nothing; a drag in progress waits for the next hit.
-    if (!Physics::Raycast(camera->ScreenPointToRay(touch->GetPosition()), hit)) return result;
-    // The board reads touches in its own coordinates, wherever the scene stands it.
-    _touchPoint = transform()->InverseTransformPoint(hit.point);
+    // A frame without a word handles nothing; a drag in progress waits for the next one.
+    const BoardCommand command = BoardControls::Next(*this, _touchOwner);
+    if (command.kind == BoardCommand::Kind::None) return result;
+    _touchPoint = command.point;
 
     if (!_touchState) {
-        if (touch->IsTrigger()) _touchState = TouchBegan(_touchPoint);
-        if (!_touchState) return result;
+        if (command.kind == BoardCommand::Kind::Grab) _touchState = TouchBegan(_touchPoint);
+        if (!_touchState) {
+            _touchOwner = nullptr;
+            return result;
+        }
     }
-    if (touch->IsPush()) {
+    // A grab while a drag is held (its release went unseen) only goes on with it.
+    if (command.kind != BoardCommand::Kind::Release) {
+        if (command.axis != Slide::None) _slide = command.axis;
         TouchMoved(_touchPoint);
         _touchTimer += Time::deltaTime();
         return result;
@@ -352,6 +298,7 @@ Puzzle::Result Puzzle::TouchPlaneRaycast() {
     TouchEnded(_touchPoint, result);
     _touchState = false;
     _touchTimer = 0.0f;
+    _touchOwner = nullptr;
     return result;
 }
 
@@ -416,63 +363,27 @@ void Puzzle::TouchEnded(Vector3 point, Result& result) {
 }
 
 void Puzzle::SlideCellPiece(Vector3 vec) {
-    int32_t n = 0;
-    int32_t length = 0;
-    switch (_slide) {
-        case Slide::X:
-            n = TruncateToInt(vec.x * 100.0f);
-            length = _cellNumX;
-            break;
-        case Slide::Y:
-            // Grid rows count downwards while board y points up.
-            n = TruncateToInt(vec.y * -100.0f);
-            length = _cellNumY;
-            break;
-        default:
-            return;
-    }
-    int32_t steps = n / PlaceHundredths;
-    const int32_t r = n - steps * PlaceHundredths;
-    if (std::abs(n) < PlaceHundredths) {
-        steps = r >= ShortSlideThreshold ? 1 : (r <= -ShortSlideThreshold ? -1 : 0);
-    } else {
-        if (r >= LongSlideThreshold)
-            ++steps;
-        else if (r <= -LongSlideThreshold)
-            --steps;
-    }
+    ApplySlide(::Slide::FromDrag(_slide, _originGridX, _originGridY, vec));
+}
 
-    // One place is a chain of swaps from the line's leading end against the direction of travel.
-    PuzzleCell* start = nullptr;
-    Joint against = Joint::Left;
-    if (_slide == Slide::X) {
-        start = GetCell(steps > 0 ? 0 : _cellNumX - 1, _originGridY);
-        against = steps > 0 ? Joint::Left : Joint::Right;
-    } else {
-        start = GetCell(_originGridX, steps > 0 ? 0 : _cellNumY - 1);
-        against = steps > 0 ? Joint::Top : Joint::Bottom;
-    }
-    for (int32_t place = std::abs(steps); place > 0; --place) {
-        PuzzleCell* current = start;
-        for (int32_t i = 0; i < length - 1; ++i) {
-            int32_t x = 0, y = 0;
-            LookCellJointIndex(current, against, true, x, y);
-            PuzzleCell* next = GetCell(x, y);
-            SwapCellPiece(current, next);
-            current = next;
-        }
-    }
+void Puzzle::ApplySlide(const ::Slide& slide) {
+    if (slide.axis == Slide::None || slide.places == 0) return;
+    PuzzlePiece* pieces[Board::Size];
+    for (int32_t i = 0; i < Board::Size; ++i)
+        pieces[i] = _cells[static_cast<size_t>(slide.Source(i))].Piece();
+    for (int32_t i = 0; i < Board::Size; ++i) _cells[static_cast<size_t>(i)].SetPiece(pieces[i]);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Matching and bombs.
 
 bool Puzzle::MatchBreak() {
+    // Breaking leaves a piece active, so the groups found before the walk hold for all of it: a group is
+    // found whole however much of it earlier cells have broken.
+    const Board::Groups groups = GetBoard().FindGroups();
     int32_t matched = 0;
     for (PuzzleCell& cell : _cells) {
-        MatchInternalClear();
-        int32_t count = 0;
-        if (!MatchInternalCheck(&cell, count)) continue;
+        if (!groups[static_cast<size_t>(cell.GetIndex())]) continue;
         MatchAttribute(&cell, 0.0f);
         PuzzlePiece* piece = cell.Piece();
         if (!piece->IsBroken()) {
@@ -482,30 +393,6 @@ bool Puzzle::MatchBreak() {
         ++matched;
     }
     return matched > 0;
-}
-
-void Puzzle::MatchInternalClear() {
-    for (PuzzleCell& cell : _cells) cell.Unchecked();
-}
-
-bool Puzzle::MatchInternalCheck(PuzzleCell* cell, int32_t& count) {
-    // Every visited member counts each same-pattern neighbour, so each link counts twice: a pair gives 2,
-    // three connected pieces at least 4.
-    if (!cell->IsCheck()) {
-        cell->Checked();
-        const PuzzlePiece* piece = cell->Piece();
-        for (int32_t j = 0; j < static_cast<int32_t>(Joint::Max); ++j) {
-            int32_t x = 0, y = 0;
-            if (!LookCellJointIndex(cell, static_cast<Joint>(j), false, x, y)) continue;
-            PuzzleCell* neighbour = GetCell(x, y);
-            const PuzzlePiece* other = neighbour->Piece();
-            if (piece->IsActive() && other->IsActive() && other->GetPattern() == piece->GetPattern()) {
-                ++count;
-                MatchInternalCheck(neighbour, count);
-            }
-        }
-    }
-    return count > 2;
 }
 
 void Puzzle::MatchAttribute(PuzzleCell* cell, float delayTime) {

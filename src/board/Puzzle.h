@@ -2,16 +2,21 @@
 // The board: a grid of cells, each always holding one piece, with the rules of the round. The game scene
 // initialises it with itself as listener, calls ManagedUpdate once per frame and opens and closes the round;
 // everything the board has to tell goes through the listener, which is also where a trace writer or a test
-// listens in. The board drives its pieces; the engine never does.
+// listens in. The board drives its pieces; the engine never does. The rules themselves (neighbours,
+// pattern choice, groups, the fall, slides) belong to the board value `Board`, read from the pieces
+// whenever a rule is asked; the moves come from the command layer (BoardControls), not from a device.
 #include <cstdint>
 #include <vector>
 
-#include "board/PieceAttribute.h"
+#include "board/BoardControls.h"
 #include "board/PuzzleCell.h"
 #include "platform/math/Math.h"
 #include "platform/objects/Component.h"
 #include "platform/objects/Prefab.h"
 #include "platform/time/InplaceFunction.h"
+#include "rules/Board.h"
+#include "rules/PieceAttribute.h"
+#include "rules/Slide.h"
 
 class ObjectPool;
 class PuzzlePiece;
@@ -22,8 +27,9 @@ class Puzzle : public Component {
 public:
     static constexpr int32_t POOL_PIECE_COUNT = 100;
 
-    enum class Slide : int32_t { None = 0, X = 1, Y = 2 };
-    enum class Joint : int32_t { Left = 0, Top = 1, Right = 2, Bottom = 3, Max = 4 };
+    // The drag axis and the neighbour directions are those of the board value.
+    using Slide = ::Slide::Axis;
+    using Joint = Board::Joint;
     enum class State : int32_t { Idle = 0, Playable = 1, Back = 2, Break = 3 };
     enum class Result : int32_t { None = 0, Match = 1, NoMatch = 2 };
 
@@ -40,7 +46,7 @@ public:
     };
 
     // A uniform integer in [min, max); replaceable so tests and replays can script the pattern draws.
-    using RandomRange = InplaceFunction<int32_t(int32_t, int32_t), 48>;
+    using RandomRange = Board::RandomRange;
 
     Puzzle();
 
@@ -61,13 +67,14 @@ public:
     int32_t GetCombo() const { return _combo; }
     int32_t GetBurst() const { return _burst; }
     float GetTime() const { return _time; }
-    float GetTimeMax() const { return _timeMax; }
     float GetTimeScale() const { return _timeScale; }
     int32_t GetRespawnStep() const { return _respawnStep; }
     int32_t GetRespawnCycle() const { return _respawnCycle; }
     int32_t GetCellNumX() const { return _cellNumX; }
     int32_t GetCellNumY() const { return _cellNumY; }
     int32_t GetCellNumTotal() const { return _cellNumTotal; }
+    // The board as a value: each cell's pattern and bomb, empty where the piece is not active.
+    Board GetBoard() const;
     const PuzzleCell* PeekCell(int32_t index) const;
     const PuzzleCell* PeekCell(int32_t x, int32_t y) const;
     // The piece in a cell (pattern, attribute, active, broken); none outside the board.
@@ -96,7 +103,6 @@ private:
     PuzzleCell* GetCell(int32_t x, int32_t y);
     bool LookCellJointIndex(const PuzzleCell* cell, Joint joint, bool loop, int32_t& x, int32_t& y) const;
     int32_t LookCellJointPattern(const PuzzleCell* cell, Joint joint);
-    static void SwapCellPiece(PuzzleCell* left, PuzzleCell* right);
 
     // Setup and refill.
     void Setup(int32_t numX, int32_t numY);
@@ -104,7 +110,6 @@ private:
     int32_t ChoosePattern(PuzzleCell* cell);
     void ReplaceCellPiece(PuzzleCell* cell);
     void StuffCellPiece();
-    void StuffCellPieceLine(int32_t line);
     void RefillCellPiece();
     int32_t RandomPattern();
 
@@ -114,11 +119,10 @@ private:
     void TouchMoved(Vector3 point);
     void TouchEnded(Vector3 point, Result& result);
     void SlideCellPiece(Vector3 vec);
+    void ApplySlide(const ::Slide& slide);
 
     // Matching.
     bool MatchBreak();
-    void MatchInternalClear();
-    bool MatchInternalCheck(PuzzleCell* cell, int32_t& count);
     void MatchAttribute(PuzzleCell* cell, float delayTime);
     void MatchAttributeBomb(PuzzleCell* cell, float delayTime);
 
@@ -158,6 +162,8 @@ private:
     int32_t _originGridX = 0;
     int32_t _originGridY = 0;
     Vector3 _originPoint{};
+    // The feeder whose grab started the drag in progress.
+    BoardControls::IFeeder* _touchOwner = nullptr;
     Transform* _transform = nullptr;
     RandomRange _randomRange;
 };

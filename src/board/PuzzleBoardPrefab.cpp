@@ -1,11 +1,11 @@
 #include "board/PuzzleBoardPrefab.h"
 
 #include "board/Puzzle.h"
-#include "board/PuzzleConst.h"
 #include "pieces/PuzzlePiecePrefab.h"
 #include "platform/math/Physics.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
+#include "rules/PuzzleConst.h"
 
 namespace {
 constexpr float TouchPlaneSize = 60.0f;  // covers any screen the camera can show

@@ -1,10 +1,11 @@
 #include "board/PuzzleCell.h"
 
-#include "board/PuzzleConst.h"
+#include "rules/PuzzleConst.h"
 
 namespace {
-constexpr float HalfPlace = 0.525f;  // half the cell pitch
-}
+constexpr float HalfPlace = PuzzleConst::PiecePlaceSize * 0.5f;  // half the cell pitch
+static_assert(HalfPlace == 0.525f);
+}  // namespace
 
 PuzzleCell::PuzzleCell(int32_t index, int32_t gridX, int32_t gridY, Vector3 offset)
     : _index(index),

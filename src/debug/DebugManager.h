@@ -24,7 +24,6 @@ public:
 
     // The overlay runs when --debug-overlay was given (read by ManagedStart), or when set here.
     bool overlayEnabled() const { return _overlayEnabled; }
-    void SetOverlayEnabled(bool enabled) { _overlayEnabled = enabled; }
     // Last computed frames per second.
     float fps() const { return _fps; }
 

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "board/PuzzleConst.h"
 #include "platform/math/Math.h"
 #include "platform/objects/Component.h"
 #include "platform/objects/Prefab.h"
+#include "rules/PuzzleConst.h"
 #include "services/SingletonComponent.h"
 
 class EffectTask;

@@ -1,8 +1,8 @@
 #include "effects/EffectPrefabs.h"
 
 #include "effects/BombEffectTask.h"
+#include "effects/GeneratedArt.h"
 #include "effects/OneShotParticleEffectTask.h"
-#include "platform/render/GeneratedArt.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 

@@ -2,122 +2,101 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 
 #include "board/PuzzleCell.h"
-#include "board/PuzzleConst.h"
-#include "pieces/PuzzlePiece.h"
-#include "platform/app/AppRunner.h"
 #include "platform/app/Application.h"
-#include "platform/io/ProgramOptions.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/FindObject.h"
 #include "platform/objects/GameObject.h"
+#include "platform/objects/Scene.h"
+#include "platform/objects/SceneManager.h"
 #include "platform/services/AdsService.h"
-#include "platform/services/DesktopAdsService.h"
 #include "platform/time/Time.h"
+#include "platform/ui/RectTransform.h"
+#include "rules/PuzzleConst.h"
+#include "services/ViewBehaviour.h"
+#include "services/ViewController.h"
 
 namespace {
-AutoPlayer* g_current = nullptr;
-
-// Flood fill from every cell; returns how many cells lie in groups of at least PatternMatchCount.
-int32_t Matched(const int32_t* p, int32_t numX, int32_t numY) {
-    const int32_t total = numX * numY;
-    bool seen[AutoPlayer::MaxCells] = {};
-    int32_t stack[AutoPlayer::MaxCells];
-    int32_t matched = 0;
-    for (int32_t start = 0; start < total; ++start) {
-        if (seen[start] || p[start] < 0) continue;
-        int32_t size = 0, top = 0;
-        stack[top++] = start;
-        seen[start] = true;
-        while (top > 0) {
-            const int32_t c = stack[--top];
-            ++size;
-            const int32_t x = c % numX, y = c / numX;
-            const int32_t around[4] = {x > 0 ? c - 1 : -1, y > 0 ? c - numX : -1, x + 1 < numX ? c + 1 : -1,
-                                       y + 1 < numY ? c + numX : -1};
-            for (int32_t n : around) {
-                if (n < 0 || seen[n] || p[n] != p[start]) continue;
-                seen[n] = true;
-                stack[top++] = n;
-            }
-        }
-        if (size >= PuzzleConst::PatternMatchCount) matched += size;
-    }
-    return matched;
-}
-
 // The signed places of a rotation by `k` towards higher coordinates, as the shorter of the two drags.
 int32_t Shortest(int32_t k, int32_t length) { return k * 2 <= length ? k : k - length; }
-}  // namespace
 
-int32_t AutoPlayer::CountMatched(const int32_t* patterns, int32_t numX, int32_t numY) {
-    if (numX <= 0 || numY <= 0 || numX * numY > MaxCells) return 0;
-    return Matched(patterns, numX, numY);
+bool HasAncestor(const GameObject& object, const char* name) {
+    for (const Transform* t = object.transform()->parent(); t; t = t->parent())
+        if (t->gameObject()->name() == name) return true;
+    return false;
 }
 
-AutoPlayer::Move AutoPlayer::FindMove(const int32_t* patterns, int32_t numX, int32_t numY) {
+bool ViewShown(const char* name) {
+    for (const ViewBehaviour* view : ViewController::Instance().visibleViews())
+        if (view->gameObject()->name() == name) return true;
+    return false;
+}
+
+// The first button of that name (and under that ancestor, if given) that can be pressed now, while the
+// view it belongs to is shown.
+Button* PressableButton(const char* view, const char* name, const char* ancestor) {
+    if (!ViewShown(view)) return nullptr;
+    for (int s = 0; s < SceneManager::SceneCount(); ++s)
+        for (auto& o : SceneManager::ObjectsOf(*SceneManager::SceneAt(s))) {
+            if (!o || o->IsDestroyed() || o->name() != name || !o->activeInHierarchy()) continue;
+            auto* button = o->GetComponent<Button>();
+            if (!button || !button->isActiveAndEnabled() || !button->interactable) continue;
+            if (ancestor && !HasAncestor(*o, ancestor)) continue;
+            return button;
+        }
+    return nullptr;
+}
+
+Vector3 ScreenCentre(const Button& button) {
+    const auto* rt = button.gameObject()->GetComponent<RectTransform>();
+    return rt ? rt->GetScreenRect().center() : Vector3{};
+}
+}  // namespace
+
+AutoPlayer::Move AutoPlayer::FindMove(const Board& board) {
     Move best;
-    if (numX <= 0 || numY <= 0 || numX * numY > MaxCells) return best;
-    const int32_t total = numX * numY;
-    int32_t work[MaxCells];
-    auto consider = [&](int32_t ox, int32_t oy, Puzzle::Slide axis, int32_t places) {
-        const int32_t matched = Matched(work, numX, numY);
+    auto consider = [&](Slide::Axis axis, int32_t line, int32_t places) {
+        const Slide slide{axis, line, places};
+        const int32_t matched = board.Apply(slide).CountMatched();
         if (matched == 0) return;
         const bool better = !best.found || matched > best.matched ||
-                            (matched == best.matched && std::abs(places) < std::abs(best.places));
-        if (better) best = Move{true, ox, oy, axis, places, matched};
+                            (matched == best.matched && std::abs(places) < std::abs(best.slide.places));
+        if (better) best = Move{true, slide, matched};
     };
-    for (int32_t y = 0; y < numY; ++y) {
-        for (int32_t k = 1; k < numX; ++k) {
-            for (int32_t i = 0; i < total; ++i) work[i] = patterns[i];
-            for (int32_t x = 0; x < numX; ++x) work[(x + k) % numX + y * numX] = patterns[x + y * numX];
-            consider(0, y, Puzzle::Slide::X, Shortest(k, numX));
-        }
-    }
-    for (int32_t x = 0; x < numX; ++x) {
-        for (int32_t k = 1; k < numY; ++k) {
-            for (int32_t i = 0; i < total; ++i) work[i] = patterns[i];
-            for (int32_t y = 0; y < numY; ++y) work[x + ((y + k) % numY) * numX] = patterns[x + y * numX];
-            consider(x, 0, Puzzle::Slide::Y, Shortest(k, numY));
-        }
-    }
+    for (int32_t y = 0; y < Board::Height; ++y)
+        for (int32_t k = 1; k < Board::Width; ++k) consider(Slide::Axis::X, y, Shortest(k, Board::Width));
+    for (int32_t x = 0; x < Board::Width; ++x)
+        for (int32_t k = 1; k < Board::Height; ++k) consider(Slide::Axis::Y, x, Shortest(k, Board::Height));
     return best;
 }
 
-AutoPlayer::AutoPlayer(uint32_t seed) : _rng(seed ? seed : 0x9E3779B9u) {
+AutoPlayer::AutoPlayer(uint32_t seed, bool endAfterResult)
+    : _rng(seed ? seed : 0x9E3779B9u), _endAfterResult(endAfterResult) {
     _think = RandomThinkTime();
-    g_current = this;
 }
 
-AutoPlayer::~AutoPlayer() {
-    if (g_current == this) g_current = nullptr;
-}
+void AutoPlayer::RequestClick(Vector3 screenPoint, float delay) { Enqueue(screenPoint, delay, nullptr); }
 
-AutoPlayer* AutoPlayer::Current() { return g_current; }
-
-void AutoPlayer::RequestClick(Vector3 screenPoint, float delay) {
-    if (g_current) g_current->Enqueue(screenPoint, delay);
-}
-
-void AutoPlayer::InstallFromOptions() {
-    const ProgramOptions& options = ProgramOptions::current();
-    if (!options.bot || g_current) return;
-    // Lives for the whole run; the runner keeps a pointer to it.
-    static std::unique_ptr<AutoPlayer> bot;
-    bot = std::make_unique<AutoPlayer>(options.seed ? *options.seed : 1u);
-    bot->_endAfterResult = options.headless && options.frames == 0;
-    AppRunner::AddInputSource(bot.get());
-}
-
-void AutoPlayer::ReportResult(float readTime) {
-    if (g_current && g_current->_endAfterResult && g_current->_quitIn < 0.0f) g_current->_quitIn = readTime;
-}
-
-void AutoPlayer::Enqueue(Vector3 point, float delay) {
+void AutoPlayer::Enqueue(Vector3 point, float delay, Button* button) {
     if (_clickCountPending >= MaxPendingClicks) return;
-    _clicks[_clickCountPending++] = PendingClick{point, delay};
+    _clicks[_clickCountPending++] = PendingClick{point, delay, WeakRef<Button>(button)};
+}
+
+void AutoPlayer::WatchButtons() {
+    // Each button once per showing: pressed when it turns pressable, not again while it stays so.
+    Button* start = PressableButton("TitleView", "ButtonStart", nullptr);
+    if (start && !_startShown) Enqueue(ScreenCentre(*start), StartDelay, start);
+    _startShown = start != nullptr;
+
+    Button* retry = PressableButton("ResultView", "ButtonRetry", "ResultPanel");
+    if (retry && !_retryShown) {
+        // A headless run with no frame limit has no other end: it ends once the result has been read.
+        if (_endAfterResult && _quitIn < 0.0f) _quitIn = ResultReadTime;
+        Enqueue(ScreenCentre(*retry), ResultReadTime, retry);
+    }
+    _retryShown = retry != nullptr;
 }
 
 uint32_t AutoPlayer::NextRandom() {
@@ -145,6 +124,7 @@ Puzzle* AutoPlayer::FindBoard() {
 }
 
 void AutoPlayer::Sample(int, InputState& state) {
+    WatchButtons();
     if (_phase == Phase::Drag) {
         StepDrag(state);
         return;
@@ -188,17 +168,20 @@ void AutoPlayer::Sample(int, InputState& state) {
 bool AutoPlayer::StartClick() {
     // A full-screen ad in front takes every press, so a player closes it first; the clicks asked for
     // stay queued for the screen underneath.
-    if (AdsServices::InputTaken()) {
-        _clickPoint = DesktopAdsService::CloseButtonRect().center();
+    Rect close;
+    if (AdsServices::CloseControl(close)) {
+        _clickPoint = close.center();
         _phase = Phase::Click;
         _step = 0;
         ++_clickCount;
         return true;
     }
     if (_clickCountPending == 0 || _clicks[0].delay > 0.0f) return false;
-    _clickPoint = _clicks[0].point;
+    const Button* button = _clicks[0].button.Get();
+    _clickPoint = button ? ScreenCentre(*button) : _clicks[0].point;
     for (int i = 1; i < _clickCountPending; ++i) _clicks[i - 1] = _clicks[i];
     --_clickCountPending;
+    _clicks[_clickCountPending] = PendingClick{};
     _phase = Phase::Click;
     _step = 0;
     ++_clickCount;
@@ -226,37 +209,35 @@ bool AutoPlayer::StartDrag() {
     Puzzle* board = _board.Get();
     if (!board || board->GetState() != Puzzle::State::Playable || board->IsTouching() || !Camera::main())
         return false;
-    const int32_t numX = board->GetCellNumX(), numY = board->GetCellNumY(), total = board->GetCellNumTotal();
-    if (total <= 0 || total > MaxCells) return false;
+    const int32_t numX = board->GetCellNumX(), numY = board->GetCellNumY();
+    if (numX != Board::Width || numY != Board::Height) return false;
 
-    int32_t patterns[MaxCells];
-    for (int32_t i = 0; i < total; ++i) {
-        const PuzzlePiece* piece = board->PeekCell(i)->Piece();
-        patterns[i] = piece && piece->IsActive() ? piece->GetPattern() : -1;
-    }
-    Move move = FindMove(patterns, numX, numY);
+    Move move = FindMove(board->GetBoard());
+    int32_t originX = 0, originY = 0;
     if (move.found) {
         ++_matchingDragCount;
+        // Any cell of the line serves as the origin; starting at the end the line moves away from keeps
+        // the pointer over the board.
+        if (move.slide.axis == Slide::Axis::X) {
+            originX = move.slide.places > 0 ? 0 : numX - 1;
+            originY = move.slide.line;
+        } else {
+            originX = move.slide.line;
+            originY = move.slide.places > 0 ? 0 : numY - 1;
+        }
     } else {
         // Nothing breaks anywhere: any drag springs back, so pick one at random.
-        move.axis = RandomRange(0, 2) == 0 ? Puzzle::Slide::X : Puzzle::Slide::Y;
-        const int32_t length = move.axis == Puzzle::Slide::X ? numX : numY;
-        move.originX = RandomRange(0, numX);
-        move.originY = RandomRange(0, numY);
-        move.places = Shortest(RandomRange(1, length), length);
+        const Slide::Axis axis = RandomRange(0, 2) == 0 ? Slide::Axis::X : Slide::Axis::Y;
+        const int32_t length = axis == Slide::Axis::X ? numX : numY;
+        originX = RandomRange(0, numX);
+        originY = RandomRange(0, numY);
+        move.slide =
+            Slide{axis, axis == Slide::Axis::X ? originY : originX, Shortest(RandomRange(1, length), length)};
     }
-    // Any cell of the line serves as the origin; starting at the end the line moves away from keeps the
-    // pointer over the board.
-    if (move.found) {
-        if (move.axis == Puzzle::Slide::X)
-            move.originX = move.places > 0 ? 0 : numX - 1;
-        else
-            move.originY = move.places > 0 ? 0 : numY - 1;
-    }
-    const float distance = static_cast<float>(move.places) * PuzzleConst::PiecePlaceSize;
-    _dragFrom = board->PeekCell(move.originX, move.originY)->GetOffset();
-    _dragTo = _dragFrom + (move.axis == Puzzle::Slide::X ? Vector3{distance, 0.0f, 0.0f}
-                                                         : Vector3{0.0f, -distance, 0.0f});
+    const float distance = static_cast<float>(move.slide.places) * PuzzleConst::PiecePlaceSize;
+    _dragFrom = board->PeekCell(originX, originY)->GetOffset();
+    _dragTo = _dragFrom + (move.slide.axis == Slide::Axis::X ? Vector3{distance, 0.0f, 0.0f}
+                                                             : Vector3{0.0f, -distance, 0.0f});
     _dragMoveFrames = static_cast<int>(std::ceil(std::fabs(distance) / DragSpeed));
     if (_dragMoveFrames < 1) _dragMoveFrames = 1;
     _phase = Phase::Drag;

@@ -1,72 +1,63 @@
 #pragma once
-// The automatic player (--bot). It plays through the same pointer path as a person: it is an input
-// source that moves pointer 0 (press, drag, release), so the touch manager, the ray cast and the board see
-// it exactly as they see a mouse. On a board whose clock runs it thinks for a moment, as a player would
-// (without that a chain-breaking bot would stop the clock for good), then plays the slide that breaks the
-// most cells, or a random drag when no slide breaks anything. With --seed its choices repeat, and with them
-// the whole run.
+// The automatic player (--bot). It is an input source that moves pointer 0 (press, drag, release), so the
+// touch manager, the ray cast, the board's command layer and a --record file see it exactly as they see a
+// mouse, and a recorded bot run replays. On a board whose clock runs it thinks for a moment, as a
+// player would (without that a chain-breaking bot would stop the clock for good), then plays the slide
+// that breaks the most cells, or a random drag when no slide breaks anything. With --seed its choices
+// repeat, and with them the whole run.
 //
-// Scenes with buttons (retry, start, ...) publish where the bot should click next:
-//
-//   AutoPlayer::RequestClick(screen point of the button);
-//
-// which does nothing when no bot plays. A requested click comes before any further play on a board.
+// The program makes it and adds it as an input source; no scene knows about it. The buttons it presses
+// by itself: a title's "ButtonStart" once it can be pressed, a result's "ButtonRetry" once the result
+// has been read, and the close control of a full-screen ad in front of the game.
 #include <cstdint>
 
 #include "board/Puzzle.h"
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
 #include "platform/objects/Component.h"
+#include "platform/ui/Button.h"
+#include "rules/Board.h"
+#include "rules/Slide.h"
 
 class AutoPlayer : public IInputSource {
 public:
-    // One slide: the origin cell, the axis and the signed number of places (towards higher grid
-    // coordinates: right for X, down for Y).
+    // The slide that breaks the most cells, as the shorter of its two drags, and how many cells break.
     struct Move {
         bool found = false;
-        int32_t originX = 0;
-        int32_t originY = 0;
-        Puzzle::Slide axis = Puzzle::Slide::None;
-        int32_t places = 0;
-        int32_t matched = 0;  // cells the slide would break
+        Slide slide;
+        int32_t matched = 0;
     };
 
-    static constexpr int32_t MaxCells = 64;
     // Board units the pointer moves per frame while dragging (the first step stays inside the origin cell,
     // so the board picks the axis).
     static constexpr float DragSpeed = 0.35f;
     static constexpr int HoldFrames = 2;  // held still at the end of a drag before the release
-    static constexpr int RestFrames = 3;  // pointer up between two gestures (a press right after a
-                                          // release frame would not count as a new press)
+    static constexpr int RestFrames = 3;  // nothing between two gestures (a press right after a release
+                                          // frame would not count as a new press)
     static constexpr int MaxPendingClicks = 8;
     // Seconds of running clock before each drag, drawn uniformly from this range.
     static constexpr float MinThinkTime = 1.2f;
     static constexpr float MaxThinkTime = 2.4f;
+    // Seconds after a button can be pressed before the bot presses it: a title's start, a result's retry
+    // (the result read first).
+    static constexpr float StartDelay = 0.3f;
+    static constexpr float ResultReadTime = 2.0f;
 
-    // `patterns`: the cells in index order, -1 for a cell without an active piece. The rotation of one
-    // line that leaves the most cells in groups of three or more (ties: the shorter drag, then search
-    // order); not found when no rotation breaks anything.
-    static Move FindMove(const int32_t* patterns, int32_t numX, int32_t numY);
-    // Cells that belong to a group of at least three connected cells of one pattern (no wrap-round).
-    static int32_t CountMatched(const int32_t* patterns, int32_t numX, int32_t numY);
+    // Every rotation of every line; the one that leaves the most cells in groups (ties: the shorter drag,
+    // then rows before columns, lines and places in order); not found when no rotation breaks anything.
+    static Move FindMove(const Board& board);
 
-    explicit AutoPlayer(uint32_t seed);
-    ~AutoPlayer() override;
+    // With `endAfterResult` (a headless run with no other end) the run ends once a result has been read.
+    explicit AutoPlayer(uint32_t seed, bool endAfterResult = false);
+    ~AutoPlayer() override = default;
     AutoPlayer(const AutoPlayer&) = delete;
     AutoPlayer& operator=(const AutoPlayer&) = delete;
 
     void Sample(int frame, InputState& state) override;
 
     // Queues a click (press, hold one frame, release) at `screenPoint` (pixels, origin bottom-left) after
-    // `delay` seconds of real time; dropped when no bot plays or the queue is full.
-    static void RequestClick(Vector3 screenPoint, float delay = 0.3f);
-    // The result of a round is on screen and will have been read after `readTime` seconds. A headless run
-    // with no frame limit has no other end, so there the bot ends the run then instead of playing on.
-    static void ReportResult(float readTime);
-    // The bot playing this run, or null.
-    static AutoPlayer* Current();
-    // With --bot, creates the run's bot and adds it as an input source. Call once before the run starts.
-    static void InstallFromOptions();
+    // `delay` seconds of real time; dropped when the queue is full.
+    void RequestClick(Vector3 screenPoint, float delay = StartDelay);
 
     // What the bot did so far (tests, the debug overlay).
     int dragCount() const { return _dragCount; }
@@ -78,9 +69,11 @@ private:
     struct PendingClick {
         Vector3 point{};
         float delay = 0.0f;
+        WeakRef<Button> button;  // pressed where it is when the time comes
     };
 
-    void Enqueue(Vector3 point, float delay);
+    void WatchButtons();
+    void Enqueue(Vector3 point, float delay, Button* button);
     bool StartClick();
     bool StartDrag();
     void StepDrag(InputState& state);
@@ -107,6 +100,9 @@ private:
     Vector3 _clickPoint{};
     PendingClick _clicks[MaxPendingClicks];
     int _clickCountPending = 0;
+    // The buttons that could be pressed at the last look, so that each is pressed once per showing.
+    bool _startShown = false;
+    bool _retryShown = false;
 
     WeakRef<Puzzle> _board;
     float _lastTime = -1.0f;
@@ -114,6 +110,6 @@ private:
     int _dragCount = 0;
     int _matchingDragCount = 0;
     int _clickCount = 0;
-    bool _endAfterResult = false;  // headless without --frames: one round, then the run ends
-    float _quitIn = -1.0f;         // seconds of real time until the run ends; negative: not asked
+    bool _endAfterResult = false;
+    float _quitIn = -1.0f;  // seconds of real time until the run ends; negative: not asked
 };

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "board/PuzzleConst.h"
 #include "platform/math/Random.h"
 #include "platform/objects/GameObject.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/time/Time.h"
+#include "rules/PuzzleConst.h"
 
 void CubeAnimation::Awake() {
     _transform = transform();

@@ -2,7 +2,6 @@
 
 #include "ads/AdManager.h"
 #include "effects/EffectManager.h"
-#include "game/AutoPlayer.h"
 #include "game/GameManager.h"
 #include "game/Leaderboard.h"
 #include "game/PlaneBack.h"
@@ -14,11 +13,12 @@
 #include "platform/time/Time.h"
 #include "platform/ui/AnimationPlayer.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
+#include "rules/PuzzleConst.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"
 #include "services/SaveData.h"
 #include "services/SceneJump.h"
+#include "services/SceneNames.h"
 #include "services/SimpleSoundManager.h"
 
 namespace {
@@ -207,12 +207,6 @@ void GameScene::StateFinish() {
                 RatePrompt::Instance().IncrementCustomEventCount();
             }
             SetState(State::Result);
-            // With --bot, the automatic player plays on once the result has been read (or ends a headless
-            // run that has no frame limit).
-            AutoPlayer::ReportResult(ResultReadTime);
-            if (ResultView* view = _parts.resultView; view && view->parts().buttonRetry)
-                if (auto* rt = view->parts().buttonRetry->GetComponent<RectTransform>())
-                    AutoPlayer::RequestClick(rt->GetScreenRect().center(), ResultReadTime);
             break;
         }
         default:
@@ -250,8 +244,8 @@ void GameScene::OnUpdateTime(float time, float timeMax) {
     if (_parts.gameView) _parts.gameView->SetTimeGage(time, timeMax);
     if (time <= 0.0f) SetState(State::Finish);
     if (PlaneBack* plane = _parts.planeBack) {
-        if (time <= 10.0f && !plane->IsAnimation()) plane->StartAnimation();
-        if (time > 10.0f && plane->IsAnimation()) plane->StopAnimation();
+        if (time <= PuzzleConst::WarningTime && !plane->IsAnimation()) plane->StartAnimation();
+        if (time > PuzzleConst::WarningTime && plane->IsAnimation()) plane->StopAnimation();
     }
 }
 
@@ -323,13 +317,13 @@ void GameScene::OnButtonClickBack() {
 void GameScene::OnButtonClickRetry() {
     Time::SetTimeScale(1.0f);
     if (AdManager* ads = Ads()) ads->HideBannerRectangle();
-    JumpScene("Game");
+    JumpScene(SceneNames::Game);
 }
 
 void GameScene::OnButtonClickTitle() {
     Time::SetTimeScale(1.0f);
     if (AdManager* ads = Ads()) ads->HideBannerRectangle();
-    JumpScene("Title");
+    JumpScene(SceneNames::Title);
 }
 
 void GameScene::OnButtonClickOption() {
@@ -339,12 +333,12 @@ void GameScene::OnButtonClickOption() {
 
 void GameScene::ResultRetry() {
     if (AdManager* ads = Ads()) ads->HideBannerRectangle();
-    JumpScene("Game");
+    JumpScene(SceneNames::Game);
 }
 
 void GameScene::ResultTitle() {
     if (AdManager* ads = Ads()) ads->HideBannerRectangle();
-    JumpScene("Title");
+    JumpScene(SceneNames::Title);
 }
 
 void GameScene::OptionBack() {

@@ -8,12 +8,12 @@
 
 #include "board/Puzzle.h"
 #include "game/GameView.h"
+#include "game/OptionView.h"
 #include "game/PauseView.h"
 #include "game/PuzzleTrace.h"
 #include "game/ResultView.h"
 #include "platform/objects/Component.h"
 #include "platform/time/Task.h"
-#include "shell/OptionView.h"
 
 class AnimationPlayer;
 class GameObject;
@@ -29,7 +29,6 @@ public:
     static constexpr float TelopHoldTime = 1.0f;
     static constexpr float ComboShowTime = 3.0f;
     // Seconds the automatic player leaves the result on screen before it presses retry.
-    static constexpr float ResultReadTime = 2.0f;
 
     // What the scene set-up wires in, before the controller wakes.
     struct Parts {

@@ -11,9 +11,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UIElementManager.h"
-#include "services/SimpleSoundManager.h"
-#include "services/UISafeControl.h"
 
 namespace {
 RectTransform* RectOf(Component* c) { return c ? c->GetComponent<RectTransform>() : nullptr; }
@@ -28,7 +25,7 @@ void SetAlpha(Graphic* g, float a) {
 }  // namespace
 
 void GameView::Awake() {
-    ViewBehaviour::Awake();
+    ButtonView::Awake();
     _comboValueTransform = RectOf(_parts.textComboValue);
     _comboValueLocalScale = ScaleOf(_comboValueTransform);
     _comboUnitsTransform = RectOf(_parts.textComboUnits);
@@ -42,7 +39,6 @@ void GameView::Awake() {
     _timeGageTransform = RectOf(_parts.imageTimeGage);
     if (_timeGageTransform) _timeGageSizeDelta = _timeGageTransform->sizeDelta;
     if (_parts.imageTimeGage) _timeGageColor = _parts.imageTimeGage->color;
-    if (_parts.buttonPause) _parts.buttonPause->AddOnClick([this] { OnButtonClick(Tag::ButtonPause); });
 }
 
 void GameView::Start() {
@@ -163,27 +159,4 @@ void GameView::PopupScore(int32_t point, Vector3 worldPos) {
     GameObject* obj = _poolPopup->Rent();
     if (!obj) return;
     if (auto* popup = obj->GetComponent<::PopupScore>()) popup->Setup(point, _parts.camera, worldPos);
-}
-
-void GameView::OnButtonClick(Tag tag) {
-    if (tag != Tag::ButtonPause || !_listener) return;
-    _listener->OnButtonClickPause();
-    if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(SeId::Decide, 1.0f);
-}
-
-void GameView::AcceptControl(bool enable) { UISafeControl::SetButtonEnable(_parts.buttonPause, enable); }
-
-void GameView::OnShow() {
-    UIElementManager::Show(ElementName, ElementCategory);
-    UISafeControl::SetButtonEnable(_parts.buttonPause, true);
-}
-
-void GameView::OnHide() {
-    UIElementManager::Hide(ElementName, ElementCategory);
-    UISafeControl::SetButtonEnable(_parts.buttonPause, false);
-}
-
-bool GameView::OnBackButtonPressed() {
-    OnButtonClick(Tag::ButtonPause);
-    return true;
 }

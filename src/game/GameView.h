@@ -3,11 +3,13 @@
 // factor, combo count, bonus time and bomb count of a chain, score pop-ups and the pause button. It
 // decides nothing: the scene controller calls its display operations as the board reports, and the pause
 // button goes back through the listener.
+#include <array>
 #include <cstdint>
 
 #include "platform/math/Math.h"
 #include "platform/objects/Prefab.h"
-#include "services/ViewBehaviour.h"
+#include "rules/PuzzleConst.h"
+#include "services/ButtonView.h"
 
 class Button;
 class Camera;
@@ -17,7 +19,7 @@ class ObjectPool;
 class RectTransform;
 class Text;
 
-class GameView : public ViewBehaviour {
+class GameView : public ButtonView<GameView> {
 public:
     enum class Tag : int32_t { ButtonPause = 0 };
 
@@ -33,7 +35,7 @@ public:
     static constexpr float CountUpDuration = 0.25f;
     static constexpr float PopDuration = 0.25f;
     static constexpr float SlideDistance = 50.0f;
-    static constexpr float TimeLeftShownBelow = 10.0f;
+    static constexpr float TimeLeftShownBelow = PuzzleConst::WarningTime;
 
     // What the scene set-up wires in, before the view wakes.
     struct Parts {
@@ -69,7 +71,10 @@ public:
     void SetTimeScale(float timeScale);
     void PopupScore(int32_t point, Vector3 worldPos);
 
-    bool OnBackButtonPressed() override;
+    // The back key acts as the pause button.
+    static constexpr Tag BackTag = Tag::ButtonPause;
+
+    GameView() : ButtonView(ElementName, ElementCategory) {}
 
     int32_t displayedScore() const { return _score; }
     ObjectPool* popupPool() const { return _poolPopup; }
@@ -79,12 +84,11 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnShow() override;
-    void OnHide() override;
 
 private:
-    void OnButtonClick(Tag tag);
-    void AcceptControl(bool enable);
+    friend class ButtonView<GameView>;
+    auto Controls() const { return std::array{Control{_parts.buttonPause, Tag::ButtonPause}}; }
+    static constexpr std::array Actions{&IListener::OnButtonClickPause};
     void UpdateScore(int32_t num);
     void UpdateCombo(float scale);
     void UpdateBonusTime(float time);

@@ -1,12 +1,11 @@
 #pragma once
 // Shown while a round is paused: back to the game, retry, return to the title and the option view.
+#include <array>
 #include <cstdint>
 
-#include "services/ViewBehaviour.h"
+#include "services/ButtonView.h"
 
-class Button;
-
-class PauseView : public ViewBehaviour {
+class PauseView : public ButtonView<PauseView> {
 public:
     enum class Tag : int32_t { ButtonBack = 0, ButtonRetry = 1, ButtonTitle = 2, ButtonOption = 3 };
 
@@ -32,16 +31,19 @@ public:
     const Parts& parts() const { return _parts; }
 
     void Initialize(IListener* listener) { _listener = listener; }
-    bool OnBackButtonPressed() override;
+    static constexpr Tag BackTag = Tag::ButtonBack;
 
-protected:
-    void Awake() override;
-    void OnShow() override;
-    void OnHide() override;
+    PauseView() : ButtonView(ElementName, ElementCategory) {}
 
 private:
-    void OnButtonClick(Tag tag);
-    void AcceptControl(bool enable);
+    friend class ButtonView<PauseView>;
+    auto Controls() const {
+        return std::array{
+            Control{_parts.buttonBack, Tag::ButtonBack}, Control{_parts.buttonRetry, Tag::ButtonRetry},
+            Control{_parts.buttonTitle, Tag::ButtonTitle}, Control{_parts.buttonOption, Tag::ButtonOption}};
+    }
+    static constexpr std::array Actions{&IListener::OnButtonClickBack, &IListener::OnButtonClickRetry,
+                                        &IListener::OnButtonClickTitle, &IListener::OnButtonClickOption};
 
     Parts _parts;
     IListener* _listener = nullptr;

@@ -17,7 +17,6 @@ public:
     static constexpr float FadeShare = 0.5f;  // the part of its life over which it fades out
 
     void Setup(int32_t point, const Camera* camera, Vector3 worldPos);
-    float remainingTime() const { return _time; }
     Vector3 screenPosition() const { return _pos; }
     const Text* text() const { return _text; }
 

@@ -55,6 +55,22 @@ void PuzzleTrace::WriteSnapshot(const char* reason) const {
     Trace::Write("board", fields);
 }
 
+std::optional<Board> PuzzleTrace::ReadBoard(const nlohmann::json& line) {
+    const auto cells = line.find("cells");
+    if (cells == line.end() || !cells->is_array() || cells->size() != static_cast<size_t>(Board::Size))
+        return std::nullopt;
+    Board board;
+    for (int32_t i = 0; i < Board::Size; ++i) {
+        const nlohmann::json& c = (*cells)[static_cast<size_t>(i)];
+        // [pattern, bomb, active, broken]; a cell without a piece stays empty.
+        if (!c.is_array() || c.size() < 3 || !c[0].is_number_integer() || !c[2].is_boolean()) continue;
+        const int32_t pattern = c[0].get<int32_t>();
+        if (!c[2].get<bool>() || pattern < 0 || pattern >= PuzzleConst::PatternMax) continue;
+        board.Set(i, Board::Cell{pattern, c[1].is_boolean() && c[1].get<bool>()});
+    }
+    return board;
+}
+
 bool PuzzleTrace::IsActive() { return _inner ? _inner->IsActive() : false; }
 
 void PuzzleTrace::OnUpdateTime(float time, float timeMax) {

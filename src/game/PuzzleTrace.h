@@ -11,8 +11,11 @@
 //
 // The line formats are kept stable for tools and tests; the README describes them.
 #include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
 
 #include "board/Puzzle.h"
+#include "rules/Board.h"
 
 class PuzzleTrace : public Puzzle::IListener {
 public:
@@ -41,6 +44,10 @@ public:
     static void WriteEnd(int frames);
 
     static const char* StateName(Puzzle::State state);
+
+    // The board of a "board" line as a value (inactive pieces empty), for tools and tests that read a
+    // trace and want its pictures; nothing when the line holds no board of 42 cells.
+    static std::optional<Board> ReadBoard(const nlohmann::json& line);
 
 private:
     Puzzle::IListener* _inner = nullptr;

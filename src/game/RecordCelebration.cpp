@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "board/PuzzleConst.h"
 #include "platform/objects/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIBuilder.h"
+#include "rules/PuzzleConst.h"
 
 void RecordCelebration::Awake() {
     _rect = GetComponent<RectTransform>();

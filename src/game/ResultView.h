@@ -1,13 +1,13 @@
 #pragma once
 // Shown when a round has ended: the score, the best score, a new-record mark, retry and title.
+#include <array>
 #include <cstdint>
 
-#include "services/ViewBehaviour.h"
+#include "services/ButtonView.h"
 
-class Button;
 class Text;
 
-class ResultView : public ViewBehaviour {
+class ResultView : public ButtonView<ResultView> {
 public:
     enum class Tag : int32_t { ButtonRetry = 0, ButtonTitle = 1 };
 
@@ -35,16 +35,16 @@ public:
     void SetScore(int32_t score);
     void SetHighScore(int32_t highScore);
     void SetNewRecord(bool enable);
-    bool OnBackButtonPressed() override { return false; }
-
-protected:
-    void Awake() override;
-    void OnShow() override;
-    void OnHide() override;
+    // No BackTag: the back key passes on to the views shown earlier.
+    ResultView() : ButtonView(ElementName, ElementCategory) {}
 
 private:
-    void OnButtonClick(Tag tag);
-    void AcceptControl(bool enable);
+    friend class ButtonView<ResultView>;
+    auto Controls() const {
+        return std::array{Control{_parts.buttonRetry, Tag::ButtonRetry},
+                          Control{_parts.buttonTitle, Tag::ButtonTitle}};
+    }
+    static constexpr std::array Actions{&IListener::OnButtonClickRetry, &IListener::OnButtonClickTitle};
 
     Parts _parts;
     IListener* _listener = nullptr;

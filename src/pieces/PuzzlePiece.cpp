@@ -1,11 +1,11 @@
 #include "pieces/PuzzlePiece.h"
 
-#include "board/PuzzleConst.h"
 #include "effects/EffectManager.h"
 #include "pieces/PuzzlePieceView.h"
 #include "platform/objects/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
+#include "rules/PuzzleConst.h"
 #include "services/SeId.h"
 #include "services/SimpleSoundManager.h"
 
@@ -19,7 +19,7 @@ constexpr float TopFoldY = 7.35f;
 constexpr float BottomFoldY = 0.0f;
 constexpr float BoardWidth = 6.3f;
 constexpr float BoardHeight = 7.35f;
-constexpr float PlaceSize = 1.05f;
+constexpr float PlaceSize = PuzzleConst::PiecePlaceSize;
 constexpr int FoldCount = 3;  // offsets beyond three board sizes are not folded further
 
 const Vector3 EffectOffset{-0.02f, 0.0f, -0.6f};

@@ -5,9 +5,9 @@
 // with a fading mirror copy at the opposite edge (the board draws that copy).
 #include <cstdint>
 
-#include "board/PieceAttribute.h"
 #include "platform/math/Math.h"
 #include "platform/objects/Component.h"
+#include "rules/PieceAttribute.h"
 
 class PuzzlePieceView;
 class Transform;
@@ -67,7 +67,6 @@ public:
     Vector3 GetAnchorPos() const { return _anchorPos; }
     Vector3 GetAnchorVec() const { return _anchorVec; }
     float GetBrokenDelay() const { return _brokenDelay; }
-    int32_t GetBrokenCombo() const { return _brokenCombo; }
     float GetCleanupTime() const { return _cleanupTime; }
     bool IsMirrorLoop() const { return _mirrorLoop; }
 

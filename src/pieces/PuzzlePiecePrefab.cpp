@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "board/PuzzleConst.h"
 #include "pieces/PuzzlePiece.h"
 #include "pieces/PuzzlePieceView.h"
 #include "platform/objects/GameObject.h"
@@ -15,6 +14,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
+#include "rules/PuzzleConst.h"
 
 namespace {
 constexpr int MarkSize = 64;

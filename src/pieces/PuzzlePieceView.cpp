@@ -1,11 +1,11 @@
 #include "pieces/PuzzlePieceView.h"
 
-#include "board/PuzzleConst.h"
 #include "platform/objects/GameObject.h"
 #include "platform/render/MeshBurst.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/time/Time.h"
+#include "rules/PuzzleConst.h"
 
 namespace {
 constexpr float DecalSpinSpeed = -100.0f;  // degrees per second; negative turns clockwise

@@ -3,9 +3,9 @@
 // The board's single wrap-round mirror is a view of its own that the board drives directly.
 #include <cstdint>
 
-#include "board/PieceAttribute.h"
 #include "platform/math/Math.h"
 #include "platform/objects/Component.h"
+#include "rules/PieceAttribute.h"
 
 class Material;
 class MeshBurst;

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "board/Puzzle.h"
-#include "board/PuzzleBoardPrefab.h"
-#include "board/PuzzleConst.h"
 #include "effects/EffectManager.h"
 #include "game/PuzzleTrace.h"
 #include "platform/app/Screen.h"
@@ -18,6 +16,8 @@
 #include "platform/render/ScreenDrawable.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
+#include "rules/PuzzleConst.h"
+#include "scenes/BoardSetup.h"
 #include "services/BgmId.h"
 #include "services/SimpleSoundManager.h"
 #include "services/SimpleTouchManager.h"
@@ -130,10 +130,9 @@ BoardScene::Board BoardScene::CreateBoard() {
     board.camera->backgroundColor = BackgroundTop;
 
     Tweens::Reserve(TweenReserve);
-    board.puzzle = CreatePuzzleBoard();
-    // Effects are placed in the manager's local space, which must be the board's.
-    GameObject* effects = GameObject::Create("EffectManager", board.puzzle->transform());
-    board.effects = effects->AddComponent<EffectManager>();
+    const BoardSetup::Objects objects = BoardSetup::Create();
+    board.puzzle = objects.puzzle;
+    board.effects = objects.effects;
     return board;
 }
 

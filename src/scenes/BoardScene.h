@@ -4,6 +4,7 @@
 // rules. The board, its camera and its effects are built by CreateBoard so that a fuller scene can build
 // the same set-up; the light is the renderer's fixed one.
 #include "platform/math/Math.h"
+#include "services/SceneNames.h"
 
 class Camera;
 class EffectManager;
@@ -12,14 +13,14 @@ class Scene;
 
 class BoardScene {
 public:
-    static constexpr const char* Name = "Board";
+    static constexpr const char* Name = SceneNames::Board;
     // Seconds between the end of one round and the start of the next.
     static constexpr float RoundPause = 2.0f;
 
     struct Board {
         Camera* camera = nullptr;
         Puzzle* puzzle = nullptr;
-        EffectManager* effects = nullptr;  // in the board's frame, not yet initialised
+        EffectManager* effects = nullptr;  // not yet initialised
     };
 
     // The board at the world origin (touch points are board coordinates), the perspective camera looking

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "board/PuzzleConst.h"
 #include "effects/EffectManager.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/GameObject.h"
 #include "platform/render/MeshBurst.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/time/Time.h"
+#include "rules/PuzzleConst.h"
 
 namespace {
 

@@ -3,15 +3,13 @@
 #include <cmath>
 
 #include "board/Puzzle.h"
-#include "board/PuzzleBoardPrefab.h"
-#include "board/PuzzleConst.h"
-#include "effects/EffectManager.h"
 #include "game/BoardFrame.h"
 #include "game/BoardFraming.h"
 #include "game/CubeAnimation.h"
 #include "game/GameCamera.h"
 #include "game/GameScene.h"
 #include "game/GameView.h"
+#include "game/OptionView.h"
 #include "game/PauseView.h"
 #include "game/PlaneBack.h"
 #include "game/PopupScore.h"
@@ -34,9 +32,12 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
+#include "rules/PuzzleConst.h"
+#include "scenes/BoardSetup.h"
+#include "scenes/OptionViewSetup.h"
+#include "services/SceneNames.h"
 #include "services/SimpleTouchManager.h"
 #include "services/UISafeAreaBounds.h"
-#include "shell/OptionView.h"
 
 namespace {
 constexpr int CanvasDrawOrder = 100;
@@ -305,9 +306,9 @@ void BuildCubes(const Camera& camera, BoardFrame& frame, const Puzzle* puzzle) {
 void GameSceneSetup::Setup(Scene&) {
     // Run on its own (--scene Game in a test harness without the start-up hook), the scene still needs the
     // persistent managers.
-    if (!SimpleTouchManager::Instance() && SceneManager::IsRegistered("Initialize") &&
-        !SceneManager::GetSceneByName("Initialize"))
-        SceneManager::LoadScene("Initialize", LoadSceneMode::Additive);
+    if (!SimpleTouchManager::Instance() && SceneManager::IsRegistered(SceneNames::Initialize) &&
+        !SceneManager::GetSceneByName(SceneNames::Initialize))
+        SceneManager::LoadScene(SceneNames::Initialize, LoadSceneMode::Additive);
 
     GameObject* camObj = GameObject::Create("Main Camera");
     auto* camera = camObj->AddComponent<Camera>();
@@ -333,8 +334,7 @@ void GameSceneSetup::Setup(Scene&) {
     auto* planeBack = back->AddComponent<PlaneBack>();
     planeBack->SetOverlapColor(Warning);
 
-    Puzzle* puzzle = CreatePuzzleBoard();
-    GameObject::Create("EffectManager", puzzle->transform())->AddComponent<EffectManager>();
+    Puzzle* puzzle = BoardSetup::Create().puzzle;
 
     Canvas* canvas = UIBuilder::CreateCanvas("GameCanvas", CanvasDrawOrder);
     Transform* ct = canvas->transform();
@@ -347,7 +347,7 @@ void GameSceneSetup::Setup(Scene&) {
     GameObject* telopFinish = Telop(ct, "TelopFinish", "Finish!", UIStyle::Secondary, false);
     PauseView* pauseView = BuildPause(ct);
     ResultView* resultView = BuildResult(ct);
-    OptionView* optionView = OptionView::Create(ct);
+    OptionView* optionView = OptionViewSetup::Create(ct);
 
     auto* scene = GameObject::Create("GameScene")->AddComponent<GameScene>();
     scene->SetParts(GameScene::Parts{puzzle, gameView, pauseView, resultView, optionView, planeBack,

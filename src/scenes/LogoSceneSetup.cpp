@@ -1,6 +1,5 @@
 #include "scenes/LogoSceneSetup.h"
 
-#include "board/PuzzleConst.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/GameObject.h"
 #include "platform/render/MeshRenderer.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIBuilder.h"
+#include "rules/PuzzleConst.h"
 #include "services/CameraExpand2D.h"
 #include "services/ScreenMonitor.h"
 #include "shell/LogoScene.h"

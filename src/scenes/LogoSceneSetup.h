@@ -2,12 +2,13 @@
 // The logo scene, the first one the program opens: the game's name as a logo on the game's backdrop,
 // with the LogoScene controller that leaves for the title.
 #include "platform/math/Math.h"
+#include "services/SceneNames.h"
 
 class Scene;
 
 class LogoSceneSetup {
 public:
-    static constexpr const char* Name = "Logo";
+    static constexpr const char* Name = SceneNames::Logo;
     static void Setup(Scene& scene);
 
     // The backdrop the shell's scenes share: an orthographic main camera over a vertical gradient.

@@ -1,6 +1,5 @@
 #include "scenes/SceneRegistry.h"
 
-#include "game/AutoPlayer.h"
 #include "game/PuzzleTrace.h"
 #include "platform/app/AppRunner.h"
 #include "platform/objects/GameObject.h"
@@ -30,7 +29,6 @@ void RegisterScenes() {
     SceneManager::Register(GameSceneSetup::Name, GameSceneSetup::Setup);
     // "Board": the bare board, round after round (playing, tracing and measuring the rules).
     SceneManager::Register(BoardScene::Name, BoardScene::Setup);
-    AutoPlayer::InstallFromOptions();
     PuzzleTrace::InstallEndHook();
 }
 

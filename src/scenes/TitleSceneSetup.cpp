@@ -1,13 +1,21 @@
 #include "scenes/TitleSceneSetup.h"
 
 #include "game/CubeAnimation.h"
+#include "game/OptionView.h"
 #include "platform/objects/GameObject.h"
+#include "platform/objects/SceneManager.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIBuilder.h"
+#include "platform/ui/UIElement.h"
+#include "rules/PuzzleConst.h"
 #include "scenes/LogoSceneSetup.h"
+#include "scenes/OptionViewSetup.h"
 #include "shell/AboutView.h"
-#include "shell/OptionView.h"
 #include "shell/RatePromptDialog.h"
 #include "shell/TitleScene.h"
 #include "shell/TitleView.h"
@@ -25,6 +33,145 @@ constexpr CubeSpot Cubes[] = {
     {{-2.75f, 4.8f, 0.0f}, 0.8f, 0}, {{2.8f, 5.2f, 0.0f}, 0.6f, 1},   {{-3.1f, 0.3f, 0.0f}, 0.6f, 2},
     {{3.1f, 0.55f, 0.0f}, 0.6f, 3},  {{-3.1f, -3.2f, 0.0f}, 0.6f, 4}, {{3.1f, -4.0f, 0.0f}, 0.65f, 5},
 };
+
+constexpr Vector2 Mid{0.5f, 0.5f};
+constexpr float ButtonWidth = 480.0f;
+
+Image* NoPointer(Image* image) {
+    image->raycastTarget = false;
+    return image;
+}
+
+// The leaderboard pictures sit on the left of the ranking button: a podium for this platform's service,
+// four bubbles for the other platform's.
+Image* CreatePodium(Transform* parent) {
+    Image* icon = NoPointer(UIBuilder::CreateImage(parent, "ImageGameService", {0.0f, 0.5f}, {58.0f, 0.0f},
+                                                   {60.0f, 52.0f}, Color::clear()));
+    const float heights[3] = {34.0f, 52.0f, 24.0f};
+    for (int i = 0; i < 3; ++i) {
+        NoPointer(UIBuilder::CreateImage(icon->transform(), "Step", {0.5f, 0.0f},
+                                         {(static_cast<float>(i) - 1.0f) * 20.0f, 0.0f}, {18.0f, heights[i]},
+                                         UIStyle::TextLight, 3.0f));
+    }
+    return icon;
+}
+
+Image* CreateBubbles(Transform* parent) {
+    Image* icon = NoPointer(UIBuilder::CreateImage(parent, "ImageGameCenter", {0.0f, 0.5f}, {58.0f, 0.0f},
+                                                   {56.0f, 56.0f}, Color::clear()));
+    const Vector2 at[4] = {{-12.0f, 12.0f}, {12.0f, 12.0f}, {-12.0f, -12.0f}, {12.0f, -12.0f}};
+    for (int i = 0; i < 4; ++i)
+        NoPointer(UIBuilder::CreateImage(icon->transform(), "Bubble", Mid, at[i], {26.0f, 26.0f},
+                                         PuzzleConst::PatternColors[i], 13.0f));
+    return icon;
+}
+
+Button* CreateMenuButton(Transform* parent, const char* name, const char* label, float y, float height,
+                         Color color, float fontSize) {
+    return UIBuilder::CreateButton(parent, name, label, Mid, {0.0f, y}, {ButtonWidth, height}, color,
+                                   fontSize);
+}
+// The menu: the view object "TitleView" beside the panel of element "Main" with the game's name and the
+// four buttons.
+TitleView* BuildTitle(Transform* canvas) {
+    SceneManager::BeginBatch();
+    // The view sits beside its panel: a hidden panel disables everything under it.
+    GameObject* viewObj = GameObject::Create("TitleView", canvas);
+    viewObj->AddComponent<RectTransform>()->Stretch();
+    auto* view = viewObj->AddComponent<TitleView>();
+
+    RectTransform* panel = UIBuilder::CreateStretched(canvas, "TitlePanel");
+    panel->gameObject()->AddComponent<UIElement>(TitleView::ElementCategory, TitleView::ElementName);
+    Transform* p = panel->transform();
+
+    // The game's name above the buttons; both keep to the middle on tall screens.
+    RectTransform* logo = UIBuilder::CreateRect(p, "Logo", Mid, {0.0f, 225.0f}, {740.0f, 300.0f});
+    Transform* l = logo->transform();
+    constexpr float Tile = 46.0f, Gap = 12.0f;
+    for (int i = 0; i < PuzzleConst::PatternMax; ++i) {
+        float x = (static_cast<float>(i) - 2.5f) * (Tile + Gap);
+        NoPointer(UIBuilder::CreateImage(l, "Shadow", Mid, {x + 3.0f, 101.0f}, {Tile, Tile}, UIStyle::Shadow,
+                                         11.0f));
+        Image* tile = NoPointer(UIBuilder::CreateImage(l, "Piece", Mid, {x, 106.0f}, {Tile, Tile},
+                                                       PuzzleConst::PatternColors[i], 11.0f));
+        NoPointer(UIBuilder::CreateImage(tile->transform(), "Shine", {0.5f, 1.0f}, {0.0f, -8.0f},
+                                         {Tile - 16.0f, 8.0f}, Color{1.0f, 1.0f, 1.0f, 0.35f}, 4.0f));
+    }
+    Text* name = UIBuilder::CreateText(l, "Name", "LoopBurst", Mid, {0.0f, 0.0f}, {740.0f, 130.0f}, 112.0f);
+    name->bold = true;
+    name->shadowColor = Color{0.0f, 0.0f, 0.0f, 0.5f};
+    name->shadowOffset = {5.0f, -6.0f};
+    Text* kana = UIBuilder::CreateText(l, "Kana", "ループバースト", Mid, {0.0f, -92.0f}, {740.0f, 56.0f},
+                                       40.0f, Color::Hex(0xffc37a));
+    kana->bold = true;
+    // The best score so far, once there is one: something to beat.
+    Text* bestText = UIBuilder::CreateText(l, "BestScore", "", Mid, {0.0f, -150.0f}, {740.0f, 48.0f}, 36.0f,
+                                           UIStyle::TextMuted);
+    bestText->bold = true;
+
+    TitleView::Parts parts;
+    parts.buttonStart = CreateMenuButton(p, "ButtonStart", "Start", -40.0f, 140.0f, UIStyle::Primary, 62.0f);
+    parts.buttonOption =
+        CreateMenuButton(p, "ButtonOption", "Option", -196.0f, 100.0f, UIStyle::Secondary, 42.0f);
+    parts.buttonRanking =
+        CreateMenuButton(p, "ButtonRanking", "Ranking", -318.0f, 100.0f, UIStyle::Secondary, 42.0f);
+    parts.buttonAbout =
+        CreateMenuButton(p, "ButtonAbout", "About", -440.0f, 100.0f, UIStyle::Secondary, 42.0f);
+    parts.imageGameCenter = CreateBubbles(parts.buttonRanking->transform());
+    parts.imageGameService = CreatePodium(parts.buttonRanking->transform());
+    parts.textBestScore = bestText;
+    view->SetParts(parts);
+    SceneManager::EndBatch();
+    return view;
+}
+
+// The about view: the view object "AboutView" beside the panel of element "About".
+AboutView* BuildAbout(Transform* canvas) {
+    SceneManager::BeginBatch();
+    GameObject* viewObj = GameObject::Create("AboutView", canvas);
+    viewObj->AddComponent<RectTransform>()->Stretch();
+    auto* view = viewObj->AddComponent<AboutView>();
+
+    RectTransform* panel = UIBuilder::CreateStretched(canvas, "AboutPanel");
+    panel->gameObject()->AddComponent<UIElement>(AboutView::ElementCategory, AboutView::ElementName);
+    const Vector2 mid{0.5f, 0.5f};
+    // Dims the menu behind and takes every press that misses the card.
+    UIBuilder::CreateImage(panel->transform(), "Backdrop", mid, {0.0f, 0.0f}, {4000.0f, 4000.0f},
+                           Color{0.02f, 0.03f, 0.08f, 0.72f});
+    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", mid, {0.0f, 20.0f}, {620.0f, 920.0f},
+                                         UIStyle::Panel, 36.0f);
+    Transform* c = card->transform();
+    // Top-anchored pieces are placed by their top edge, bottom-anchored ones by their bottom edge.
+    const Vector2 top{0.5f, 1.0f};
+    UIBuilder::CreateText(c, "Title", "ABOUT", top, {0.0f, -36.0f}, {560.0f, 90.0f}, 64.0f)->bold = true;
+    Text* name = UIBuilder::CreateText(c, "Name", "LoopBurst", top, {0.0f, -140.0f}, {560.0f, 84.0f}, 66.0f);
+    name->bold = true;
+    name->shadowColor = UIStyle::Shadow;
+    name->shadowOffset = {3.0f, -4.0f};
+    UIBuilder::CreateText(c, "Kana", "ループバースト", top, {0.0f, -222.0f}, {560.0f, 48.0f}, 32.0f,
+                          Color::Hex(0xffc37a))
+        ->bold = true;
+    UIBuilder::CreateText(c, "HowToPlay",
+                          "Slide a row or a column.\nLine up three of a colour to burst them.\n"
+                          "Chain combos for bonus time!",
+                          top, {0.0f, -296.0f}, {580.0f, 120.0f}, 27.0f, UIStyle::TextMuted);
+    Text* version = UIBuilder::CreateText(c, "TextVersion", "", top, {0.0f, -432.0f}, {560.0f, 44.0f}, 32.0f,
+                                          UIStyle::TextLight);
+
+    AboutView::Parts parts;
+    parts.textVersion = version;
+    const Vector2 bottom{0.5f, 0.0f};
+    const Color link = Color::Hex(0x3f4a86);  // quieter than the main action
+    parts.buttonLink = UIBuilder::CreateButton(c, "ButtonLink", "Website", bottom, {0.0f, 320.0f},
+                                               {440.0f, 92.0f}, link, 38.0f);
+    parts.buttonPolicy = UIBuilder::CreateButton(c, "ButtonPolicy", "Privacy Policy", bottom, {0.0f, 206.0f},
+                                                 {440.0f, 92.0f}, link, 36.0f);
+    parts.buttonBack = UIBuilder::CreateButton(c, "ButtonBack", "Back", bottom, {0.0f, 70.0f},
+                                               {380.0f, 104.0f}, UIStyle::Secondary, 44.0f);
+    view->SetParts(parts);
+    SceneManager::EndBatch();
+    return view;
+}
 }  // namespace
 
 void TitleSceneSetup::Setup(Scene&) {
@@ -38,9 +185,9 @@ void TitleSceneSetup::Setup(Scene&) {
     }
 
     Canvas* canvas = UIBuilder::CreateCanvas("TitleCanvas", 0);
-    TitleView* titleView = TitleView::Create(canvas->transform());
-    AboutView* aboutView = AboutView::Create(canvas->transform());
-    OptionView* optionView = OptionView::Create(canvas->transform());
+    TitleView* titleView = BuildTitle(canvas->transform());
+    AboutView* aboutView = BuildAbout(canvas->transform());
+    OptionView* optionView = OptionViewSetup::Create(canvas->transform());
     RatePromptDialog::Create();
 
     GameObject::Create("TitleScene")->AddComponent<TitleScene>()->SetViews(titleView, aboutView, optionView);

@@ -28,7 +28,6 @@ public:
     void ManagedUpdate();
 
     // The cover; a scene set-up may give its own, else one is built under this object when it wakes.
-    void SetSurfaceImage(Image* image) { _surfaceImage = image; }
     Image* surfaceImage() const { return _surfaceImage.Get(); }
     Status status() const { return _status; }
     float ratio() const { return _ratio; }

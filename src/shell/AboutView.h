@@ -1,16 +1,16 @@
 #pragma once
 // The about view of the title scene: the version line and two web links (the launcher page and the
 // privacy policy), and a Back button that returns to the menu. The back key acts as Back.
+#include <array>
 #include <cstdint>
 #include <string>
 
-#include "services/ViewBehaviour.h"
+#include "services/ButtonView.h"
 
-class Button;
 class Text;
 class Transform;
 
-class AboutView final : public ViewBehaviour {
+class AboutView final : public ButtonView<AboutView> {
 public:
     enum class Tag : int32_t { ButtonBack = 0, ButtonLink = 1, ButtonPolicy = 2 };
 
@@ -35,22 +35,25 @@ public:
     const Parts& parts() const { return _parts; }
 
     void Initialize(IListener* listener) { _listener = listener; }
-    bool OnBackButtonPressed() override;
+    static constexpr Tag BackTag = Tag::ButtonBack;
+
+    AboutView() : ButtonView(ElementName, ElementCategory) {}
 
     // "ver " and the application's version, as the view shows it.
     static std::string VersionText();
 
-    // Builds the view on `canvas`: the view object "AboutView" beside the panel of element "About".
-    static AboutView* Create(Transform* canvas);
-
 protected:
     void Awake() override;
-    void OnShow() override;
-    void OnHide() override;
 
 private:
+    friend class ButtonView<AboutView>;
+    // The policy button keeps the state the scene gave it; only Back and Link follow the view.
+    auto Controls() const {
+        return std::array{Control{_parts.buttonBack, Tag::ButtonBack},
+                          Control{_parts.buttonLink, Tag::ButtonLink},
+                          Control{_parts.buttonPolicy, Tag::ButtonPolicy, false}};
+    }
     void OnButtonClick(Tag tag);
-    void AcceptControl(bool enable);
 
     Parts _parts;
     IListener* _listener = nullptr;

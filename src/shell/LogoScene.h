@@ -4,12 +4,13 @@
 // press are ignored while a fade-out holds the operation lock, so the scene change happens once.
 #include "platform/objects/Component.h"
 #include "platform/time/Task.h"
+#include "services/SceneNames.h"
 
 class LogoScene final : public Component {
 public:
     static constexpr float JumpAutoTime = 3.0f;
     static constexpr float SkipAcceptTime = 1.0f;
-    static constexpr const char* NextSceneName = "Title";
+    static constexpr const char* NextSceneName = SceneNames::Title;
 
     // Seconds the logo has been shown without a fade lock (tests, trace).
     float shownTime() const { return _time; }

@@ -1,14 +1,12 @@
 #include "shell/TitleScene.h"
 
 #include "ads/AdManager.h"
-#include "game/AutoPlayer.h"
 #include "game/GameManager.h"
 #include "game/RatePrompt.h"
 #include "platform/app/Application.h"
 #include "platform/io/Settings.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
 #include "services/BgmId.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"
@@ -33,10 +31,6 @@ void TitleScene::Update() { AndroidEscape::QuitCheck(); }
 Task TitleScene::CoStartInitialize() {
     co_await WaitForEndOfFrame();
     if (_titleView) _titleView->Show();
-    // With --bot, the automatic player starts the next round from the menu.
-    if (_titleView && _titleView->parts().buttonStart)
-        if (auto* rt = _titleView->parts().buttonStart->GetComponent<RectTransform>())
-            AutoPlayer::RequestClick(rt->GetScreenRect().center());
     if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlayBgm(BgmId::Title);
     // Only a player who has finished a round since start-up is asked for a rating.
     if (GameManager::Instance().ClearCount() > 0) Tasks::Start(this, CoRateApp());

@@ -5,16 +5,17 @@
 // quit dialog's answer every frame, and leaves for "Game" behind a fade.
 #include <string>
 
+#include "game/OptionView.h"
 #include "platform/objects/Component.h"
 #include "platform/time/Task.h"
+#include "services/SceneNames.h"
 #include "shell/AboutView.h"
-#include "shell/OptionView.h"
 #include "shell/TitleView.h"
 
 class TitleScene final : public Component, public TitleView::IListener {
 public:
-    static constexpr const char* Name = "Title";
-    static constexpr const char* GameSceneName = "Game";
+    static constexpr const char* Name = SceneNames::Title;
+    static constexpr const char* GameSceneName = SceneNames::Game;
     static constexpr float RateAppDelay = 0.5f;
 
     // Set up in the scene, before its first frame.

@@ -2,16 +2,16 @@
 // The title scene's menu: Start, Option, Ranking and About, with the ranking picture of this platform's
 // leaderboard service (the other platform's picture stays hidden). The back key asks the listener to
 // open the quit dialog.
+#include <array>
 #include <cstdint>
 
-#include "services/ViewBehaviour.h"
+#include "services/ButtonView.h"
 
-class Button;
 class Image;
 class Text;
 class Transform;
 
-class TitleView final : public ViewBehaviour {
+class TitleView final : public ButtonView<TitleView> {
 public:
     enum class Tag : int32_t { ButtonStart = 0, ButtonOption = 1, ButtonRanking = 2, ButtonAbout = 3 };
 
@@ -42,20 +42,24 @@ public:
     const Parts& parts() const { return _parts; }
 
     void Initialize(IListener* listener) { _listener = listener; }
+    // The back key asks for the quit dialog; without a listener it passes on.
     bool OnBackButtonPressed() override;
 
-    // Builds the view on `canvas`: the view object "TitleView" beside the panel of element "Main" with the
-    // game's name and the four buttons.
-    static TitleView* Create(Transform* canvas);
+    TitleView() : ButtonView(ElementName, ElementCategory) {}
 
 protected:
     void Awake() override;
     void OnShow() override;
-    void OnHide() override;
 
 private:
-    void OnButtonClick(Tag tag);
-    void AcceptControl(bool enable);
+    friend class ButtonView<TitleView>;
+    auto Controls() const {
+        return std::array{
+            Control{_parts.buttonStart, Tag::ButtonStart}, Control{_parts.buttonOption, Tag::ButtonOption},
+            Control{_parts.buttonRanking, Tag::ButtonRanking}, Control{_parts.buttonAbout, Tag::ButtonAbout}};
+    }
+    static constexpr std::array Actions{&IListener::OnButtonClickStart, &IListener::OnButtonClickOption,
+                                        &IListener::OnButtonClickRanking, &IListener::OnButtonClickAbout};
 
     Parts _parts;
     IListener* _listener = nullptr;

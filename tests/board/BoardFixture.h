@@ -1,8 +1,8 @@
 #pragma once
 // A board as the game scene sets it up (camera, touch manager, touch plane, piece pool, mirror), driven once
 // per frame from an Update like the scene drives it, with a recording listener and a scripted pattern draw.
-// Boards are written as pictures: one letter per cell, a..f for patterns 0..5, upper case for a bomb, '.'
-// for a piece that has vanished; rows top to bottom, whitespace ignored.
+// Boards are written as pictures in the board value's text form: one letter per cell, a..f for patterns
+// 0..5, upper case for a bomb, '.' for a piece that has vanished; rows top to bottom, whitespace ignored.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,7 +15,6 @@
 
 #include "board/Puzzle.h"
 #include "board/PuzzleBoardPrefab.h"
-#include "board/PuzzleConst.h"
 #include "effects/ObjectPool.h"
 #include "pieces/PuzzlePiece.h"
 #include "pieces/PuzzlePieceView.h"
@@ -27,6 +26,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Time.h"
+#include "rules/PuzzleConst.h"
 #include "services/SimpleTouchManager.h"
 #include "support/ScriptedPointer.h"
 
@@ -188,30 +188,22 @@ protected:
 
     // Lays out a picture: every piece initialised on its cell, at rest, idle.
     void SetBoard(const std::string& picture) {
-        std::vector<char> cells;
-        for (char c : picture)
-            if (!std::isspace(static_cast<unsigned char>(c))) cells.push_back(c);
-        ASSERT_EQ(cells.size(), static_cast<size_t>(PuzzleConst::CellNum)) << picture;
+        std::string error;
+        const std::optional<Board> value = Board::FromText(picture, &error);
+        ASSERT_TRUE(value) << error << "\n" << picture;
         for (int i = 0; i < PuzzleConst::CellNum; ++i) {
             PuzzleCell* cell = Access::Cell(*board, i);
-            const char c = cells[static_cast<size_t>(i)];
-            const bool bomb = std::isupper(static_cast<unsigned char>(c)) != 0;
-            const int pattern = c == '.' ? 0 : std::tolower(static_cast<unsigned char>(c)) - 'a';
-            ASSERT_TRUE(pattern >= 0 && pattern < PuzzleConst::PatternMax) << "bad cell '" << c << "'";
+            const Board::Cell c = value->At(i);
+            // A vanished piece keeps pattern 0 and is simply not active.
             PuzzlePiece* piece = cell->Piece();
-            piece->Initialize(pattern, cell->GetOffset(), bomb ? PieceAttribute::Bomb : PieceAttribute::None);
+            piece->Initialize(c.IsEmpty() ? 0 : c.pattern, cell->GetOffset(),
+                              c.bomb ? PieceAttribute::Bomb : PieceAttribute::None);
             piece->UpdateAnchorPos(cell->GetOffset());
-            if (c == '.') PuzzlePieceTestAccess::SetActive(*piece, false);
+            if (c.IsEmpty()) PuzzlePieceTestAccess::SetActive(*piece, false);
         }
     }
     // The board in the same notation, rows separated by newlines.
-    std::string Picture() {
-        return Map([](const PuzzlePiece& p) {
-            if (!p.IsActive()) return '.';
-            const char c = static_cast<char>('a' + p.GetPattern());
-            return p.GetAttribute() == PieceAttribute::Bomb ? static_cast<char>(std::toupper(c)) : c;
-        });
-    }
+    std::string Picture() { return board->GetBoard().ToText(); }
     // '*' for a piece marked broken, '-' otherwise.
     std::string BrokenPicture() {
         return Map([](const PuzzlePiece& p) { return p.IsBroken() ? '*' : '-'; });

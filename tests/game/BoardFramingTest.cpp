@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "board/PuzzleConst.h"
 #include "game/BoardFrame.h"
 #include "game/BoardFraming.h"
 #include "game/GameView.h"
@@ -16,6 +15,7 @@
 #include "platform/services/DesktopAdsService.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "rules/PuzzleConst.h"
 #include "services/ScreenMonitor.h"
 
 namespace {

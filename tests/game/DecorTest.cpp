@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "board/PuzzleConst.h"
 #include "game/CubeAnimation.h"
 #include "game/GameCamera.h"
 #include "game/PlaneBack.h"
@@ -13,6 +12,7 @@
 #include "platform/objects/SceneManager.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/time/Time.h"
+#include "rules/PuzzleConst.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "game/OptionView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIBuilder.h"
-#include "shell/OptionView.h"
+#include "scenes/OptionViewSetup.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
     void SetUp() override {
         ServicesTest::SetUp();
         Canvas* canvas = UIBuilder::CreateCanvas("Canvas", 10);
-        view = OptionView::Create(canvas->transform());
+        view = OptionViewSetup::Create(canvas->transform());
         listener.view = view;
         view->Initialize(&listener);
         Step();

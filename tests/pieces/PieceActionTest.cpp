@@ -8,9 +8,9 @@
 
 #include "PieceFixture.h"
 #include "effects/EffectManager.h"
+#include "effects/GeneratedArt.h"
 #include "effects/ObjectPool.h"
 #include "platform/io/Trace.h"
-#include "platform/render/GeneratedArt.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/time/Tween.h"

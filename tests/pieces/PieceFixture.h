@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include "board/PuzzleConst.h"
 #include "pieces/PuzzlePiece.h"
 #include "pieces/PuzzlePiecePrefab.h"
 #include "pieces/PuzzlePieceView.h"
@@ -14,6 +13,7 @@
 #include "platform/objects/Prefab.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Time.h"
+#include "rules/PuzzleConst.h"
 
 struct PuzzlePieceTestAccess {
     static void SetActive(PuzzlePiece& p, bool active) { p._active = active; }

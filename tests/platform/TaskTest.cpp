@@ -1,4 +1,5 @@
 // Waiting tasks: when each kind of wait resumes, scaled time, and tasks whose owner goes away.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ Task EveryKindOfWait() {
 Task MarkFrameAfter(float seconds, int* frame) {
     co_await WaitForSeconds(seconds);
     *frame = Time::frameCount();
+}
+
+Task ThrowAfterAFrame() {
+    co_await NextFrame();
+    throw std::runtime_error("the board went away");
 }
 
 struct NoteWhenFreed {
@@ -111,4 +117,15 @@ TEST_F(EngineTest, ATaskWhoseOwnerGoesAwayIsDroppedWithoutResuming) {
         EXPECT_THAT(EventsOf("t."), ElementsAre("t.freed"));
         EXPECT_EQ(Tasks::RunningCount(), 0);
     }
+}
+
+// A task that throws has gone wrong in a way nothing can repair: the program ends at once and says so,
+// whether the throw comes in the first step or after a wait.
+TEST_F(EngineTest, AnExceptionOutOfATaskEndsTheProgramSayingWhat) {
+    EXPECT_DEATH(
+        {
+            Tasks::Start(MakeRecorder("owner"), ThrowAfterAFrame());
+            Step(3);
+        },
+        "a task threw: the board went away");
 }

@@ -1,7 +1,9 @@
-// The bot: which slide it picks, and that it plays it through the pointer like a person would.
+// The bot: which slide it picks, and that it plays it and presses buttons through the pointer like a
+// person would.
 #include <gtest/gtest.h>
 
 #include "PlayFixture.h"
+#include "game/PuzzleTrace.h"
 #include "services/SimpleTouchManager.h"
 
 TEST(AutoPlayerMove, PicksTheSlideThatBreaksMostAsTheShorterDrag) {
@@ -22,21 +24,14 @@ TEST(AutoPlayerMove, PicksTheSlideThatBreaksMostAsTheShorterDrag) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<int32_t> p = Patterns(c.picture);
-        const AutoPlayer::Move m = AutoPlayer::FindMove(p.data(), PuzzleConst::CellX, PuzzleConst::CellY);
+        const std::optional<::Board> board = ::Board::FromText(c.picture);
+        ASSERT_TRUE(board);
+        const AutoPlayer::Move m = AutoPlayer::FindMove(*board);
         EXPECT_EQ(m.found, c.found);
         if (!c.found) continue;
-        EXPECT_EQ(m.axis, c.axis);
-        EXPECT_EQ(m.axis == Puzzle::Slide::X ? m.originY : m.originX, c.line);
-        EXPECT_EQ(m.places, c.places);
+        EXPECT_EQ(m.slide, (Slide{c.axis, c.line, c.places})) << m.slide.ToText();
         EXPECT_EQ(m.matched, c.matched);
     }
-}
-
-TEST(AutoPlayerMove, EmptyCellsMatchNothing) {
-    // Three vanished cells in a row are no group; three a's are.
-    const std::vector<int32_t> p = Patterns("...aaa bcdefb cdefbc defbcd efbcde fbcdef bcdefb");
-    EXPECT_EQ(AutoPlayer::CountMatched(p.data(), PuzzleConst::CellX, PuzzleConst::CellY), 3);
 }
 
 using AutoPlayerTest = BoardSceneTest;
@@ -48,13 +43,15 @@ TEST_F(AutoPlayerTest, PlaysTheBestSlideThroughThePointerAndTheBoardCommitsIt) {
 
     const nlohmann::json snap = TraceLines("board").back();
     // Row 1 moved two places right; column 0's four a's are the only cells breaking.
-    std::string rows, broken;
+    const std::optional<::Board> committed = PuzzleTrace::ReadBoard(snap);
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(committed->ToText(),
+              ::Board::FromText("abcdef abcdef afabcd abcdef cdefab efabcd abcdef")->ToText());
+    std::string broken;
     for (int i = 0; i < PuzzleConst::CellNum; ++i) {
-        if (i > 0 && i % PuzzleConst::CellX == 0) rows += ' ', broken += ' ';
-        rows += static_cast<char>('a' + snap["cells"][i][0].get<int>());
+        if (i > 0 && i % PuzzleConst::CellX == 0) broken += ' ';
         broken += snap["cells"][i][3].get<bool>() ? '*' : '-';
     }
-    EXPECT_EQ(rows, "abcdef abcdef afabcd abcdef cdefab efabcd abcdef");
     EXPECT_EQ(broken, "*----- *----- *----- *----- ------ ------ ------");
     EXPECT_EQ(bot->dragCount(), 1);
     EXPECT_EQ(bot->matchingDragCount(), 1);
@@ -75,8 +72,8 @@ TEST_F(AutoPlayerTest, WithNothingToBreakItDragsAtRandomAndTheLineSpringsBack) {
 TEST_F(AutoPlayerTest, RequestedClicksComeFirstAndReachTheTouchManagerAtTheirPoint) {
     // A stuck board keeps the bot's own drags harmless while the clicks are served.
     SetBoard(Stuck);
-    AutoPlayer::RequestClick(Vector3{100.0f, 700.0f, 0.0f}, 0.0f);
-    AutoPlayer::RequestClick(Vector3{300.0f, 40.0f, 0.0f}, 0.2f);
+    bot->RequestClick(Vector3{100.0f, 700.0f, 0.0f}, 0.0f);
+    bot->RequestClick(Vector3{300.0f, 40.0f, 0.0f}, 0.2f);
     std::vector<Vector3> presses;
     int releases = 0;
     StepUntil([&] {

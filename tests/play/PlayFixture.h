@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "board/Puzzle.h"
-#include "board/PuzzleConst.h"
 #include "game/AutoPlayer.h"
 #include "pieces/PuzzlePiece.h"
 #include "platform/app/Application.h"
@@ -22,6 +21,7 @@
 #include "platform/objects/FindObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Tween.h"
+#include "rules/PuzzleConst.h"
 #include "scenes/BoardScene.h"
 #include "support/TraceLines.h"
 

@@ -99,10 +99,27 @@ TEST_F(PuzzleTraceScene, SnapshotsFollowSetupTheCommittedSlideAndEveryRefill) {
     }
     EXPECT_EQ(sequence[sequence.size() - 2].rfind("OnFinishCombo", 0), 0u);
 
-    // After the last refill every cell holds an active, unbroken piece again.
+    // After the last refill every cell holds an active, unbroken piece again, and the line reads back as
+    // the board on screen.
     const nlohmann::json last = TraceLines("board").back();
+    const std::optional<::Board> read = PuzzleTrace::ReadBoard(last);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->ToText(), Board()->GetBoard().ToText());
     for (const nlohmann::json& cell : last["cells"]) {
         EXPECT_TRUE(cell[2].get<bool>());
         EXPECT_FALSE(cell[3].get<bool>());
     }
+}
+
+TEST(PuzzleTrace, ReadsABoardLineBackAndRefusesOneWithoutABoard) {
+    nlohmann::json line = nlohmann::json::parse(R"({"event":"board","cells":[]})");
+    for (int i = 0; i < 42; ++i)
+        line["cells"].push_back(nlohmann::json::array({i % 6, i == 7, i != 8, false}));
+    const std::optional<::Board> board = PuzzleTrace::ReadBoard(line);
+    ASSERT_TRUE(board);
+    // Cell 7 is a bomb, cell 8 has no active piece.
+    EXPECT_EQ(board->ToText(), "abcdef\naB.def\nabcdef\nabcdef\nabcdef\nabcdef\nabcdef");
+
+    const char* bad[] = {R"({"event":"board"})", R"({"cells":[[0,false,true,false]]})", R"({"cells":"abc"})"};
+    for (const char* b : bad) EXPECT_FALSE(PuzzleTrace::ReadBoard(nlohmann::json::parse(b))) << b;
 }

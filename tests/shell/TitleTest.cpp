@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "ShellFixture.h"
+#include "game/OptionView.h"
 #include "platform/io/Settings.h"
 #include "platform/services/QuitDialog.h"
 #include "platform/ui/Button.h"
@@ -13,7 +14,6 @@
 #include "services/SaveData.h"
 #include "services/SeId.h"
 #include "shell/AboutView.h"
-#include "shell/OptionView.h"
 #include "shell/TitleView.h"
 #include "support/ButtonContrast.h"
 

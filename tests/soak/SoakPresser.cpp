@@ -22,7 +22,7 @@ uint32_t SoakPresser::Next() {
 }
 
 void SoakPresser::Step() {
-    if (_interval <= 0.0f || !AutoPlayer::Current()) return;
+    if (_interval <= 0.0f || !_bot) return;
     float now = Time::unscaledTime();  // a paused game still gets its resume pressed
     // Is a round being played (the board shows and its clock moved in the last 10 s; it stands while a
     // combo breaks, and for good once the round is over)? The board hides while the pause view shows; it
@@ -47,7 +47,7 @@ void SoakPresser::Step() {
     std::vector<Vector3> targets;
     // A full-screen ad in front takes every press: a player closes it first.
     if (auto* ads = FindFirstActive<DesktopAdsService>(); ads && ads->IsFullScreenShowing()) {
-        AutoPlayer::RequestClick(DesktopAdsService::CloseButtonRect().center(), 0.0f);
+        _bot->RequestClick(DesktopAdsService::CloseButtonRect().center(), 0.0f);
         ++_clicks;
         return;
     }
@@ -62,7 +62,7 @@ void SoakPresser::Step() {
             if (screen.Contains(Vector2{centre.x, centre.y})) targets.push_back(centre);
         }
     if (targets.empty()) return;
-    AutoPlayer::RequestClick(targets[Next() % targets.size()], 0.0f);
+    _bot->RequestClick(targets[Next() % targets.size()], 0.0f);
     if (playing) _boardPressed = true;
     ++_clicks;
 }

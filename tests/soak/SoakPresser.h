@@ -6,16 +6,20 @@
 #include <cstdint>
 #include <memory>
 
+class AutoPlayer;
+
 class SoakPresser {
 public:
-    SoakPresser(uint32_t seed, float intervalSeconds) : _rng(seed ? seed : 1u), _interval(intervalSeconds) {}
-    // Once a frame (from the end-of-frame hook); clicks go through AutoPlayer::RequestClick.
+    SoakPresser(AutoPlayer* bot, uint32_t seed, float intervalSeconds)
+        : _bot(bot), _rng(seed ? seed : 1u), _interval(intervalSeconds) {}
+    // Once a frame (from the end-of-frame hook); clicks go through the bot's RequestClick.
     void Step();
     int clicks() const { return _clicks; }
 
 private:
     uint32_t Next();
 
+    AutoPlayer* _bot;
     uint32_t _rng;
     float _interval;
     float _next = 0.0f;

@@ -18,9 +18,11 @@
 
 #include "SoakMonitor.h"
 #include "SoakPresser.h"
+#include "game/AutoPlayer.h"
 #include "game/GameManager.h"
 #include "platform/app/AppRunner.h"
 #include "platform/app/Application.h"
+#include "platform/input/Input.h"
 #include "platform/io/ProgramOptions.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
@@ -59,6 +61,7 @@ struct SoakResult {
 // The run in progress, reached from the start hook registered once per process.
 SoakMonitor* g_monitor = nullptr;
 SoakPresser* g_presser = nullptr;
+AutoPlayer* g_bot = nullptr;
 int g_roundTarget = 0;
 int g_roundsAtStart = 0;
 
@@ -78,6 +81,7 @@ SoakResult RunSoak(const SoakRun& run) {
     std::call_once(registered, [] {
         RegisterScenes();
         AppRunner::AddStartHook([] {
+            if (g_bot) AppRunner::AddInputSource(g_bot);
             if (!g_monitor) return;
             Engine::SetEndOfFrameHook([] {
                 g_monitor->RunChecks();
@@ -92,7 +96,10 @@ SoakResult RunSoak(const SoakRun& run) {
 
     SoakMonitor monitor;
     monitor.AddStandardChecks();
-    SoakPresser presser(run.seed * 2654435761u, run.pressInterval);
+    // The bot of this run, as the program makes it for --bot.
+    AutoPlayer bot(run.seed);
+    g_bot = &bot;
+    SoakPresser presser(&bot, run.seed * 2654435761u, run.pressInterval);
     g_monitor = &monitor;
     g_presser = &presser;
     g_roundTarget = run.rounds;
@@ -108,6 +115,8 @@ SoakResult RunSoak(const SoakRun& run) {
     result.scenes = monitor.scenesSeen();
     g_monitor = nullptr;
     g_presser = nullptr;
+    g_bot = nullptr;
+    Input::RemoveSource(&bot);
     g_roundTarget = 0;
     return result;
 }

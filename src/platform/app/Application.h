@@ -22,7 +22,6 @@ public:
     static SystemLanguage systemLanguage();                     // from the preferred locales
     static void SetSystemLanguage(SystemLanguage lang);         // override (tests, --lang)
     static RuntimePlatform platform() { return RuntimePlatform::LinuxPlayer; }
-    static bool isMobilePlatform() { return platform() == RuntimePlatform::Android; }
 
     static void Quit();
     static bool quitRequested();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/app/Application.h"
+#include "platform/app/Log.h"
 #include "platform/audio/DevicePause.h"
 
 namespace {
@@ -23,6 +24,7 @@ bool AudioDevice::Ensure() {
     g_device = alcOpenDevice(nullptr);
     if (!g_device) {
         g_failed = true;
+        Log::Warning("no audio device could be opened; the game runs without sound");
         return false;
     }
     g_context = alcCreateContext(g_device, nullptr);
@@ -32,6 +34,7 @@ bool AudioDevice::Ensure() {
         g_context = nullptr;
         g_device = nullptr;
         g_failed = true;
+        Log::Warning("the audio device would not start; the game runs without sound");
         return false;
     }
     ++g_generation;

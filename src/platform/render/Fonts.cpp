@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "platform/app/Log.h"
 #include "platform/render/FontFiles.h"
 
 namespace {
@@ -72,6 +73,15 @@ TTF_Font* Fonts::Get(FontFace face, int pixelSize) {
         font = TTF_OpenFont(file.c_str(), pixelSize);
         if (font && synthesiseBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
         if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    }
+    if (!font && st.ttfReady) {
+        // Once per face: every size of a missing face fails alike.
+        static bool warned[static_cast<int>(FontFace::JapaneseBold) + 1] = {};
+        bool& w = warned[static_cast<int>(face)];
+        if (!w)
+            Log::Warning(file.empty() ? "no font file found for a text face; its texts are not drawn"
+                                      : "cannot open the font " + file + "; its texts are not drawn");
+        w = true;
     }
     st.open.emplace(key, font);  // remember failures too, so a missing file is tried once
     return font;

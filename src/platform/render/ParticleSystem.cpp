@@ -5,11 +5,19 @@
 #include <string>
 
 #include "platform/objects/GameObject.h"
-#include "platform/render/GeneratedArt.h"
+#include "platform/render/ProceduralSprite.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/time/Time.h"
 
 namespace {
+void ShadeParticle(float nx, float ny, float* out) {
+    float r = std::sqrt(nx * nx + ny * ny);
+    float a = std::pow(std::clamp(1.0f - r, 0.0f, 1.0f), 1.6f);
+    out[0] = out[1] = out[2] = 1.0f;
+    out[3] = a;
+}
+
 Color Lerp(Color a, Color b, float t) { return a + (b - a) * t; }
 }  // namespace
 
@@ -23,7 +31,7 @@ float ParticleSystem::Rand01() {
 
 void ParticleSystem::EnsureParticles(int count) {
     if (static_cast<int>(_particles.size()) >= count) return;
-    const Sprite* spr = sprite ? sprite : GeneratedArt::ParticleSprite();
+    const Sprite* spr = sprite ? sprite : DefaultSprite();
     _particles.reserve(static_cast<size_t>(count));
     while (static_cast<int>(_particles.size()) < count) {
         Particle p;
@@ -46,7 +54,7 @@ void ParticleSystem::Emit() {
     int count = std::max(emitCount, 0);
     EnsureParticles(count);
     _time = 0.0f;
-    const Sprite* spr = sprite ? sprite : GeneratedArt::ParticleSprite();
+    const Sprite* spr = sprite ? sprite : DefaultSprite();
     for (size_t i = 0; i < _particles.size(); ++i) {
         Particle& p = _particles[i];
         p.alive = static_cast<int>(i) < count;
@@ -144,4 +152,9 @@ int ParticleSystem::aliveCount() const {
 void ParticleSystem::OnDestroy() {
     // The particle objects are children and go with this object.
     _particles.clear();
+}
+
+const Sprite* ParticleSystem::DefaultSprite() {
+    static Sprite sprite;
+    return ProceduralSprite::Get(sprite, "fx_particle", 32, 0.25f, ShadeParticle);
 }

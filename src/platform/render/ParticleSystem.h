@@ -33,8 +33,11 @@ public:
     Color endColor{1.0f, 0.6f, 0.2f, 0.0f};  // reached at the end of a particle's life
     bool additive = true;
     int sortingOrder = 20;
-    const Sprite* sprite = nullptr;  // null: the generated soft round particle
+    const Sprite* sprite = nullptr;  // null: DefaultSprite()
     bool useAutoUpdate = true;
+
+    // A soft round dot, white on transparent.
+    static const Sprite* DefaultSprite();
 
     // Starts a new burst unless one is playing.
     void Play();

@@ -31,6 +31,12 @@ bool AdsServices::InputTaken() {
     return false;
 }
 
+bool AdsServices::CloseControl(Rect& out) {
+    for (const IAdsService* s : Live())
+        if (s->TakesInput() && s->CloseControl(out)) return true;
+    return false;
+}
+
 void AdsServices::Register(const IAdsService* service) {
     if (std::find(Live().begin(), Live().end(), service) == Live().end()) Live().push_back(service);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/math/Math.h"
 #include "platform/time/InplaceFunction.h"
 
 class GameObject;
@@ -98,6 +99,9 @@ public:
     // True while the network's own full-screen ad is in front of the game in this frame: the game's
     // controls and its back key then get no input, as on a phone, where the ad is a screen of its own.
     virtual bool TakesInput() const { return false; }
+    // Where on screen (pixels, origin bottom-left) the ad that takes the input shows its close control;
+    // false when there is none to press.
+    virtual bool CloseControl(Rect&) const { return false; }
 };
 
 class AdsServices {
@@ -111,6 +115,8 @@ public:
     // Whether any live service takes this frame's input (see IAdsService::TakesInput). Services register
     // for the whole of their life.
     static bool InputTaken();
+    // The close control of the first live service that takes the input, for whoever plays the game.
+    static bool CloseControl(Rect& out);
     static void Register(const IAdsService* service);
     static void Unregister(const IAdsService* service);
 };

@@ -256,6 +256,11 @@ bool DesktopAdsService::TakesInput() const {
     return IsFullScreenShowing();
 }
 
+bool DesktopAdsService::CloseControl(Rect& out) const {
+    out = CloseButtonRect();
+    return true;
+}
+
 void DesktopAdsService::Update() {
     float dt = Time::unscaledDeltaTime();
     bool coveredBefore = IsFullScreenShowing();

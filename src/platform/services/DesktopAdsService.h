@@ -49,6 +49,7 @@ public:
     std::shared_ptr<IInterstitialAd> CreateInterstitial(const std::string& adUnitId) override;
     IRewardBasedVideoAd* RewardBasedVideo() override;
     bool TakesInput() const override;
+    bool CloseControl(Rect& out) const override;
 
     // What the frame shows, in screen pixels, for drawing and for tests.
     struct Placeholder {

@@ -1,6 +1,8 @@
 #include "platform/time/Task.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <vector>
 
 #include "platform/objects/Component.h"
@@ -173,4 +175,16 @@ void Tasks::Reset() {
     for (auto& t : S().tasks) t.handle.destroy();
     S().tasks.clear();
     S().current = nullptr;
+}
+
+void Task::promise_type::unhandled_exception() noexcept {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "loopburst: a task threw: %s\n", e.what());
+    } catch (...) {
+        std::fputs("loopburst: a task threw something that is no std::exception\n", stderr);
+    }
+    std::fflush(stderr);
+    std::abort();
 }

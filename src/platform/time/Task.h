@@ -7,7 +7,8 @@
 // A started task runs its first step at once. `WaitForEndOfFrame` resumes in the end-of-frame phase of the
 // current frame; `WaitForSeconds(t)` resumes in the first frame, after the Update pass, in which at least t
 // seconds of scaled time have passed (never while the time scale is 0); `NextFrame` resumes after the next
-// frame's Update pass. A task whose owner is destroyed is dropped without resuming.
+// frame's Update pass. A task whose owner is destroyed is dropped without resuming. An exception that
+// leaves a task ends the program with a message on stderr.
 #include <memory>
 
 #include "platform/time/Coroutine.h"
@@ -21,7 +22,9 @@ public:
         co::suspend_always initial_suspend() noexcept { return {}; }
         co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() {}
+        // A task that throws is a fault in the game: the program ends at once, saying what was thrown,
+        // rather than going on with a task that silently stopped half-way.
+        [[noreturn]] void unhandled_exception() noexcept;
     };
     Task() = default;
     explicit Task(co::coroutine_handle<promise_type> h) : _h(h) {}
@@ -75,13 +78,6 @@ public:
     static void Stop(int id);
     static void StopAll(Component* owner);
     static int RunningCount();
-    // Calls `fn` with the owner of every running task (null for an unowned one); tasks whose owner is
-    // already gone are skipped, they never resume. For checks such as the soak's.
-    template <typename Fn>
-    static void ForEachOwner(Fn&& fn) {
-        for (int i = 0, n = OwnerCount(); i < n; ++i)
-            if (Component* owner = nullptr; OwnerAt(i, owner)) fn(owner);
-    }
     static int OwnerCount();
     static bool OwnerAt(int index, Component*& owner);  // false: no running task at that index
 

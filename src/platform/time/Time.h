@@ -10,7 +10,6 @@ public:
     static float timeScale() { return s_timeScale; }
     static void SetTimeScale(float s) { s_timeScale = s < 0.0f ? 0.0f : s; }
     static int frameCount() { return s_frameCount; }
-    static float maximumDeltaTime() { return MaxDelta; }
 
     // Frame pacing requests (the window honours them; headless runs use a fixed step).
     static int targetFrameRate() { return s_targetFrameRate; }

@@ -2,15 +2,15 @@
 // The music and sound-effect volume sliders, shared by the title and game scenes. Moving a slider changes
 // the sound manager's volume at once; the volumes reach the save file only when the view closes, and only
 // when they differ from the ones it opened with.
+#include <array>
 #include <cstdint>
 
-#include "services/ViewBehaviour.h"
+#include "services/ButtonView.h"
 
-class Button;
 class Slider;
 class Transform;
 
-class OptionView : public ViewBehaviour {
+class OptionView : public ButtonView<OptionView> {
 public:
     enum class Tag : int32_t { ButtonBack = 0, SliderVolumeBgm = 1, SliderVolumeSe = 2 };
 
@@ -32,12 +32,9 @@ public:
     const Parts& parts() const { return _parts; }
 
     void Initialize(IListener* listener) { _listener = listener; }
-    bool OnBackButtonPressed() override;
+    static constexpr Tag BackTag = Tag::ButtonBack;
 
-    // Builds the view on `canvas` the way every scene shows it: a view object (kept outside the panel) and
-    // the panel of element "Option" with its title, two labelled sliders and the back button. The view's
-    // own object is named "OptionView".
-    static OptionView* Create(Transform* canvas);
+    OptionView() : ButtonView(ElementName, ElementCategory) {}
 
 protected:
     void Awake() override;
@@ -45,9 +42,10 @@ protected:
     void OnHide() override;
 
 private:
-    void OnButtonClick(Tag tag);
+    friend class ButtonView<OptionView>;
+    auto Controls() const { return std::array{Control{_parts.buttonBack, Tag::ButtonBack}}; }
+    static constexpr std::array Actions{&IListener::OnButtonClickBack};
     void OnSliderValueChanged(Tag tag, float value);
-    void AcceptControl(bool enable);
 
     Parts _parts;
     IListener* _listener = nullptr;

@@ -1,13 +1,11 @@
-#include "platform/render/GeneratedArt.h"
+#include "effects/GeneratedArt.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <string>
-#include <vector>
 
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/ProceduralSprite.h"
 #include "platform/render/Sprite.h"
-#include "platform/render/Texture.h"
 
 namespace {
 
@@ -22,31 +20,6 @@ float SmoothStep(float e0, float e1, float x) {
 float Bump(float x, float center, float sigma) {
     float d = (x - center) / sigma;
     return std::exp(-d * d);
-}
-
-uint32_t Pack(float r, float g, float b, float a) {
-    auto c = [](float v) { return static_cast<uint32_t>(std::lround(Clamp01(v) * 255.0f)); };
-    return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
-}
-
-// Fills a square texture from `shade(nx, ny)`, which gets coordinates in -1..1 and returns r, g, b, a.
-template <typename Shade>
-std::vector<uint32_t> Render(int size, Shade shade) {
-    std::vector<uint32_t> px(static_cast<size_t>(size) * static_cast<size_t>(size));
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            float nx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-            float ny = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-            float rgba[4];
-            shade(nx, ny, rgba);
-            // Every texel fades to nothing before the square's edge, so no hard border ever shows.
-            float r = std::sqrt(nx * nx + ny * ny);
-            float edge = 1.0f - SmoothStep(0.92f, 1.0f, r);
-            px[static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)] =
-                Pack(rgba[0], rgba[1], rgba[2], rgba[3] * edge);
-        }
-    }
-    return px;
 }
 
 void ShadeImpact(float nx, float ny, float* out) {
@@ -97,40 +70,20 @@ void ShadeBomber(float nx, float ny, float* out) {
     out[3] = a;
 }
 
-void ShadeParticle(float nx, float ny, float* out) {
-    float r = std::sqrt(nx * nx + ny * ny);
-    float a = std::pow(Clamp01(1.0f - r), 1.6f);
-    out[0] = out[1] = out[2] = 1.0f;
-    out[3] = a;
-}
-
-template <typename Shade>
-const Sprite* Get(Sprite& sprite, const char* name, int size, float worldSize, Shade shade) {
-    Texture* tex = Textures::Find(name);
-    if (!tex) tex = Textures::Create(name, size, size, Render(size, shade));
-    sprite.name = name;
-    sprite.texture = tex;
-    sprite.size = Vector2{worldSize, worldSize};
-    return &sprite;
-}
-
 }  // namespace
 
 namespace GeneratedArt {
 
 const Sprite* ImpactSprite() {
     static Sprite sprite;
-    return Get(sprite, "fx_impact", 128, 1.4f, ShadeImpact);
+    return ProceduralSprite::Get(sprite, "fx_impact", 128, 1.4f, ShadeImpact);
 }
 
 const Sprite* BomberSprite() {
     static Sprite sprite;
-    return Get(sprite, "fx_bomber", 192, 2.6f, ShadeBomber);
+    return ProceduralSprite::Get(sprite, "fx_bomber", 192, 2.6f, ShadeBomber);
 }
 
-const Sprite* ParticleSprite() {
-    static Sprite sprite;
-    return Get(sprite, "fx_particle", 32, 0.25f, ShadeParticle);
-}
+const Sprite* ParticleSprite() { return ParticleSystem::DefaultSprite(); }
 
 }  // namespace GeneratedArt

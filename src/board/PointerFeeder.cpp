@@ -1,0 +1,20 @@
+#include "board/PointerFeeder.h"
+
+#include "board/Puzzle.h"
+#include "platform/math/Camera.h"
+#include "platform/math/Physics.h"
+#include "platform/objects/Transform.h"
+#include "services/SimpleTouchManager.h"
+
+BoardCommand PointerFeeder::Command(const Puzzle& board) {
+    SimpleTouchManager* touch = SimpleTouchManager::Instance();
+    Camera* camera = Camera::main();
+    if (!touch || !camera) return {};
+    RaycastHit hit;
+    if (!Physics::Raycast(camera->ScreenPointToRay(touch->GetPosition()), hit)) return {};
+    // The board reads touches in its own coordinates, wherever the scene stands it.
+    const Vector3 point = board.transform()->InverseTransformPoint(hit.point);
+    if (touch->IsTrigger()) return BoardCommand::Grab(point);
+    if (touch->IsPush()) return BoardCommand::SlideTo(point);
+    return BoardCommand::Release(point);
+}

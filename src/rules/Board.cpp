@@ -1,0 +1,175 @@
+#include "rules/Board.h"
+
+#include <cctype>
+
+Vector3 Board::CellCentre(int32_t x, int32_t y) {
+    return Vector3{static_cast<float>(x) * PuzzleConst::PiecePlaceSize + PuzzleConst::OffsetX,
+                   static_cast<float>(y) * -PuzzleConst::PiecePlaceSize + PuzzleConst::OffsetY, 0.0f};
+}
+
+bool Board::Neighbour(int32_t x, int32_t y, Joint joint, bool loop, int32_t& outX, int32_t& outY) {
+    outX = x;
+    outY = y;
+    switch (joint) {
+        case Joint::Left:
+            if (--outX >= 0) return true;
+            outX = loop ? Width - 1 : 0;
+            return loop;
+        case Joint::Top:
+            if (--outY >= 0) return true;
+            outY = loop ? Height - 1 : 0;
+            return loop;
+        case Joint::Right:
+            if (++outX < Width) return true;
+            outX = loop ? 0 : Width - 1;
+            return loop;
+        case Joint::Bottom:
+            if (++outY < Height) return true;
+            outY = loop ? 0 : Height - 1;
+            return loop;
+        default:
+            return false;
+    }
+}
+
+int32_t Board::NeighbourPattern(int32_t x, int32_t y, Joint joint) const {
+    int32_t nx = 0, ny = 0;
+    if (!Neighbour(x, y, joint, false, nx, ny)) return 0;
+    const Cell cell = At(nx, ny);
+    if (cell.IsEmpty()) return 0;
+    return static_cast<int32_t>(1u << (static_cast<uint32_t>(cell.pattern) & 31u));
+}
+
+int32_t Board::ChoosePattern(int32_t index, int32_t draw) const {
+    const int32_t x = index % Width, y = index / Width;
+    const int32_t mask = NeighbourPattern(x, y, Joint::Left) | NeighbourPattern(x, y, Joint::Top) |
+                         NeighbourPattern(x, y, Joint::Right) | NeighbourPattern(x, y, Joint::Bottom);
+    int32_t p = draw;
+    // At most four patterns are taken, so the walk ends on a free one within four steps.
+    for (int32_t step = 0; step < PuzzleConst::PatternMax && (mask & (1 << (p & 31))) != 0; ++step)
+        p = (p + 1) % PuzzleConst::PatternMax;
+    return p;
+}
+
+Board::Groups Board::FindGroups() const {
+    Groups groups;
+    std::bitset<Size> seen;
+    int32_t stack[Size];
+    int32_t members[Size];
+    for (int32_t start = 0; start < Size; ++start) {
+        const int32_t pattern = At(start).pattern;
+        if (seen[static_cast<size_t>(start)] || pattern < 0) continue;
+        int32_t top = 0, size = 0;
+        stack[top++] = start;
+        seen[static_cast<size_t>(start)] = true;
+        while (top > 0) {
+            const int32_t c = stack[--top];
+            members[size++] = c;
+            for (int32_t j = 0; j < static_cast<int32_t>(Joint::Max); ++j) {
+                int32_t nx = 0, ny = 0;
+                if (!Neighbour(c % Width, c / Width, static_cast<Joint>(j), false, nx, ny)) continue;
+                const int32_t n = nx + ny * Width;
+                if (seen[static_cast<size_t>(n)] || At(n).pattern != pattern) continue;
+                seen[static_cast<size_t>(n)] = true;
+                stack[top++] = n;
+            }
+        }
+        if (size >= PuzzleConst::PatternMatchCount)
+            for (int32_t i = 0; i < size; ++i) groups[static_cast<size_t>(members[i])] = true;
+    }
+    return groups;
+}
+
+Board Board::Apply(const Slide& slide) const {
+    Board out;
+    for (int32_t i = 0; i < Size; ++i) out._cells[static_cast<size_t>(i)] = At(slide.Source(i));
+    return out;
+}
+
+Board::Sources Board::FallSources() const {
+    Sources from{};
+    bool empty[Size];
+    for (int32_t i = 0; i < Size; ++i) {
+        from[static_cast<size_t>(i)] = static_cast<int8_t>(i);
+        empty[i] = At(i).IsEmpty();
+    }
+    for (int32_t x = 0; x < Width; ++x) {
+        for (int32_t pass = 0; pass < Height; ++pass) {
+            for (int32_t y = 1; y < Height; ++y) {
+                const int32_t c = x + y * Width, up = c - Width;
+                if (!empty[c]) continue;
+                std::swap(from[static_cast<size_t>(c)], from[static_cast<size_t>(up)]);
+                std::swap(empty[c], empty[up]);
+            }
+        }
+    }
+    return from;
+}
+
+bool Board::CountRespawn(int32_t& respawnStep, int32_t& respawnCycle) {
+    ++respawnStep;
+    if (respawnStep < respawnCycle) return false;
+    respawnStep = 0;
+    respawnCycle -= PuzzleConst::BombRespawnCycleClock;
+    if (respawnCycle < PuzzleConst::BombRespawnCycleLimit) respawnCycle = PuzzleConst::BombRespawnCycleLimit;
+    return true;
+}
+
+void Board::Refill(RandomRange& draw, int32_t& respawnStep, int32_t& respawnCycle) {
+    const Sources from = FallSources();
+    Board fallen;
+    for (int32_t i = 0; i < Size; ++i)
+        fallen._cells[static_cast<size_t>(i)] = At(from[static_cast<size_t>(i)]);
+    *this = fallen;
+    for (int32_t i = 0; i < Size; ++i) {
+        if (!At(i).IsEmpty()) continue;
+        const int32_t pattern = ChoosePattern(i, draw(0, PuzzleConst::PatternMax));
+        const bool bomb = CountRespawn(respawnStep, respawnCycle);
+        Set(i, Cell{pattern, bomb});
+    }
+}
+
+std::optional<Board> Board::FromText(std::string_view text, std::string* error) {
+    Board board;
+    int32_t n = 0;
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (std::isspace(u)) continue;
+        Cell cell;
+        if (c != '.') {
+            const int32_t pattern = std::tolower(u) - 'a';
+            if (pattern < 0 || pattern >= PuzzleConst::PatternMax) {
+                if (error)
+                    *error = std::string("'") + c + "' is no cell (a-f, A-F for a bomb, '.' for empty)";
+                return std::nullopt;
+            }
+            cell = Cell{pattern, std::isupper(u) != 0};
+        }
+        // Counted on past the last cell, so that one too many is reported rather than dropped.
+        if (n < Size) board._cells[static_cast<size_t>(n)] = cell;
+        ++n;
+    }
+    if (n != Size) {
+        if (error) *error = std::to_string(n) + " cells, want " + std::to_string(Size);
+        return std::nullopt;
+    }
+    return board;
+}
+
+std::string Board::ToText() const {
+    std::string s;
+    s.reserve(static_cast<size_t>(Size + Height));
+    for (int32_t y = 0; y < Height; ++y) {
+        if (y > 0) s += '\n';
+        for (int32_t x = 0; x < Width; ++x) {
+            const Cell cell = At(x, y);
+            if (cell.IsEmpty()) {
+                s += '.';
+                continue;
+            }
+            const char c = static_cast<char>('a' + cell.pattern);
+            s += cell.bomb ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        }
+    }
+    return s;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// One move of the board as a value: line `line` (a row for X, a column for Y) rotated by `places`,
+// positive towards higher grid coordinates (right for X, down for Y), wrapping round at the edges.
+// Whatever plays the board (pointer, keys, the bot) ends a drag as one of these; applying it is pure.
+#include <cstdint>
+#include <string>
+
+#include "platform/math/Math.h"
+
+struct Slide {
+    enum class Axis : int32_t { None = 0, X = 1, Y = 2 };
+
+    Axis axis = Axis::None;
+    int32_t line = 0;
+    int32_t places = 0;
+
+    // The slide that a drag of `vec` board units stands for, along `axis`, from the cell (originX,
+    // originY): the drag in hundredths, truncated, counts its whole pitches of 1.04 and one place more
+    // for a remainder of 53 or more; shorter than a pitch, it moves one place from 21 hundredths on.
+    // This is the one place where a pointer's world-space drag becomes a move.
+    static Slide FromDrag(Axis axis, int32_t originX, int32_t originY, Vector3 vec);
+
+    // The cells of the line: 6 for a row, 7 for a column; 0 without an axis.
+    int32_t Length() const;
+    // The index of the cell whose content lands on `index` when this slide is applied.
+    int32_t Source(int32_t index) const;
+    // The same line rotated back by the same places.
+    Slide Reversed() const { return Slide{axis, line, -places}; }
+
+    // "X3+1" (row 3 one place right), "Y0-2" (column 0 two places up), "-" without an axis.
+    std::string ToText() const;
+
+    bool operator==(const Slide&) const = default;
+};

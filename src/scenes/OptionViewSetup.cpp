@@ -1,0 +1,50 @@
+#include "scenes/OptionViewSetup.h"
+
+#include "game/OptionView.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIBuilder.h"
+#include "platform/ui/UIElement.h"
+
+OptionView* OptionViewSetup::Create(Transform* canvas) {
+    SceneManager::BeginBatch();
+    // The view sits beside its panel: a hidden panel disables everything under it.
+    GameObject* viewObj = GameObject::Create("OptionView", canvas);
+    viewObj->AddComponent<RectTransform>()->Stretch();
+    auto* view = viewObj->AddComponent<OptionView>();
+
+    RectTransform* panel = UIBuilder::CreateStretched(canvas, "OptionPanel");
+    panel->gameObject()->AddComponent<UIElement>(OptionView::ElementCategory, OptionView::ElementName);
+    // A backdrop that dims the scene and takes every press that misses the controls.
+    UIBuilder::CreateImage(panel->transform(), "Backdrop", {0.5f, 0.5f}, {0.0f, 0.0f}, {4000.0f, 4000.0f},
+                           Color{0.02f, 0.03f, 0.08f, 0.72f});
+    // In the upper part of the screen: the game shows a rectangle ad below it while paused.
+    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 230.0f},
+                                         {620.0f, 580.0f}, UIStyle::Panel, 36.0f);
+    Transform* c = card->transform();
+    UIBuilder::CreateText(c, "Title", "OPTION", {0.5f, 1.0f}, {0.0f, -36.0f}, {560.0f, 90.0f}, 64.0f,
+                          UIStyle::TextLight)
+        ->bold = true;
+    UIBuilder::CreateText(c, "LabelBgm", "BGM", {0.0f, 1.0f}, {60.0f, -140.0f}, {300.0f, 56.0f}, 40.0f,
+                          UIStyle::TextMuted, TextAlign::MiddleLeft);
+    Slider* bgm =
+        UIBuilder::CreateSlider(c, "SliderVolumeBgm", {0.5f, 1.0f}, {0.0f, -200.0f}, {500.0f, 56.0f});
+    UIBuilder::CreateText(c, "LabelSe", "SE", {0.0f, 1.0f}, {60.0f, -270.0f}, {300.0f, 56.0f}, 40.0f,
+                          UIStyle::TextMuted, TextAlign::MiddleLeft);
+    Slider* se = UIBuilder::CreateSlider(c, "SliderVolumeSe", {0.5f, 1.0f}, {0.0f, -330.0f}, {500.0f, 56.0f});
+    Button* back = UIBuilder::CreateButton(c, "ButtonBack", "Back", {0.5f, 0.0f}, {0.0f, 44.0f},
+                                           {380.0f, 110.0f}, UIStyle::Secondary, 44.0f);
+    for (Slider* s : {bgm, se}) {
+        s->minValue = 0.0f;
+        s->maxValue = 1.0f;
+        s->wholeNumbers = false;
+    }
+    view->SetParts(OptionView::Parts{back, bgm, se});
+    SceneManager::EndBatch();
+    return view;
+}

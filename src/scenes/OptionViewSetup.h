@@ -1,0 +1,11 @@
+#pragma once
+// The option view's layout, the same in every scene that shows it: a view object "OptionView" (kept
+// outside the panel) and the panel of element "Option" with its title, two labelled sliders and the
+// back button.
+class OptionView;
+class Transform;
+
+class OptionViewSetup {
+public:
+    static OptionView* Create(Transform* canvas);
+};
