@@ -10,11 +10,14 @@ set(LB_ICON_FILES)
 foreach(size ${LB_ICON_SIZES})
   list(APPEND LB_ICON_FILES ${CMAKE_BINARY_DIR}/dist/icons/${size}/loopburst.png)
 endforeach()
-add_custom_command(OUTPUT ${LB_ICON_FILES}
+add_custom_command(OUTPUT ${LB_ICON_FILES} ${LB_ASSET_DIR_BUILD}/icon.png
   COMMAND lb_make_icon ${CMAKE_BINARY_DIR}/dist/icons ${LB_ICON_SIZES}
+  # The window's own icon travels with the assets.
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/dist/icons/128/loopburst.png ${LB_ASSET_DIR_BUILD}/icon.png
   DEPENDS lb_make_icon
   COMMENT "Drawing the desktop icon")
-add_custom_target(lb_icons ALL DEPENDS ${LB_ICON_FILES})
+add_custom_target(lb_icons ALL DEPENDS ${LB_ICON_FILES} ${LB_ASSET_DIR_BUILD}/icon.png)
+add_dependencies(loopburst lb_icons)
 
 # The manual page, made from the program's own --help text (it builds the option parser alone).
 set(LB_MAN_PAGE ${CMAKE_BINARY_DIR}/dist/loopburst.6)

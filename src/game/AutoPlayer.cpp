@@ -90,6 +90,11 @@ void AutoPlayer::WatchButtons() {
     if (start && !_startShown) Enqueue(ScreenCentre(*start), StartDelay, start);
     _startShown = start != nullptr;
 
+    // How to play, before a first round: read for a moment, then its button starts the round.
+    Button* howTo = PressableButton("HowToPlayView", "ButtonHowToClose", nullptr);
+    if (howTo && !_howToShown) Enqueue(ScreenCentre(*howTo), HowToPlayReadTime, howTo);
+    _howToShown = howTo != nullptr;
+
     Button* retry = PressableButton("ResultView", "ButtonRetry", "ResultPanel");
     if (retry && !_retryShown) {
         // A headless run with no frame limit has no other end: it ends once the result has been read.

@@ -7,8 +7,9 @@
 // repeat, and with them the whole run.
 //
 // The program makes it and adds it as an input source; no scene knows about it. The buttons it presses
-// by itself: a title's "ButtonStart" once it can be pressed, a result's "ButtonRetry" once the result
-// has been read, and the close control of a full-screen ad in front of the game.
+// by itself: a title's "ButtonStart" once it can be pressed, how to play's button once it has been read,
+// a result's "ButtonRetry" once the result has been read, and the close control of a full-screen ad in
+// front of the game.
 #include <cstdint>
 
 #include "board/Puzzle.h"
@@ -42,6 +43,7 @@ public:
     // (the result read first).
     static constexpr float StartDelay = 0.3f;
     static constexpr float ResultReadTime = 2.0f;
+    static constexpr float HowToPlayReadTime = 1.0f;
 
     // Every rotation of every line; the one that leaves the most cells in groups (ties: the shorter drag,
     // then rows before columns, lines and places in order); not found when no rotation breaks anything.
@@ -103,6 +105,7 @@ private:
     // The buttons that could be pressed at the last look, so that each is pressed once per showing.
     bool _startShown = false;
     bool _retryShown = false;
+    bool _howToShown = false;
 
     WeakRef<Puzzle> _board;
     float _lastTime = -1.0f;

@@ -1,12 +1,17 @@
 #include "game/GameScene.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "ads/AdManager.h"
 #include "effects/EffectManager.h"
 #include "game/GameManager.h"
 #include "game/Leaderboard.h"
 #include "game/PlaneBack.h"
 #include "game/RatePrompt.h"
+#include "game/RecordBook.h"
 #include "platform/app/Application.h"
+#include "platform/input/Input.h"
 #include "platform/io/Trace.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
@@ -83,6 +88,13 @@ void GameScene::Start() {
 
 void GameScene::Update() {
     CheckFocus();
+    // A game controller's Start pauses a round and resumes it from the pause view, as their buttons do.
+    if (Input::GetKeyDown(KeyCode::PadStart)) {
+        if (_state == State::Play && _parts.gameView && _parts.gameView->IsVisible())
+            _parts.gameView->OnBackButtonPressed();
+        else if (_state == State::Pause && _parts.pauseView && _parts.pauseView->IsVisible())
+            _parts.pauseView->OnBackButtonPressed();
+    }
     switch (_state) {
         case State::Init:
             SetState(State::Start);
@@ -226,6 +238,8 @@ void GameScene::SetupResult() {
         _isNewHighScore = false;
         _highScore = save.GetHighScore();
     }
+    // The local records take every round; the leaderboard gets the best score, as always.
+    RecordBook::Instance().AddRound(RoundRecord{_playScore, RecordBook::Now(), _bestCombo, _bombs});
     Leaderboard::SubmitScore(static_cast<int64_t>(_highScore));
     GameManager::Instance().ClearGame(_playScore, _isNewHighScore);
     if (Trace::enabled())
@@ -260,6 +274,7 @@ void GameScene::OnUpdateScore(int32_t score, int32_t point, Vector3 position) {
 }
 
 void GameScene::OnUpdateCombo(int32_t combo) {
+    _bestCombo = std::max(_bestCombo, combo);
     if (combo < 2) return;
     if (GameView* view = _parts.gameView) {
         view->SetComboEnable(true);
@@ -271,6 +286,7 @@ void GameScene::OnUpdateCombo(int32_t combo) {
 }
 
 void GameScene::OnFinishCombo(int32_t /*combo*/, int32_t burst, float bonus) {
+    if (burst > 0 && _bombs <= std::numeric_limits<int32_t>::max() - burst) _bombs += burst;
     GameView* view = _parts.gameView;
     if (burst > 0 && view) {
         view->SetBurstEnable(true);

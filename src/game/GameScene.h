@@ -51,6 +51,8 @@ public:
     float stateTime() const { return _stateTime; }
     float comboShowTime() const { return _comboShowTime; }
     int32_t playScore() const { return _playScore; }
+    int32_t bestCombo() const { return _bestCombo; }
+    int32_t bombs() const { return _bombs; }
     int32_t highScore() const { return _highScore; }
     bool isNewHighScore() const { return _isNewHighScore; }
     static const char* StateName(State s);
@@ -102,6 +104,9 @@ private:
     int32_t _playScore = 0;
     int32_t _highScore = 0;
     bool _isNewHighScore = false;
+    // For the records: the longest chain and the bombs broken in this round.
+    int32_t _bestCombo = 0;
+    int32_t _bombs = 0;
     AnimationPlayer* _telopReadyAnimation = nullptr;
     AnimationPlayer* _telopGoAnimation = nullptr;
     AnimationPlayer* _telopFinishAnimation = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "services/TextTable.h"
 
 namespace {
 RectTransform* RectOf(Component* c) { return c ? c->GetComponent<RectTransform>() : nullptr; }
@@ -95,7 +96,8 @@ void GameView::SetBonusEnable(bool enable) {
 }
 
 void GameView::SetBonusTime(float time) {
-    if (_parts.textBonusTime) _parts.textBonusTime->SetText("+" + NumberFormat::Fixed(time, 1));
+    if (_parts.textBonusTime)
+        _parts.textBonusTime->SetText(TextTable::Format(TextId::HudBonusTime, NumberFormat::Fixed(time, 1)));
     Tweens::To([] { return 0.0f; }, [this](float v) { UpdateBonusTime(v); }, 1.0f, PopDuration)
         ->SetEase(Ease::OutBounce)
         ->SetLink(this);
@@ -116,7 +118,8 @@ void GameView::UpdateBonusTime(float time) {
 void GameView::SetBurstEnable(bool enable) { SetShown(_parts.textBurstCount, enable); }
 
 void GameView::SetBurstCount(int32_t count) {
-    if (_parts.textBurstCount) _parts.textBurstCount->SetText(std::to_string(count) + " bomb");
+    if (_parts.textBurstCount)
+        _parts.textBurstCount->SetText(TextTable::Format(TextId::HudBombs, std::to_string(count)));
     Tweens::To([] { return 0.0f; }, [this](float v) { UpdateBurstCount(v); }, 1.0f, PopDuration)
         ->SetEase(Ease::OutBounce)
         ->SetLink(this);
@@ -148,7 +151,9 @@ void GameView::SetTimeGage(float time, float timeMax) {
 void GameView::SetTimeScale(float timeScale) {
     if (timeScale > 1.0f) {
         SetShown(_parts.textTimeScale, true);
-        if (_parts.textTimeScale) _parts.textTimeScale->SetText("x " + NumberFormat::Fixed(timeScale, 2));
+        if (_parts.textTimeScale)
+            _parts.textTimeScale->SetText(
+                TextTable::Format(TextId::HudTimeScale, NumberFormat::Fixed(timeScale, 2)));
     } else {
         SetShown(_parts.textTimeScale, false);
     }

@@ -1,6 +1,8 @@
 #include "game/OptionView.h"
 
 #include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "services/PlayerOptions.h"
 #include "services/SaveData.h"
 #include "services/SimpleSoundManager.h"
 
@@ -19,6 +21,9 @@ void OptionView::Awake() {
     if (_parts.sliderVolumeSe)
         _parts.sliderVolumeSe->AddOnValueChanged(
             [this](float v) { OnSliderValueChanged(Tag::SliderVolumeSe, v); });
+    if (_parts.toggleSymbols)
+        _parts.toggleSymbols->AddOnValueChanged(
+            [](bool on) { PlayerOptions::Instance().SetColorSymbols(on); });
 }
 
 void OptionView::OnShow() {
@@ -28,6 +33,8 @@ void OptionView::OnShow() {
     if (_parts.sliderVolumeBgm) _parts.sliderVolumeBgm->SetValue(_defaultBgmVolume);
     _defaultSeVolume = volume ? volume->SeVolume() : 1.0f;
     if (_parts.sliderVolumeSe) _parts.sliderVolumeSe->SetValue(_defaultSeVolume);
+    if (_parts.toggleSymbols)
+        _parts.toggleSymbols->SetIsOnWithoutNotify(PlayerOptions::Instance().ColorSymbols());
 }
 
 void OptionView::OnHide() {

@@ -1,18 +1,20 @@
 #pragma once
 // The music and sound-effect volume sliders, shared by the title and game scenes. Moving a slider changes
 // the sound manager's volume at once; the volumes reach the save file only when the view closes, and only
-// when they differ from the ones it opened with.
+// when they differ from the ones it opened with. The colour-symbols switch is one of the player's options
+// (PlayerOptions, its own file) and is stored as soon as it is flipped.
 #include <array>
 #include <cstdint>
 
 #include "services/ButtonView.h"
 
 class Slider;
+class Toggle;
 class Transform;
 
 class OptionView : public ButtonView<OptionView> {
 public:
-    enum class Tag : int32_t { ButtonBack = 0, SliderVolumeBgm = 1, SliderVolumeSe = 2 };
+    enum class Tag : int32_t { ButtonBack = 0, SliderVolumeBgm = 1, SliderVolumeSe = 2, ToggleSymbols = 3 };
 
     class IListener {
     public:
@@ -27,6 +29,7 @@ public:
         Button* buttonBack = nullptr;
         Slider* sliderVolumeBgm = nullptr;
         Slider* sliderVolumeSe = nullptr;
+        Toggle* toggleSymbols = nullptr;
     };
     void SetParts(const Parts& parts) { _parts = parts; }
     const Parts& parts() const { return _parts; }

@@ -132,6 +132,16 @@ SpriteRenderer* AddBombMark(Transform* viewTransform) {
     decal->transform()->SetLocalPosition(Vector3{0.0f, 0.0f, DecalZ});
     auto* sprite = decal->AddComponent<SpriteRenderer>();
     sprite->sprite = PuzzleBombMarkSprite();
+    sprite->sortingOrder = 2;
+    sprite->SetEnabled(false);
+    return sprite;
+}
+
+// The pattern symbol, just in front of the face and below the bomb mark; hidden until the view shows it.
+SpriteRenderer* AddSymbol(Transform* viewTransform) {
+    GameObject* symbol = GameObject::Create("Symbol", viewTransform);
+    symbol->transform()->SetLocalPosition(Vector3{0.0f, 0.0f, DecalZ + 0.005f});
+    auto* sprite = symbol->AddComponent<SpriteRenderer>();
     sprite->sortingOrder = 1;
     sprite->SetEnabled(false);
     return sprite;
@@ -172,9 +182,11 @@ Prefab PuzzlePiecePrefab() {
                       auto* piece = root.AddComponent<PuzzlePiece>();
                       GameObject* viewObject = AddBlock("View", root.transform());
                       viewObject->AddComponent<MeshBurst>();
+                      SpriteRenderer* symbol = AddSymbol(viewObject->transform());
                       SpriteRenderer* mark = AddBombMark(viewObject->transform());
                       auto* view = viewObject->AddComponent<PuzzlePieceView>();
                       view->SetDecalSprite(mark);
+                      view->SetSymbolSprite(symbol);
                       piece->SetView(view);
                   }};
 }
@@ -182,9 +194,11 @@ Prefab PuzzlePiecePrefab() {
 PuzzlePieceView* CreatePuzzlePieceMirrorView(Transform* parent) {
     SceneManager::BeginBatch();
     GameObject* viewObject = AddBlock("PuzzlePieceMirror", parent);
+    SpriteRenderer* symbol = AddSymbol(viewObject->transform());
     SpriteRenderer* mark = AddBombMark(viewObject->transform());
     auto* view = viewObject->AddComponent<PuzzlePieceView>();
     view->SetDecalSprite(mark);
+    view->SetSymbolSprite(symbol);
     SceneManager::EndBatch();
     viewObject->SetActive(false);
     return view;

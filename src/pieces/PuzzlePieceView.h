@@ -1,5 +1,7 @@
 #pragma once
-// The drawable block of a piece: a tinted cube, an optional spinning bomb mark and the burst into fragments.
+// The drawable block of a piece: a tinted cube, an optional spinning bomb mark, the pattern's symbol while
+// the player has colour symbols on (it fades with the block and leaves with it when it bursts; a bomb
+// carries it small in a corner) and the burst into fragments.
 // The board's single wrap-round mirror is a view of its own that the board drives directly.
 #include <cstdint>
 
@@ -17,10 +19,13 @@ class PuzzlePieceView : public Component {
 public:
     // Template wiring: the bomb-mark decal drawn on the block. Wiring after creation works too.
     void SetDecalSprite(SpriteRenderer* decal);
+    // Template wiring: the pattern symbol drawn on the block.
+    void SetSymbolSprite(SpriteRenderer* symbol);
 
     // A fresh, whole block of `pattern`, marked when it is a bomb.
     void Initialize(int32_t pattern, PieceAttribute attribute);
-    // Spins the bomb mark; called once per frame by the owner.
+    // Spins the bomb mark and shows or hides the symbol as the option says; called once per frame by the
+    // owner.
     void ManagedUpdate();
     void UpdatePosition(Vector3 pos);
     void UpdateAttribute(PieceAttribute attribute);
@@ -34,6 +39,7 @@ public:
     // Read access for tests, the trace and the debug overlay.
     Color GetMaterialColor() const;
     SpriteRenderer* GetDecalSprite() const { return _decalSprite; }
+    SpriteRenderer* GetSymbolSprite() const { return _symbolSprite; }
     MeshRenderer* GetRenderer() const { return _renderer; }
 
 protected:
@@ -41,6 +47,8 @@ protected:
 
 private:
     void CacheComponents();
+    void SetSymbolPattern(int32_t pattern);
+    void PlaceSymbol(PieceAttribute attribute);
 
     SpriteRenderer* _decalSprite = nullptr;
     bool _exploded = false;
@@ -49,4 +57,7 @@ private:
     Material* _material = nullptr;
     Transform* _spriteTransform = nullptr;
     MeshBurst* _meshBurst = nullptr;
+    SpriteRenderer* _symbolSprite = nullptr;
+    Transform* _symbolTransform = nullptr;
+    int32_t _symbolPattern = -1;
 };

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "board/KeyFeeder.h"
 #include "board/Puzzle.h"
+#include "game/BoardCursor.h"
 #include "game/BoardFrame.h"
 #include "game/BoardFraming.h"
 #include "game/CubeAnimation.h"
@@ -37,6 +39,7 @@
 #include "scenes/OptionViewSetup.h"
 #include "services/SceneNames.h"
 #include "services/SimpleTouchManager.h"
+#include "services/TextTable.h"
 #include "services/UISafeAreaBounds.h"
 
 namespace {
@@ -139,8 +142,8 @@ GameView* BuildHud(Transform* canvas, Camera* camera, float* hudBottom) {
     Image* card = UIBuilder::CreateImage(p, "ScoreCard", {0.5f, 1.0f}, {0.0f, -20.0f}, {710.0f, 200.0f},
                                          UIStyle::Panel, 30.0f);
     Transform* c = card->transform();
-    Label(c, "ScoreLabel", "SCORE", {0.0f, 1.0f}, {34.0f, -16.0f}, {240.0f, 40.0f}, 28.0f, UIStyle::TextMuted,
-          TextAlign::MiddleLeft, true);
+    Label(c, "ScoreLabel", TextTable::Get(TextId::HudScore), {0.0f, 1.0f}, {34.0f, -16.0f}, {240.0f, 40.0f},
+          28.0f, UIStyle::TextMuted, TextAlign::MiddleLeft, true);
     parts.textScoreValue = Label(c, "ScoreValue", "0", {0.0f, 1.0f}, {30.0f, -52.0f}, {380.0f, 84.0f}, 72.0f,
                                  UIStyle::TextLight, TextAlign::MiddleLeft, true);
     parts.textTimeScale = Label(c, "TimeScale", "", {1.0f, 1.0f}, {-164.0f, -16.0f}, {230.0f, 40.0f}, 30.0f,
@@ -161,8 +164,9 @@ GameView* BuildHud(Transform* canvas, Camera* camera, float* hudBottom) {
     parts.textComboValue = Label(p, "ComboValue", "", {0.0f, 1.0f}, {36.0f, -236.0f}, {170.0f, 110.0f}, 96.0f,
                                  UIStyle::Primary, TextAlign::MiddleRight, true);
     CentrePivot(RectOf(parts.textComboValue));
-    parts.textComboUnits = Label(p, "ComboUnits", "COMBO", {0.0f, 1.0f}, {214.0f, -272.0f}, {220.0f, 56.0f},
-                                 40.0f, UIStyle::TextLight, TextAlign::MiddleLeft, true);
+    parts.textComboUnits =
+        Label(p, "ComboUnits", TextTable::Get(TextId::HudCombo), {0.0f, 1.0f}, {214.0f, -272.0f},
+              {220.0f, 56.0f}, 40.0f, UIStyle::TextLight, TextAlign::MiddleLeft, true);
     CentrePivot(RectOf(parts.textComboUnits));
     parts.imageBonusTime = UIBuilder::CreateImage(p, "BonusImage", {1.0f, 1.0f}, {-84.0f, -240.0f},
                                                   {200.0f, 72.0f}, UIStyle::Primary, 36.0f);
@@ -193,13 +197,17 @@ PauseView* BuildPause(Transform* canvas) {
     Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 225.0f},
                                          {600.0f, 730.0f}, UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
-    Label(c, "Title", "PAUSE", {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f}, 72.0f, UIStyle::TextLight,
-          TextAlign::MiddleCenter, true);
+    Label(c, "Title", TextTable::Get(TextId::PauseTitle), {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f},
+          72.0f, UIStyle::TextLight, TextAlign::MiddleCenter, true);
     PauseView::Parts parts;
-    parts.buttonBack = MenuButton(c, "ButtonBack", "Resume", -180.0f, UIStyle::Primary);
-    parts.buttonRetry = MenuButton(c, "ButtonRetry", "Retry", -304.0f, UIStyle::Secondary);
-    parts.buttonOption = MenuButton(c, "ButtonOption", "Option", -428.0f, UIStyle::Secondary);
-    parts.buttonTitle = MenuButton(c, "ButtonTitle", "Title", -552.0f, UIStyle::Secondary);
+    parts.buttonBack =
+        MenuButton(c, "ButtonBack", TextTable::Get(TextId::PauseResume), -180.0f, UIStyle::Primary);
+    parts.buttonRetry =
+        MenuButton(c, "ButtonRetry", TextTable::Get(TextId::PauseRetry), -304.0f, UIStyle::Secondary);
+    parts.buttonOption =
+        MenuButton(c, "ButtonOption", TextTable::Get(TextId::PauseOption), -428.0f, UIStyle::Secondary);
+    parts.buttonTitle =
+        MenuButton(c, "ButtonTitle", TextTable::Get(TextId::PauseTitleButton), -552.0f, UIStyle::Secondary);
     view->SetParts(parts);
     return view;
 }
@@ -214,10 +222,10 @@ ResultView* BuildResult(Transform* canvas) {
     Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 200.0f},
                                          {640.0f, 600.0f}, UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
-    Label(c, "Title", "RESULT", {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f}, 72.0f, UIStyle::TextLight,
-          TextAlign::MiddleCenter, true);
-    Label(c, "ScoreLabel", "SCORE", {0.5f, 1.0f}, {0.0f, -150.0f}, {400.0f, 44.0f}, 32.0f, UIStyle::TextMuted,
-          TextAlign::MiddleCenter, true);
+    Label(c, "Title", TextTable::Get(TextId::ResultTitle), {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f},
+          72.0f, UIStyle::TextLight, TextAlign::MiddleCenter, true);
+    Label(c, "ScoreLabel", TextTable::Get(TextId::ResultScore), {0.5f, 1.0f}, {0.0f, -150.0f},
+          {400.0f, 44.0f}, 32.0f, UIStyle::TextMuted, TextAlign::MiddleCenter, true);
     ResultView::Parts parts;
     parts.textScore = Label(c, "Score", "0", {0.5f, 1.0f}, {0.0f, -196.0f}, {600.0f, 130.0f}, 116.0f,
                             UIStyle::Primary, TextAlign::MiddleCenter, true);
@@ -225,17 +233,20 @@ ResultView* BuildResult(Transform* canvas) {
                                 UIStyle::TextMuted, TextAlign::MiddleCenter);
     // The new-record mark straddles the card's top edge, so that without it the card has no gap; it
     // celebrates when it comes on.
-    parts.textNewRecord = Label(c, "NewRecord", "NEW RECORD!", {0.5f, 1.0f}, {0.0f, 34.0f}, {600.0f, 68.0f},
-                                54.0f, BombColor, TextAlign::MiddleCenter, true);
+    parts.textNewRecord =
+        Label(c, "NewRecord", TextTable::Get(TextId::ResultNewRecord), {0.5f, 1.0f}, {0.0f, 34.0f},
+              {600.0f, 68.0f}, 54.0f, BombColor, TextAlign::MiddleCenter, true);
     parts.textNewRecord->outlineColor = UIStyle::Track;
     parts.textNewRecord->outlineWidth = 4.0f;
     parts.textNewRecord->shadowColor = Color::clear();
     CentrePivot(RectOf(parts.textNewRecord));
     parts.textNewRecord->gameObject()->AddComponent<RecordCelebration>();
-    parts.buttonRetry = UIBuilder::CreateButton(c, "ButtonRetry", "Retry", {0.5f, 0.0f}, {-140.0f, 60.0f},
-                                                {250.0f, 110.0f}, UIStyle::Primary, 44.0f);
-    parts.buttonTitle = UIBuilder::CreateButton(c, "ButtonTitle", "Title", {0.5f, 0.0f}, {140.0f, 60.0f},
-                                                {250.0f, 110.0f}, UIStyle::Secondary, 44.0f);
+    parts.buttonRetry =
+        UIBuilder::CreateButton(c, "ButtonRetry", TextTable::Get(TextId::ResultRetry), {0.5f, 0.0f},
+                                {-140.0f, 60.0f}, {250.0f, 110.0f}, UIStyle::Primary, 44.0f);
+    parts.buttonTitle =
+        UIBuilder::CreateButton(c, "ButtonTitle", TextTable::Get(TextId::ResultTitleButton), {0.5f, 0.0f},
+                                {140.0f, 60.0f}, {250.0f, 110.0f}, UIStyle::Secondary, 44.0f);
     view->SetParts(parts);
     return view;
 }
@@ -335,6 +346,10 @@ void GameSceneSetup::Setup(Scene&) {
     planeBack->SetOverlapColor(Warning);
 
     Puzzle* puzzle = BoardSetup::Create().puzzle;
+    // Keys and game controllers play the board through a cursor of their own, fresh on every board.
+    KeyFeeder::Instance().Reset();
+    BoardControls::Add(&KeyFeeder::Instance());
+    BoardCursor::Create(puzzle->transform());
 
     Canvas* canvas = UIBuilder::CreateCanvas("GameCanvas", CanvasDrawOrder);
     Transform* ct = canvas->transform();
@@ -342,9 +357,11 @@ void GameSceneSetup::Setup(Scene&) {
     GameView* gameView = BuildHud(ct, camera, &hudBottom);
     PlaceBoard(puzzle, camera, *gameCamera, hudBottom);
     BuildCubes(*camera, *GameObject::Create("BoardFrame")->AddComponent<BoardFrame>(), puzzle);
-    GameObject* telopReady = Telop(ct, "TelopReady", "Ready", UIStyle::TextLight, false);
-    GameObject* telopGo = Telop(ct, "TelopGo", "Go!", UIStyle::Primary, true);
-    GameObject* telopFinish = Telop(ct, "TelopFinish", "Finish!", UIStyle::Secondary, false);
+    GameObject* telopReady =
+        Telop(ct, "TelopReady", TextTable::Get(TextId::CaptionReady), UIStyle::TextLight, false);
+    GameObject* telopGo = Telop(ct, "TelopGo", TextTable::Get(TextId::CaptionGo), UIStyle::Primary, true);
+    GameObject* telopFinish =
+        Telop(ct, "TelopFinish", TextTable::Get(TextId::CaptionFinish), UIStyle::Secondary, false);
     PauseView* pauseView = BuildPause(ct);
     ResultView* resultView = BuildResult(ct);
     OptionView* optionView = OptionViewSetup::Create(ct);

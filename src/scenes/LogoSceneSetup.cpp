@@ -10,6 +10,7 @@
 #include "rules/PuzzleConst.h"
 #include "services/CameraExpand2D.h"
 #include "services/ScreenMonitor.h"
+#include "services/TextTable.h"
 #include "shell/LogoScene.h"
 
 namespace {
@@ -60,16 +61,16 @@ void LogoSceneSetup::Setup(Scene&) {
         shine->raycastTarget = false;
     }
 
-    Text* name =
-        UIBuilder::CreateText(root, "Name", "LoopBurst", mid, {0.0f, 30.0f}, {740.0f, 150.0f}, 112.0f);
+    Text* name = UIBuilder::CreateText(root, "Name", TextTable::Get(TextId::GameName), mid, {0.0f, 30.0f},
+                                       {740.0f, 150.0f}, 112.0f);
     name->bold = true;
     name->shadowColor = Color{0.0f, 0.0f, 0.0f, 0.5f};
     name->shadowOffset = {5.0f, -6.0f};
-    Text* kana = UIBuilder::CreateText(root, "Kana", "ループバースト", mid, {0.0f, -70.0f}, {740.0f, 60.0f},
-                                       44.0f, Color::Hex(0xffc37a));
+    Text* kana = UIBuilder::CreateText(root, "Kana", TextTable::Get(TextId::GameNameKana), mid,
+                                       {0.0f, -70.0f}, {740.0f, 60.0f}, 44.0f, Color::Hex(0xffc37a));
     kana->bold = true;
-    UIBuilder::CreateText(root, "Tagline", "slide  ·  match  ·  burst", mid, {0.0f, -140.0f}, {740.0f, 44.0f},
-                          30.0f, UIStyle::TextMuted);
+    UIBuilder::CreateText(root, "Tagline", TextTable::Get(TextId::Tagline), mid, {0.0f, -140.0f},
+                          {740.0f, 44.0f}, 30.0f, UIStyle::TextMuted);
 
     GameObject::Create("LogoScene")->AddComponent<LogoScene>();
 }

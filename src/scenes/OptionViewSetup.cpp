@@ -8,8 +8,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
+#include "services/TextTable.h"
 
 OptionView* OptionViewSetup::Create(Transform* canvas) {
     SceneManager::BeginBatch();
@@ -25,26 +27,31 @@ OptionView* OptionViewSetup::Create(Transform* canvas) {
                            Color{0.02f, 0.03f, 0.08f, 0.72f});
     // In the upper part of the screen: the game shows a rectangle ad below it while paused.
     Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 230.0f},
-                                         {620.0f, 580.0f}, UIStyle::Panel, 36.0f);
+                                         {620.0f, 680.0f}, UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
-    UIBuilder::CreateText(c, "Title", "OPTION", {0.5f, 1.0f}, {0.0f, -36.0f}, {560.0f, 90.0f}, 64.0f,
-                          UIStyle::TextLight)
+    UIBuilder::CreateText(c, "Title", TextTable::Get(TextId::OptionTitle), {0.5f, 1.0f}, {0.0f, -36.0f},
+                          {560.0f, 90.0f}, 64.0f, UIStyle::TextLight)
         ->bold = true;
-    UIBuilder::CreateText(c, "LabelBgm", "BGM", {0.0f, 1.0f}, {60.0f, -140.0f}, {300.0f, 56.0f}, 40.0f,
-                          UIStyle::TextMuted, TextAlign::MiddleLeft);
+    UIBuilder::CreateText(c, "LabelBgm", TextTable::Get(TextId::OptionBgm), {0.0f, 1.0f}, {60.0f, -140.0f},
+                          {300.0f, 56.0f}, 40.0f, UIStyle::TextMuted, TextAlign::MiddleLeft);
     Slider* bgm =
         UIBuilder::CreateSlider(c, "SliderVolumeBgm", {0.5f, 1.0f}, {0.0f, -200.0f}, {500.0f, 56.0f});
-    UIBuilder::CreateText(c, "LabelSe", "SE", {0.0f, 1.0f}, {60.0f, -270.0f}, {300.0f, 56.0f}, 40.0f,
-                          UIStyle::TextMuted, TextAlign::MiddleLeft);
+    UIBuilder::CreateText(c, "LabelSe", TextTable::Get(TextId::OptionSe), {0.0f, 1.0f}, {60.0f, -270.0f},
+                          {300.0f, 56.0f}, 40.0f, UIStyle::TextMuted, TextAlign::MiddleLeft);
     Slider* se = UIBuilder::CreateSlider(c, "SliderVolumeSe", {0.5f, 1.0f}, {0.0f, -330.0f}, {500.0f, 56.0f});
-    Button* back = UIBuilder::CreateButton(c, "ButtonBack", "Back", {0.5f, 0.0f}, {0.0f, 44.0f},
-                                           {380.0f, 110.0f}, UIStyle::Secondary, 44.0f);
+    UIBuilder::CreateText(c, "LabelSymbols", TextTable::Get(TextId::OptionSymbols), {0.0f, 1.0f},
+                          {60.0f, -420.0f}, {360.0f, 64.0f}, 38.0f, UIStyle::TextMuted,
+                          TextAlign::MiddleLeft);
+    Toggle* symbols =
+        UIBuilder::CreateToggle(c, "ToggleSymbols", {1.0f, 1.0f}, {-60.0f, -424.0f}, {128.0f, 64.0f});
+    Button* back = UIBuilder::CreateButton(c, "ButtonBack", TextTable::Get(TextId::OptionBack), {0.5f, 0.0f},
+                                           {0.0f, 44.0f}, {380.0f, 110.0f}, UIStyle::Secondary, 44.0f);
     for (Slider* s : {bgm, se}) {
         s->minValue = 0.0f;
         s->maxValue = 1.0f;
         s->wholeNumbers = false;
     }
-    view->SetParts(OptionView::Parts{back, bgm, se});
+    view->SetParts(OptionView::Parts{back, bgm, se, symbols});
     SceneManager::EndBatch();
     return view;
 }

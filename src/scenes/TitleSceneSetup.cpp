@@ -2,6 +2,7 @@
 
 #include "game/CubeAnimation.h"
 #include "game/OptionView.h"
+#include "pieces/PatternSymbol.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/render/MeshRenderer.h"
@@ -13,10 +14,16 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
 #include "rules/PuzzleConst.h"
+#include "scenes/HowToPlayViewSetup.h"
 #include "scenes/LogoSceneSetup.h"
 #include "scenes/OptionViewSetup.h"
+#include "scenes/RecordsViewSetup.h"
+#include "services/TextTable.h"
+#include "services/UISafeAreaBounds.h"
 #include "shell/AboutView.h"
+#include "shell/HowToPlayView.h"
 #include "shell/RatePromptDialog.h"
+#include "shell/RecordsView.h"
 #include "shell/TitleScene.h"
 #include "shell/TitleView.h"
 
@@ -87,6 +94,7 @@ TitleView* BuildTitle(Transform* canvas) {
     // The game's name above the buttons; both keep to the middle on tall screens.
     RectTransform* logo = UIBuilder::CreateRect(p, "Logo", Mid, {0.0f, 225.0f}, {740.0f, 300.0f});
     Transform* l = logo->transform();
+    TitleView::Parts parts;
     constexpr float Tile = 46.0f, Gap = 12.0f;
     for (int i = 0; i < PuzzleConst::PatternMax; ++i) {
         float x = (static_cast<float>(i) - 2.5f) * (Tile + Gap);
@@ -96,27 +104,40 @@ TitleView* BuildTitle(Transform* canvas) {
                                                        PuzzleConst::PatternColors[i], 11.0f));
         NoPointer(UIBuilder::CreateImage(tile->transform(), "Shine", {0.5f, 1.0f}, {0.0f, -8.0f},
                                          {Tile - 16.0f, 8.0f}, Color{1.0f, 1.0f, 1.0f, 0.35f}, 4.0f));
+        // The pattern's symbol, shown while colour symbols are on.
+        Image* symbol = NoPointer(UIBuilder::CreateImage(tile->transform(), "Symbol", Mid, {0.0f, 0.0f},
+                                                         {Tile * 0.62f, Tile * 0.62f}, Color::white()));
+        symbol->SetSprite(PatternSymbol::ForPattern(i));
+        parts.logoSymbols[i] = symbol;
     }
-    Text* name = UIBuilder::CreateText(l, "Name", "LoopBurst", Mid, {0.0f, 0.0f}, {740.0f, 130.0f}, 112.0f);
+    Text* name = UIBuilder::CreateText(l, "Name", TextTable::Get(TextId::GameName), Mid, {0.0f, 0.0f},
+                                       {740.0f, 130.0f}, 112.0f);
     name->bold = true;
     name->shadowColor = Color{0.0f, 0.0f, 0.0f, 0.5f};
     name->shadowOffset = {5.0f, -6.0f};
-    Text* kana = UIBuilder::CreateText(l, "Kana", "ループバースト", Mid, {0.0f, -92.0f}, {740.0f, 56.0f},
-                                       40.0f, Color::Hex(0xffc37a));
+    Text* kana = UIBuilder::CreateText(l, "Kana", TextTable::Get(TextId::GameNameKana), Mid, {0.0f, -92.0f},
+                                       {740.0f, 56.0f}, 40.0f, Color::Hex(0xffc37a));
     kana->bold = true;
     // The best score so far, once there is one: something to beat.
     Text* bestText = UIBuilder::CreateText(l, "BestScore", "", Mid, {0.0f, -150.0f}, {740.0f, 48.0f}, 36.0f,
                                            UIStyle::TextMuted);
     bestText->bold = true;
+    parts.textBestScore = bestText;
 
-    TitleView::Parts parts;
-    parts.buttonStart = CreateMenuButton(p, "ButtonStart", "Start", -40.0f, 140.0f, UIStyle::Primary, 62.0f);
-    parts.buttonOption =
-        CreateMenuButton(p, "ButtonOption", "Option", -196.0f, 100.0f, UIStyle::Secondary, 42.0f);
-    parts.buttonRanking =
-        CreateMenuButton(p, "ButtonRanking", "Ranking", -318.0f, 100.0f, UIStyle::Secondary, 42.0f);
-    parts.buttonAbout =
-        CreateMenuButton(p, "ButtonAbout", "About", -440.0f, 100.0f, UIStyle::Secondary, 42.0f);
+    parts.buttonStart = CreateMenuButton(p, "ButtonStart", TextTable::Get(TextId::TitleStart), -40.0f, 140.0f,
+                                         UIStyle::Primary, 62.0f);
+    parts.buttonOption = CreateMenuButton(p, "ButtonOption", TextTable::Get(TextId::TitleOption), -196.0f,
+                                          100.0f, UIStyle::Secondary, 42.0f);
+    parts.buttonRanking = CreateMenuButton(p, "ButtonRanking", TextTable::Get(TextId::TitleRanking), -318.0f,
+                                           100.0f, UIStyle::Secondary, 42.0f);
+    parts.buttonAbout = CreateMenuButton(p, "ButtonAbout", TextTable::Get(TextId::TitleAbout), -440.0f,
+                                         100.0f, UIStyle::Secondary, 42.0f);
+    // In the upper right corner, clear of a notch: the corner keeps to the safe area.
+    RectTransform* corner = UIBuilder::CreateStretched(p, "Corner");
+    corner->gameObject()->AddComponent<UISafeAreaBounds>();
+    parts.buttonHowToPlay = UIBuilder::CreateButton(
+        corner->transform(), "ButtonHowToPlay", TextTable::Get(TextId::TitleHowToPlay), {1.0f, 1.0f},
+        {-28.0f, -28.0f}, {104.0f, 104.0f}, UIStyle::Secondary, 56.0f);
     parts.imageGameCenter = CreateBubbles(parts.buttonRanking->transform());
     parts.imageGameService = CreatePodium(parts.buttonRanking->transform());
     parts.textBestScore = bestText;
@@ -143,18 +164,19 @@ AboutView* BuildAbout(Transform* canvas) {
     Transform* c = card->transform();
     // Top-anchored pieces are placed by their top edge, bottom-anchored ones by their bottom edge.
     const Vector2 top{0.5f, 1.0f};
-    UIBuilder::CreateText(c, "Title", "ABOUT", top, {0.0f, -36.0f}, {560.0f, 90.0f}, 64.0f)->bold = true;
-    Text* name = UIBuilder::CreateText(c, "Name", "LoopBurst", top, {0.0f, -140.0f}, {560.0f, 84.0f}, 66.0f);
+    UIBuilder::CreateText(c, "Title", TextTable::Get(TextId::AboutTitle), top, {0.0f, -36.0f},
+                          {560.0f, 90.0f}, 64.0f)
+        ->bold = true;
+    Text* name = UIBuilder::CreateText(c, "Name", TextTable::Get(TextId::GameName), top, {0.0f, -140.0f},
+                                       {560.0f, 84.0f}, 66.0f);
     name->bold = true;
     name->shadowColor = UIStyle::Shadow;
     name->shadowOffset = {3.0f, -4.0f};
-    UIBuilder::CreateText(c, "Kana", "ループバースト", top, {0.0f, -222.0f}, {560.0f, 48.0f}, 32.0f,
-                          Color::Hex(0xffc37a))
+    UIBuilder::CreateText(c, "Kana", TextTable::Get(TextId::GameNameKana), top, {0.0f, -222.0f},
+                          {560.0f, 48.0f}, 32.0f, Color::Hex(0xffc37a))
         ->bold = true;
-    UIBuilder::CreateText(c, "HowToPlay",
-                          "Slide a row or a column.\nLine up three of a colour to burst them.\n"
-                          "Chain combos for bonus time!",
-                          top, {0.0f, -296.0f}, {580.0f, 120.0f}, 27.0f, UIStyle::TextMuted);
+    UIBuilder::CreateText(c, "HowToPlay", TextTable::Get(TextId::AboutSummary), top, {0.0f, -296.0f},
+                          {580.0f, 120.0f}, 27.0f, UIStyle::TextMuted);
     Text* version = UIBuilder::CreateText(c, "TextVersion", "", top, {0.0f, -432.0f}, {560.0f, 44.0f}, 32.0f,
                                           UIStyle::TextLight);
 
@@ -162,12 +184,12 @@ AboutView* BuildAbout(Transform* canvas) {
     parts.textVersion = version;
     const Vector2 bottom{0.5f, 0.0f};
     const Color link = Color::Hex(0x3f4a86);  // quieter than the main action
-    parts.buttonLink = UIBuilder::CreateButton(c, "ButtonLink", "Website", bottom, {0.0f, 320.0f},
-                                               {440.0f, 92.0f}, link, 38.0f);
-    parts.buttonPolicy = UIBuilder::CreateButton(c, "ButtonPolicy", "Privacy Policy", bottom, {0.0f, 206.0f},
-                                                 {440.0f, 92.0f}, link, 36.0f);
-    parts.buttonBack = UIBuilder::CreateButton(c, "ButtonBack", "Back", bottom, {0.0f, 70.0f},
-                                               {380.0f, 104.0f}, UIStyle::Secondary, 44.0f);
+    parts.buttonLink = UIBuilder::CreateButton(c, "ButtonLink", TextTable::Get(TextId::AboutWebsite), bottom,
+                                               {0.0f, 320.0f}, {440.0f, 92.0f}, link, 38.0f);
+    parts.buttonPolicy = UIBuilder::CreateButton(c, "ButtonPolicy", TextTable::Get(TextId::AboutPolicy),
+                                                 bottom, {0.0f, 206.0f}, {440.0f, 92.0f}, link, 36.0f);
+    parts.buttonBack = UIBuilder::CreateButton(c, "ButtonBack", TextTable::Get(TextId::AboutBack), bottom,
+                                               {0.0f, 70.0f}, {380.0f, 104.0f}, UIStyle::Secondary, 44.0f);
     view->SetParts(parts);
     SceneManager::EndBatch();
     return view;
@@ -188,7 +210,11 @@ void TitleSceneSetup::Setup(Scene&) {
     TitleView* titleView = BuildTitle(canvas->transform());
     AboutView* aboutView = BuildAbout(canvas->transform());
     OptionView* optionView = OptionViewSetup::Create(canvas->transform());
+    RecordsView* recordsView = RecordsViewSetup::Create(canvas->transform());
+    HowToPlayView* howToPlayView = HowToPlayViewSetup::Create(canvas->transform());
     RatePromptDialog::Create();
 
-    GameObject::Create("TitleScene")->AddComponent<TitleScene>()->SetViews(titleView, aboutView, optionView);
+    auto* scene = GameObject::Create("TitleScene")->AddComponent<TitleScene>();
+    scene->SetViews(titleView, aboutView, optionView, recordsView);
+    scene->SetHowToPlayView(howToPlayView);
 }

@@ -39,8 +39,9 @@ void ViewController::ManagedUpdate() {
     for (ViewBehaviour* v : _walk)
         if (IsVisibleListed(v)) v->OnVisibleUpdate();
     // The back key that closes a full-screen ad is the ad's, not the views'.
-    if (Input::GetKeyDown(BackKey(Application::platform())) && !AdsServices::InputTaken())
-        CallBackButtonEvent();
+    // A game controller's B is the back key too.
+    const bool back = Input::GetKeyDown(BackKey(Application::platform())) || Input::GetKeyDown(KeyCode::PadB);
+    if (back && !AdsServices::InputTaken()) CallBackButtonEvent();
 }
 
 void ViewController::CallBackButtonEvent() {

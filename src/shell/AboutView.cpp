@@ -2,8 +2,11 @@
 
 #include "platform/app/Application.h"
 #include "platform/ui/Text.h"
+#include "services/TextTable.h"
 
-std::string AboutView::VersionText() { return "ver " + Application::version(); }
+std::string AboutView::VersionText() {
+    return TextTable::Format(TextId::AboutVersion, Application::version());
+}
 
 void AboutView::Awake() {
     ButtonView::Awake();

@@ -4,6 +4,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/services/QuitDialog.h"
+#include "services/TextTable.h"
 
 namespace {
 // Android's DialogInterface.BUTTON_POSITIVE and BUTTON_NEGATIVE, passed by the in-game dialog.
@@ -60,6 +61,11 @@ bool AndroidEscape::OpenNative(IJavaBridge& bridge) {
     return true;
 }
 
+const char* AndroidEscape::TitleText() { return TextTable::Get(TextId::QuitTitle); }
+const char* AndroidEscape::MessageText() { return TextTable::Get(TextId::QuitMessage); }
+const char* AndroidEscape::PositiveText() { return TextTable::Get(TextId::QuitYes); }
+const char* AndroidEscape::NegativeText() { return TextTable::Get(TextId::QuitNo); }
+
 void AndroidEscape::BuildNativeDialog(IJavaBridge& bridge, const JavaRef& activity) {
     JavaRef builder = bridge.New("android.app.AlertDialog$Builder", {activity});
     if (!builder) {
@@ -67,13 +73,13 @@ void AndroidEscape::BuildNativeDialog(IJavaBridge& bridge, const JavaRef& activi
         return;
     }
     std::shared_ptr<AndroidEscape> self = shared_from_this();
-    builder->Call("setTitle", {std::string(TitleText)});
-    builder->Call("setMessage", {std::string(MessageText)});
+    builder->Call("setTitle", {std::string(TitleText())});
+    builder->Call("setMessage", {std::string(MessageText())});
     builder->Call("setCancelable", {false});
     builder->Call("setPositiveButton",
-                  {std::string(PositiveText), std::make_shared<PositiveButtonListner>(self)});
+                  {std::string(PositiveText()), std::make_shared<PositiveButtonListner>(self)});
     builder->Call("setNegativeButton",
-                  {std::string(NegativeText), std::make_shared<NegativeButtonListner>(self)});
+                  {std::string(NegativeText()), std::make_shared<NegativeButtonListner>(self)});
     JavaRef dialog = JavaBridge::AsObject(builder->Call("create"));
     if (dialog)
         dialog->Call("show");
@@ -85,7 +91,7 @@ bool AndroidEscape::OpenInGame() {
     auto positive = std::make_shared<PositiveButtonListner>(shared_from_this());
     auto negative = std::make_shared<NegativeButtonListner>(shared_from_this());
     QuitDialog::Show(
-        {TitleText, MessageText, PositiveText, NegativeText},
+        {TitleText(), MessageText(), PositiveText(), NegativeText()},
         [positive] {
             positive->Invoke("onClick", {JavaRef{}, ButtonPositive});
         },

@@ -18,10 +18,12 @@
 
 class AndroidEscape : public std::enable_shared_from_this<AndroidEscape> {
 public:
-    static constexpr const char* TitleText = "確認";
-    static constexpr const char* MessageText = "アプリケーションを終了しますか？";
-    static constexpr const char* PositiveText = "はい";
-    static constexpr const char* NegativeText = "いいえ";
+    // The dialog's four texts in the game's language: "確認", "アプリケーションを終了しますか？", "はい"
+    // and "いいえ" in Japanese.
+    static const char* TitleText();
+    static const char* MessageText();
+    static const char* PositiveText();
+    static const char* NegativeText();
     static constexpr const char* ClickListenerInterface = "android.content.DialogInterface$OnClickListener";
 
     static void ShowAlert();

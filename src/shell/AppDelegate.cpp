@@ -1,12 +1,15 @@
 #include "shell/AppDelegate.h"
 
 #include "debug/DebugManager.h"
+#include "game/RecordBook.h"
 #include "services/FadeManager.h"
+#include "services/PlayerOptions.h"
 #include "services/SaveData.h"
 #include "services/ScreenMonitor.h"
 #include "services/SimpleSoundManager.h"
 #include "services/SimpleTouchManager.h"
 #include "services/ViewController.h"
+#include "shell/ViewFocus.h"
 
 void AppDelegate::Awake() {
     // A second copy removes itself before touching anything, so the services start exactly once.
@@ -27,7 +30,12 @@ void AppDelegate::Initialize() {
         sound->Volume().SetBgmVolume(static_cast<float>(save.GetBgmVolume()) * 0.01f);
         sound->Volume().SetSeVolume(static_cast<float>(save.GetSeVolume()) * 0.01f);
     }
+    // The player's options and records sit in files of their own beside the save file.
+    PlayerOptions::Instance().Load();
+    RecordBook::Instance().Load();
     ViewController::Instance().Initialize();
+    // Keys and game controllers reach the menus through one focus that outlives the scenes.
+    if (!GetComponent<ViewFocus>()) gameObject()->AddComponent<ViewFocus>();
 }
 
 void AppDelegate::Start() {

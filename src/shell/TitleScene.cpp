@@ -3,6 +3,7 @@
 #include "ads/AdManager.h"
 #include "game/GameManager.h"
 #include "game/RatePrompt.h"
+#include "game/RecordBook.h"
 #include "platform/app/Application.h"
 #include "platform/io/Settings.h"
 #include "platform/objects/SceneManager.h"
@@ -10,8 +11,11 @@
 #include "services/BgmId.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"
+#include "services/PlayerOptions.h"
 #include "services/SceneJump.h"
 #include "services/SimpleSoundManager.h"
+#include "services/TextTable.h"
+#include "services/UISafeControl.h"
 #include "shell/AndroidEscape.h"
 #include "shell/RatePromptDialog.h"
 
@@ -19,6 +23,8 @@ void TitleScene::Start() {
     if (_titleView) _titleView->Initialize(this);
     if (_aboutView) _aboutView->Initialize(&_aboutListener);
     if (_optionView) _optionView->Initialize(&_optionListener);
+    if (_recordsView) _recordsView->Initialize(&_recordsListener);
+    if (_howToPlayView) _howToPlayView->Initialize(&_howToPlayListener);
     if (AdManager* ads = AdManager::Instance()) {
         ads->LoadBanner();
         ads->ShowBanner();
@@ -38,27 +44,62 @@ Task TitleScene::CoStartInitialize() {
 
 Task TitleScene::CoRateApp() {
     co_await WaitForSeconds(RateAppDelay);
-    RatePrompt::Texts texts;
-    if (Application::systemLanguage() == SystemLanguage::Japanese) {
-        texts = {"遊んでくれてありがとう！", "よろしければアプリの評価にご協力ください。", "評価する",
-                 "あとで", "評価しない"};
-    } else {
-        texts = {"Rate my App",
-                 "If you like my app, please take a moment to rate it. Thanks for your support!",
-                 "Rate it now", "Remind me later", "No, Thanks"};
-    }
+    // Japanese for a Japanese system, English for every other language.
+    const RatePrompt::Texts texts{TextTable::Get(TextId::RateTitle), TextTable::Get(TextId::RateMessage),
+                                  TextTable::Get(TextId::RateNow), TextTable::Get(TextId::RateLater),
+                                  TextTable::Get(TextId::RateRefuse)};
     RatePromptDialog::Request(texts);
 }
 
-void TitleScene::OnButtonClickStart() { JumpScene(GameSceneName); }
+void TitleScene::OnButtonClickStart() {
+    // Before the very first round (no round recorded, the panel never seen) the player reads how to play;
+    // its button then starts the round.
+    if (_howToPlayView && !PlayerOptions::Instance().HowToPlaySeen() &&
+        RecordBook::Instance().RoundsPlayed() == 0) {
+        OpenHowToPlay(HowToPlayView::Mode::Start);
+        return;
+    }
+    JumpScene(GameSceneName);
+}
+
+void TitleScene::OnButtonClickHowToPlay() { OpenHowToPlay(HowToPlayView::Mode::Close); }
+
+void TitleScene::OpenHowToPlay(HowToPlayView::Mode mode) {
+    if (!_howToPlayView) return;
+    if (_titleView) _titleView->Hide();
+    _howToPlayView->SetMode(mode);
+    _howToPlayView->Show();
+}
+
+void TitleScene::HowToPlayListener::OnButtonClickClose() {
+    PlayerOptions::Instance().SetHowToPlaySeen(true);
+    if (_scene._titleView) _scene._titleView->Show();
+    if (_scene._howToPlayView) _scene._howToPlayView->Hide();
+}
+
+// The panel stays up under the fade, as the menu does when Start is pressed.
+void TitleScene::HowToPlayListener::OnButtonClickPlay() {
+    PlayerOptions::Instance().SetHowToPlaySeen(true);
+    // One press starts one round: the button is off until the scene goes.
+    if (_scene._howToPlayView)
+        UISafeControl::SetButtonEnable(_scene._howToPlayView->parts().buttonClose, false);
+    _scene.JumpScene(GameSceneName);
+}
+
+void TitleScene::HowToPlayListener::OnButtonClickBack() { OnButtonClickClose(); }
 
 void TitleScene::OnButtonClickOption() {
     if (_titleView) _titleView->Hide();
     if (_optionView) _optionView->Show();
 }
 
-// Nothing to open yet: the click sound is the whole answer.
-void TitleScene::OnButtonClickRanking() {}
+// The desktop has no online board: Ranking opens the local records. A stand-in for an online board would
+// open here too.
+void TitleScene::OnButtonClickRanking() {
+    if (!_recordsView) return;
+    if (_titleView) _titleView->Hide();
+    _recordsView->Show();
+}
 
 void TitleScene::OnButtonClickAbout() {
     if (_titleView) _titleView->Hide();
@@ -90,6 +131,11 @@ void TitleScene::AboutListener::OnButtonClickPolicy() {
 void TitleScene::OptionListener::OnButtonClickBack() {
     if (_scene._titleView) _scene._titleView->Show();
     if (_scene._optionView) _scene._optionView->Hide();
+}
+
+void TitleScene::RecordsListener::OnButtonClickBack() {
+    if (_scene._titleView) _scene._titleView->Show();
+    if (_scene._recordsView) _scene._recordsView->Hide();
 }
 
 void TitleScene::JumpScene(const std::string& name) {

@@ -5,7 +5,9 @@
 #include "platform/objects/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/PlayerOptions.h"
 #include "services/SaveData.h"
+#include "services/TextTable.h"
 
 void TitleView::Awake() {
     ButtonView::Awake();
@@ -14,10 +16,14 @@ void TitleView::Awake() {
 }
 
 void TitleView::OnShow() {
+    // The option view may have switched the colour symbols since the menu was last shown.
+    const bool symbols = PlayerOptions::Instance().ColorSymbols();
+    for (Image* symbol : _parts.logoSymbols)
+        if (symbol) symbol->gameObject()->SetActive(symbols);
     // Read when shown: the save file is loaded by then, and a round may just have raised the best.
     if (Text* best = _parts.textBestScore) {
         const int32_t score = SaveData::Instance().GetHighScore();
-        best->SetText("BEST " + std::to_string(score));
+        best->SetText(TextTable::Format(TextId::TitleBest, std::to_string(score)));
         best->SetEnabled(score > 0);
     }
     ButtonView::OnShow();

@@ -1,7 +1,7 @@
 #pragma once
-// The title scene's menu: Start, Option, Ranking and About, with the ranking picture of this platform's
-// leaderboard service (the other platform's picture stays hidden). The back key asks the listener to
-// open the quit dialog.
+// The title scene's menu: Start, Option, Ranking and About, a "?" for how to play, with the ranking picture
+// of this platform's leaderboard service (the other platform's picture stays hidden). The back key asks the
+// listener to open the quit dialog.
 #include <array>
 #include <cstdint>
 
@@ -13,7 +13,13 @@ class Transform;
 
 class TitleView final : public ButtonView<TitleView> {
 public:
-    enum class Tag : int32_t { ButtonStart = 0, ButtonOption = 1, ButtonRanking = 2, ButtonAbout = 3 };
+    enum class Tag : int32_t {
+        ButtonStart = 0,
+        ButtonOption = 1,
+        ButtonRanking = 2,
+        ButtonAbout = 3,
+        ButtonHowToPlay = 4
+    };
 
     class IListener {
     public:
@@ -23,6 +29,7 @@ public:
         virtual void OnButtonClickRanking() = 0;
         virtual void OnButtonClickAbout() = 0;
         virtual void OnButtonClickExit() = 0;
+        virtual void OnButtonClickHowToPlay() = 0;
     };
 
     static constexpr const char* ElementName = "Main";
@@ -34,8 +41,11 @@ public:
         Button* buttonOption = nullptr;
         Button* buttonRanking = nullptr;
         Button* buttonAbout = nullptr;
+        Button* buttonHowToPlay = nullptr;  // the round "?" in the upper right corner
         Image* imageGameCenter = nullptr;
         Image* imageGameService = nullptr;
+        // The pattern symbols on the logo's six tiles, shown while colour symbols are on.
+        Image* logoSymbols[6] = {};
         Text* textBestScore = nullptr;  // "BEST n" under the name once a best score is stored
     };
     void SetParts(const Parts& parts) { _parts = parts; }
@@ -56,10 +66,12 @@ private:
     auto Controls() const {
         return std::array{
             Control{_parts.buttonStart, Tag::ButtonStart}, Control{_parts.buttonOption, Tag::ButtonOption},
-            Control{_parts.buttonRanking, Tag::ButtonRanking}, Control{_parts.buttonAbout, Tag::ButtonAbout}};
+            Control{_parts.buttonRanking, Tag::ButtonRanking}, Control{_parts.buttonAbout, Tag::ButtonAbout},
+            Control{_parts.buttonHowToPlay, Tag::ButtonHowToPlay}};
     }
     static constexpr std::array Actions{&IListener::OnButtonClickStart, &IListener::OnButtonClickOption,
-                                        &IListener::OnButtonClickRanking, &IListener::OnButtonClickAbout};
+                                        &IListener::OnButtonClickRanking, &IListener::OnButtonClickAbout,
+                                        &IListener::OnButtonClickHowToPlay};
 
     Parts _parts;
     IListener* _listener = nullptr;

@@ -93,6 +93,7 @@ protected:
     void SetUp() override {
         AndroidEscape::Reset();
         Application::Reset();
+        Application::SetSystemLanguage(SystemLanguage::Japanese);  // the dialog's words as they were given
         JavaBridge::Install(&bridge);
     }
     void TearDown() override {
@@ -223,6 +224,7 @@ protected:
         SceneManager::Reset(true);
         AndroidEscape::Reset();
         Application::Reset();
+        Application::SetSystemLanguage(SystemLanguage::Japanese);
         Screen::SetSize(750, 1334);
         Input::AddSource(&input);
         Canvas* canvas = UIBuilder::CreateCanvas("TitleCanvas", 0);

@@ -69,8 +69,8 @@ public:
     static Layout OfQuitDialog(int w, int h) {
         Begin(w, h);
         QuitDialog* dialog = QuitDialog::Show(
-            {AndroidEscape::TitleText, AndroidEscape::MessageText, AndroidEscape::PositiveText,
-             AndroidEscape::NegativeText},
+            {AndroidEscape::TitleText(), AndroidEscape::MessageText(), AndroidEscape::PositiveText(),
+             AndroidEscape::NegativeText()},
             [] {}, [] {});
         for (float t = 0.0f; t < QuitDialog::ShowDuration + 0.1f; t += Dt) Engine::Frame(Dt);
         Layout layout;

@@ -36,6 +36,9 @@ public:
         Add(frame + 2, "up");
     }
     void Key(int frame, const std::string& name) { Add(frame, "key " + name); }
+    // A key held down from `frame` until its release.
+    void PressKey(int frame, const std::string& name) { Add(frame, "press " + name); }
+    void ReleaseKey(int frame, const std::string& name) { Add(frame, "release " + name); }
 
     // The frame of the first trace line, from the frame of the last scripted input on (what that input
     // caused is written in its own frame), with this event and these fields; -1 when it did not come

@@ -39,7 +39,8 @@ TEST(WholeFlowTest, ASessionVisitsEveryScreenAndQuitsFromTheDialog) {
         Layout::Of("Title", W, H,
                    {"TitlePanel/ButtonStart", "TitlePanel/ButtonOption", "TitlePanel/ButtonRanking",
                     "TitlePanel/ButtonAbout", BgmSlide, SeSlide, "TitleCanvas/OptionPanel/ButtonBack",
-                    "AboutPanel/ButtonLink", "AboutPanel/ButtonPolicy", "AboutPanel/ButtonBack"});
+                    "AboutPanel/ButtonLink", "AboutPanel/ButtonPolicy", "AboutPanel/ButtonBack",
+                    "RecordsPanel/ButtonBack", "HowToPlayPanel/ButtonHowToClose"});
     const Layout game =
         Layout::Of("Game", W, H,
                    {"GamePanel/ButtonPause", "PausePanel/ButtonBack", "PausePanel/ButtonRetry",
@@ -58,9 +59,12 @@ TEST(WholeFlowTest, ASessionVisitsEveryScreenAndQuitsFromTheDialog) {
     walk.Click(f + Settle + 10, title.Along(SeSlide, 0.355f));
     walk.Click(f + Settle + 20, title["TitleCanvas/OptionPanel/ButtonBack"]);
     f = walk.WaitFor("view", Shown("TitleView"));
-    // Ranking only clicks on the desktop; About and both of its links.
+    // Ranking opens the local records; About and both of its links.
     walk.Click(f + Settle, title["TitlePanel/ButtonRanking"]);
-    walk.Click(f + Settle + 10, title["TitlePanel/ButtonAbout"]);
+    f = walk.WaitFor("view", Shown("RecordsView"));
+    walk.Click(f + Settle, title["RecordsPanel/ButtonBack"]);
+    f = walk.WaitFor("view", Shown("TitleView"));
+    walk.Click(f + Settle, title["TitlePanel/ButtonAbout"]);
     f = walk.WaitFor("view", Shown("AboutView"));
     walk.Click(f + Settle, title["AboutPanel/ButtonLink"]);
     walk.Click(f + Settle + 10, title["AboutPanel/ButtonPolicy"]);
@@ -73,8 +77,11 @@ TEST(WholeFlowTest, ASessionVisitsEveryScreenAndQuitsFromTheDialog) {
         walk.Click(f + Settle, quit["Negative"]);
         f = walk.WaitFor("quit_dialog", {{"state", "answer"}});
     }
-    // A round paused and resumed by its button, by the back key after a visit to the options, then retried.
+    // The first round: how to play comes first and its button starts the round. The round is paused and
+    // resumed by its button, by the back key after a visit to the options, then retried.
     walk.Click(f + Settle, title["TitlePanel/ButtonStart"]);
+    f = walk.WaitFor("view", Shown("HowToPlayView"));
+    walk.Click(f + Settle, title["HowToPlayPanel/ButtonHowToClose"]);
     f = walk.WaitFor("game_state", {{"to", "Play"}});
     walk.Click(f + Settle, game["GamePanel/ButtonPause"]);
     f = walk.WaitFor("view", Shown("PauseView"));
@@ -105,12 +112,13 @@ TEST(WholeFlowTest, ASessionVisitsEveryScreenAndQuitsFromTheDialog) {
     ASSERT_EQ(walk.Finish(walk.lastInputFrame() + 600), 0) << walk.output();
 
     // Every press landed on the control it was aimed at (the sliders are not buttons).
-    EXPECT_EQ(Field(walk.Trace("ui_click"), "object"),
-              (std::vector<std::string>{"ButtonOption", "ButtonBack",   "ButtonRanking", "ButtonAbout",
-                                        "ButtonLink",   "ButtonPolicy", "ButtonBack",    "Negative",
-                                        "Negative",     "ButtonStart",  "ButtonPause",   "ButtonBack",
-                                        "ButtonPause",  "ButtonOption", "ButtonBack",    "ButtonPause",
-                                        "ButtonRetry",  "ButtonRetry",  "ButtonTitle",   "Positive"}));
+    EXPECT_EQ(
+        Field(walk.Trace("ui_click"), "object"),
+        (std::vector<std::string>{
+            "ButtonOption", "ButtonBack",  "ButtonRanking", "ButtonBack",   "ButtonAbout", "ButtonLink",
+            "ButtonPolicy", "ButtonBack",  "Negative",      "Negative",     "ButtonStart", "ButtonHowToClose",
+            "ButtonPause",  "ButtonBack",  "ButtonPause",   "ButtonOption", "ButtonBack",  "ButtonPause",
+            "ButtonRetry",  "ButtonRetry", "ButtonTitle",   "Positive"}));
     EXPECT_EQ(Field(walk.Trace("scene"), "name"),
               (std::vector<std::string>{"Logo", "Initialize", "Title", "Game", "Game", "Game", "Title"}));
     // One save, from the changed volumes; leaving the unchanged options in the pause and two scoreless

@@ -15,6 +15,7 @@
 #include "game/GameManager.h"
 #include "game/GameScene.h"
 #include "game/RatePrompt.h"
+#include "game/RecordBook.h"
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
 #include "platform/input/Input.h"
@@ -27,6 +28,7 @@
 #include "platform/time/Time.h"
 #include "scenes/GameSceneSetup.h"
 #include "services/FadeManager.h"
+#include "services/PlayerOptions.h"
 #include "services/SaveData.h"
 #include "services/SimpleSoundManager.h"
 #include "services/SimpleTouchManager.h"
@@ -72,6 +74,8 @@ protected:
         SaveData::Instance().Reset();
         GameManager::Instance().Reset();
         RatePrompt::Instance().Reset();
+        PlayerOptions::Instance().Load();  // the fresh folder: defaults
+        RecordBook::Instance().Load();
         Trace::SetCapture(true);
         Input::AddSource(&input);
         GameObject* services = GameObject::Create("Services");
@@ -90,6 +94,8 @@ protected:
         SaveData::Instance().Reset();
         GameManager::Instance().Reset();
         RatePrompt::Instance().Reset();
+        PlayerOptions::Instance().Reset();
+        RecordBook::Instance().Reset();
         Settings::Reset();
         RemoveTempDir(dir);
     }

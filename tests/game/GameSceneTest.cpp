@@ -7,8 +7,8 @@
 
 #include "GameFixture.h"
 #include "effects/ObjectPool.h"
-#include "game/Leaderboard.h"
 #include "game/PlaneBack.h"
+#include "game/RecordBook.h"
 #include "platform/ui/AnimationPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -360,10 +360,12 @@ TEST_P(ResultTest, StoresANewBestAndSubmitsTheBestEveryRound) {
     auto submitted = TraceOf("leaderboard");
     ASSERT_EQ(submitted.size(), 1u);
     EXPECT_EQ(submitted[0]["score"], c.shownBest);
-    std::ifstream file(Leaderboard::Path());
-    std::string line;
-    ASSERT_TRUE(std::getline(file, line));
-    EXPECT_EQ(nlohmann::json::parse(line)["score"], c.shownBest);
+    // Every round, best or not, goes into the local records.
+    EXPECT_EQ(RecordBook::Instance().RoundsPlayed(), 1);
+    ASSERT_EQ(RecordBook::Instance().Count(), 1);
+    EXPECT_EQ(RecordBook::Instance().Best(0).score, c.score);
+    RecordBook::Instance().Load();
+    EXPECT_EQ(RecordBook::Instance().RoundsPlayed(), 1) << "and reach the records file";
 
     const ResultView::Parts& r = parts().resultView->parts();
     EXPECT_TRUE(parts().resultView->IsVisible());

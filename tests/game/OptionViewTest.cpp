@@ -1,5 +1,5 @@
 // The option view's sliders and its save rules: volumes follow the sliders at once and reach the save file
-// only on closing, and only when they changed.
+// only on closing, and only when they changed. The colour-symbols switch goes to its own file at once.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -7,11 +7,14 @@
 
 #include "GameFixture.h"
 #include "game/OptionView.h"
+#include "platform/io/Files.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UIBuilder.h"
 #include "scenes/OptionViewSetup.h"
+#include "services/PlayerOptions.h"
 
 namespace {
 
@@ -108,6 +111,26 @@ TEST_F(OptionViewTest, NoListenerNoActionNoSound) {
     Step();
     EXPECT_TRUE(view->IsVisible());
     EXPECT_TRUE(TraceOf("se").empty());
+}
+
+TEST_F(OptionViewTest, TheSymbolSwitchIsStoredAtOnceInItsOwnFileNeverInTheSaveFile) {
+    view->Show();
+    Toggle* toggle = view->parts().toggleSymbols;
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isOn());
+    ClearTrace();
+    toggle->InvokeToggle();
+    EXPECT_TRUE(PlayerOptions::Instance().ColorSymbols());
+    std::string text;
+    ASSERT_EQ(Files::ReadAll(PlayerOptions::Path(), 4096, text), Files::ReadResult::Ok);
+    EXPECT_EQ(text, "{\"colorSymbols\":true,\"howToPlaySeen\":false}\n");
+    view->parts().buttonBack->InvokeClick();
+    EXPECT_TRUE(TraceOf("save").empty()) << "the save file keeps the four keys older builds read";
+
+    PlayerOptions::Instance().Load();
+    EXPECT_TRUE(PlayerOptions::Instance().ColorSymbols());
+    view->Show();
+    EXPECT_TRUE(toggle->isOn()) << "the view opens on the stored state";
 }
 
 }  // namespace

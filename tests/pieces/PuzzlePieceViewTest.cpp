@@ -1,9 +1,12 @@
-// The drawable block: tint, alpha-tied size, the spinning bomb mark and the burst.
+// The drawable block: tint, alpha-tied size, the spinning bomb mark, the pattern symbols and the burst.
 #include <gtest/gtest.h>
 
 #include "PieceFixture.h"
+#include "pieces/PatternSymbol.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
+#include "services/PlayerOptions.h"
 
 namespace {
 
@@ -82,6 +85,95 @@ TEST_F(PieceTest, MirrorViewIsABlockWithoutAPiece) {
     EXPECT_EQ(mirror->transform()->localPosition(), Vector3(-3.15f, 2.1f, 0.0f));
     EXPECT_TRUE(mirror->GetDecalSprite()->enabled());
     EXPECT_EQ(mirror->GetMaterialColor().a, 0.5f);
+}
+
+// The option on: each block carries its pattern's shape, fading with it, beside the bomb mark on a bomb,
+// and gone with the block when it bursts; the mirror copy shows the same shape.
+class SymbolTest : public PieceTest {
+protected:
+    void SetUp() override {
+        PieceTest::SetUp();
+        PlayerOptions::Instance().Reset();
+        PlayerOptions::Instance().SetColorSymbolsInMemory(true);
+    }
+    void TearDown() override {
+        PlayerOptions::Instance().Reset();
+        PieceTest::TearDown();
+    }
+};
+
+TEST_F(SymbolTest, TheSymbolFollowsThePatternTheAlphaAndTheBomb) {
+    Place(2, Vector3{});
+    SpriteRenderer* symbol = view->GetSymbolSprite();
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_TRUE(symbol->enabled());
+    EXPECT_EQ(symbol->sprite, PatternSymbol::ForPattern(2));
+    const Vector3 plain = symbol->transform()->localScale();
+
+    view->UpdateMaterialAlpha(2, 0.3f);
+    EXPECT_EQ(symbol->color.a, 0.3f);
+    view->UpdateMaterialColor(Color{1.0f, 1.0f, 1.0f, 0.8f});  // the flash before a burst
+    EXPECT_EQ(symbol->color.a, 0.8f);
+
+    piece->Initialize(5, Vector3{}, PieceAttribute::Bomb);
+    EXPECT_EQ(symbol->sprite, PatternSymbol::ForPattern(5)) << "a refilled piece shows its new pattern";
+    EXPECT_LT(symbol->transform()->localScale().x, plain.x) << "smaller beside the bomb mark";
+    EXPECT_LT(symbol->transform()->localPosition().x, 0.0f);
+    EXPECT_GT(symbol->transform()->localPosition().y, 0.0f);
+
+    view->Explode(0.6f);
+    EXPECT_FALSE(symbol->gameObject()->activeInHierarchy()) << "the symbol leaves with the burst";
+
+    PlayerOptions::Instance().SetColorSymbolsInMemory(false);
+    piece->Initialize(1, Vector3{}, PieceAttribute::None);
+    Step();
+    EXPECT_FALSE(symbol->enabled());
+    PlayerOptions::Instance().SetColorSymbolsInMemory(true);
+    Step();
+    EXPECT_TRUE(symbol->enabled()) << "switched on mid-round, the blocks show it in the next frame";
+}
+
+TEST_F(SymbolTest, TheMirrorShowsTheSymbolOfThePieceItCopies) {
+    PuzzlePieceView* mirror = CreatePuzzlePieceMirrorView(board->transform());
+    mirror->gameObject()->SetActive(true);
+    mirror->UpdateAttribute(PieceAttribute::None);
+    mirror->UpdateMaterialAlpha(3, 0.5f);
+    mirror->ManagedUpdate();
+    ASSERT_NE(mirror->GetSymbolSprite(), nullptr);
+    EXPECT_TRUE(mirror->GetSymbolSprite()->enabled());
+    EXPECT_EQ(mirror->GetSymbolSprite()->sprite, PatternSymbol::ForPattern(3));
+    EXPECT_EQ(mirror->GetSymbolSprite()->color.a, 0.5f);
+}
+
+TEST(PatternSymbol, SixShapesThatDifferFromEachOther) {
+    std::vector<std::vector<uint32_t>> shapes;
+    for (int p = 0; p < PuzzleConst::PatternMax; ++p) {
+        shapes.push_back(PatternSymbol::Pixels(p));
+        ASSERT_EQ(shapes.back().size(),
+                  static_cast<size_t>(PatternSymbol::TextureSize * PatternSymbol::TextureSize));
+        // Opaque where the shape is, clear in the corners.
+        EXPECT_EQ(shapes.back().front() >> 24, 0u) << p;
+    }
+    // The white faces of any two shapes overlap by well under their union: told apart by more than a rim.
+    auto face = [](uint32_t argb) { return (argb >> 24) > 200 && (argb & 0xff) > 200; };
+    for (int a = 0; a < PuzzleConst::PatternMax; ++a)
+        for (int b = a + 1; b < PuzzleConst::PatternMax; ++b) {
+            int both = 0, either = 0;
+            for (size_t i = 0; i < shapes[a].size(); ++i) {
+                both += face(shapes[a][i]) && face(shapes[b][i]);
+                either += face(shapes[a][i]) || face(shapes[b][i]);
+            }
+            ASSERT_GT(either, 0);
+            EXPECT_LT(static_cast<float>(both) / static_cast<float>(either), 0.75f)
+                << "patterns " << a << " and " << b << " look alike";
+        }
+    EXPECT_TRUE(PatternSymbol::Pixels(-1).empty());
+    EXPECT_EQ(PatternSymbol::ForPattern(6), nullptr);
+    // After the texture registry is reset the sprite points at a live texture again.
+    const Sprite* before = PatternSymbol::ForPattern(0);
+    Textures::Reset();
+    EXPECT_EQ(PatternSymbol::ForPattern(0), before);
+    EXPECT_EQ(before->texture, Textures::Find("PatternSymbol0"));
 }
 
 }  // namespace

@@ -12,8 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
-#include "game/Leaderboard.h"
+#include "game/RecordBook.h"
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
 #include "platform/io/Files.h"
@@ -112,40 +113,46 @@ TEST_F(FilesTest, BrokenSettingsGiveTheDefaultsAndAWarning) {
     Settings::Reset();
 }
 
-// The leaderboard file takes whole lines or nothing: a pipe does not freeze the game, a full disk leaves
-// the lines before intact, and the trace says "written": false.
-TEST_F(FilesTest, LeaderboardLinesAreWrittenWholeOrNotAtAll) {
+// The records file is replaced whole or not at all: a full disk leaves the previous book intact with one
+// warning and "written": false in the trace; a pipe at its path neither freezes the reader nor stops the
+// next round from replacing it with a real file.
+TEST_F(FilesTest, RecordsAreReplacedWholeOrNotAtAll) {
     Application::SetPersistentDataPath(dir);
     Trace::SetCapture(true);
-    Leaderboard::SubmitScore("board", 100);
-    const std::string first = Read(Leaderboard::Path());
-    EXPECT_EQ(first, "{\"leaderboard\":\"board\",\"score\":100}\n");
+    RecordBook book;
+    book.Reset();
+    book.AddRound(RoundRecord{100, 1, 1, 0});
+    const std::string first = Read(RecordBook::Path());
+    ASSERT_FALSE(first.empty());
 
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
-    small.rlim_cur = first.size() + 10;  // the next line does not fit
+    small.rlim_cur = first.size() - 10;  // the next book does not fit
     setrlimit(RLIMIT_FSIZE, &small);
-    Leaderboard::SubmitScore("board", 123456789);
+    book.AddRound(RoundRecord{123456789, 2, 3, 4});
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, SIG_DFL);
-    EXPECT_EQ(Read(Leaderboard::Path()), first) << "no half line";
+    EXPECT_EQ(Read(RecordBook::Path()), first) << "the previous book stays whole";
 
-    fs::remove(Leaderboard::Path());
-    ASSERT_EQ(mkfifo(Leaderboard::Path().c_str(), 0644), 0);
+    fs::remove(RecordBook::Path());
+    ASSERT_EQ(mkfifo(RecordBook::Path().c_str(), 0644), 0);
     auto start = std::chrono::steady_clock::now();
-    Leaderboard::SubmitScore("board", 7);
+    RecordBook fromPipe;
+    fromPipe.Load();
+    EXPECT_EQ(fromPipe.Count(), 0) << "a pipe is no records file";
+    book.AddRound(RoundRecord{7, 3, 1, 0});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 
-    ASSERT_EQ(Log::captured().size(), 2u);
-    EXPECT_NE(Log::captured()[0].find("File too large"), std::string::npos) << Log::captured()[0];
-    EXPECT_NE(Log::captured()[1].find("a pipe, not a file"), std::string::npos) << Log::captured()[1];
-    const auto& lines = Trace::captured();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[0].find("\"written\":true"), std::string::npos);
-    EXPECT_NE(lines[1].find("\"written\":false"), std::string::npos);
-    EXPECT_NE(lines[2].find("\"written\":false"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(RecordBook::Path()));
+    ASSERT_EQ(Log::captured().size(), 1u);
+    EXPECT_NE(Log::captured()[0].find("records"), std::string::npos) << Log::captured()[0];
+    std::vector<std::string> written;
+    for (const std::string& line : Trace::captured())
+        if (line.find("\"event\":\"records\"") != std::string::npos)
+            written.push_back(line.find("\"written\":true") != std::string::npos ? "yes" : "no");
+    EXPECT_EQ(written, (std::vector<std::string>{"yes", "no", "yes"}));
     Trace::SetCapture(false);
 }
 

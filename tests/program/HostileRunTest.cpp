@@ -42,20 +42,11 @@ protected:
         if (!HasFailure()) RemoveTempDir(dir);
     }
     pid_t Spawn(const std::vector<std::string>& args, const Env& env = {}) const {
-        pid_t pid = fork();
-        if (pid != 0) return pid;
-        for (const auto& name : env.unset) unsetenv(name.c_str());
-        for (const auto& kv : env.set) putenv(const_cast<char*>(kv.c_str()));
-        if (env.stdinFd >= 0) dup2(env.stdinFd, 0);
-        int fd = open((dir + "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        close(fd);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        return sub::Spawn(args, dir + "out.txt", [&env] {
+            for (const auto& name : env.unset) unsetenv(name.c_str());
+            for (const auto& kv : env.set) putenv(const_cast<char*>(kv.c_str()));
+            if (env.stdinFd >= 0) dup2(env.stdinFd, 0);
+        });
     }
     // The program headless (unless `window`), with the given arguments; its exit code (-1: it hung).
     int Run(std::vector<std::string> args, const Env& env = {}, bool window = false, double seconds = 60.0) {
@@ -192,7 +183,7 @@ TEST_F(HostileRunTest, TheRunLineNamesTheSeedThatWasDealt) {
     EXPECT_EQ(sub::Read(dir + "unseeded.jsonl"), sub::Read(dir + "seeded.jsonl"));
 }
 
-// A bot round where the save or the leaderboard cannot be written still ends normally (exit 0), but
+// A bot round where the save or the records cannot be written still ends normally (exit 0), but
 // loudly; a save the loader rejects (a best of 99999 beside a key of the wrong type) survives the round.
 TEST_F(HostileRunTest, ARoundGoesOnWhenItsDataCannotBeKept) {
     Settings::LoadFile(std::string(LB_SOURCE_DIR) + "/assets/settings.json");
@@ -207,12 +198,12 @@ TEST_F(HostileRunTest, ARoundGoesOnWhenItsDataCannotBeKept) {
     } cases[] = {
         {"a file in place of the data folder", [&](const std::string& data) { Write(data, "x"); },
          "warning: the game was not saved (cannot create a file in", R"("event":"save","result":"failed")"},
-        {"the leaderboard is a pipe",
+        {"a folder in place of the records",
          [&](const std::string& data) {
-             fs::create_directories(data);
-             mkfifo((data + "/leaderboard.jsonl").c_str(), 0644);
+             fs::create_directories(data + "/records.json");
+             Write(data + "/records.json/x", "x");
          },
-         "warning: the score was not recorded", R"("written":false)"},
+         "warning: the round was not added to the records", R"("kept":1,"written":false)"},
         {"a rejected save",
          [&](const std::string& data) {
              fs::create_directories(data);

@@ -148,8 +148,8 @@ TEST_F(ProgramRunTest, AnInstalledCopyRunsFromItsOwnPrefix) {
           "share/icons/hicolor/256x256/apps/jp.tirvane.LoopBurst.png"})
         EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
     const std::string desktop = sub::Read(prefix + "/share/applications/jp.tirvane.LoopBurst.desktop");
-    for (const char* key :
-         {"Type=Application", "Exec=loopburst", "Icon=jp.tirvane.LoopBurst", "Categories=Game;"})
+    for (const char* key : {"Type=Application", "Exec=loopburst", "Icon=jp.tirvane.LoopBurst",
+                            "Categories=Game;", "Name[ja]=", "Comment[ja]="})
         EXPECT_NE(desktop.find(key), std::string::npos) << key;
 
     ASSERT_EQ(Run({"--bot", "--scene", "Game", "--seed", "2", "--frames", "1200", "--trace", dir + "t.jsonl"},

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,9 +16,12 @@
 
 namespace sub {
 
-inline pid_t Spawn(const std::vector<std::string>& args, const std::string& outputFile) {
+// `inChild` runs in the child before the program starts (to change its environment or standard input).
+inline pid_t Spawn(const std::vector<std::string>& args, const std::string& outputFile,
+                   const std::function<void()>& inChild = {}) {
     pid_t pid = fork();
     if (pid != 0) return pid;
+    if (inChild) inChild();
     int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
         dup2(fd, 1);

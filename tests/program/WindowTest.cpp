@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Subprocess.h"
+#include "support/TempDir.h"
 
 #ifdef LB_HAVE_X11
 #include <X11/Xlib.h>
@@ -98,7 +99,8 @@ float DrawnShare(Display* d, Window w) {
 
 TEST(WindowTest, DrawsSuspendsWhileHiddenAndQuitsWhenClosed) {
     if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string dir = ::testing::TempDir() + "lb_window/";
+    // A folder of this run's own: two suites side by side must not share the display file and the output.
+    const std::string dir = MakeTempDir("lb_window_") + "/";
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string trace = dir + "trace.jsonl", env = dir + "display.txt";
@@ -166,7 +168,7 @@ TEST(WindowTest, DrawsSuspendsWhileHiddenAndQuitsWhenClosed) {
 
 TEST(WindowTest, TheConfigurationFileSizesTheWindowAndTheCommandLineWins) {
     if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string dir = ::testing::TempDir() + "lb_window_config/";
+    const std::string dir = MakeTempDir("lb_window_config_") + "/";
     fs::remove_all(dir);
     fs::create_directories(dir + "config/loopburst");
     std::ofstream(dir + "config/loopburst/loopburst.conf") << "window-size = 300x500\nlang = xx\n";

@@ -5,16 +5,23 @@
 
 #include "ShellFixture.h"
 #include "game/OptionView.h"
+#include "game/RecordBook.h"
 #include "platform/io/Settings.h"
 #include "platform/services/QuitDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "services/FadeManager.h"
+#include "services/PlayerOptions.h"
 #include "services/SaveData.h"
 #include "services/SeId.h"
 #include "shell/AboutView.h"
+#include "shell/HowToPlayView.h"
+#include "shell/RecordsView.h"
 #include "shell/TitleView.h"
+#include "shell/ViewFocus.h"
 #include "support/ButtonContrast.h"
 
 namespace shelltest {
@@ -30,6 +37,13 @@ public:  // the case table's actions call these
     static TitleView* Menu() { return FindFirstActive<TitleView>(); }
     static AboutView* About() { return FindFirstActive<AboutView>(); }
     static OptionView* Option() { return FindFirstActive<OptionView>(); }
+    static RecordsView* Records() { return FindFirstActive<RecordsView>(); }
+    static HowToPlayView* HowTo() { return FindFirstActive<HowToPlayView>(); }
+    // A player who has read how to play: Start goes straight to the round.
+    static void MarkHowToPlaySeen() {
+        PlayerOptions::Instance().Reset();
+        PlayerOptions::Instance().SetHowToPlaySeen(true);
+    }
     void ClickButton(Button* b) {
         ASSERT_NE(b, nullptr);
         // Let a panel that is still growing in settle first, as a player would.
@@ -88,7 +102,7 @@ TEST_F(TitleTest, EveryButtonLabelReadsOnItsFace) {
 }
 
 TEST_F(TitleTest, ButtonsAndBackKeyFollowTheListenerTable) {
-    enum class Shown { Menu, About, Option };
+    enum class Shown { Menu, About, Option, Records };
     struct Case {
         const char* name;
         std::function<void(TitleTest&)> act;
@@ -99,8 +113,20 @@ TEST_F(TitleTest, ButtonsAndBackKeyFollowTheListenerTable) {
     } cases[] = {
         {"option", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonOption); }, Shown::Option, 1, "",
          false},
-        {"ranking", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonRanking); }, Shown::Menu, 1, "",
+        {"ranking", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonRanking); }, Shown::Records, 1, "",
          false},
+        {"ranking, back",
+         [](TitleTest& t) {
+             t.ClickButton(Menu()->parts().buttonRanking);
+             t.ClickButton(Records()->parts().buttonBack);
+         },
+         Shown::Menu, 2, "", false},
+        {"ranking, back key",
+         [](TitleTest& t) {
+             t.ClickButton(Menu()->parts().buttonRanking);
+             t.PressKey(KeyCode::Backspace);
+         },
+         Shown::Menu, 2, "", false},
         {"about", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonAbout); }, Shown::About, 1, "",
          false},
         {"about, back",
@@ -147,6 +173,7 @@ TEST_F(TitleTest, ButtonsAndBackKeyFollowTheListenerTable) {
         EXPECT_EQ(Menu()->IsVisible(), c.shown == Shown::Menu);
         EXPECT_EQ(About()->IsVisible(), c.shown == Shown::About);
         EXPECT_EQ(Option()->IsVisible(), c.shown == Shown::Option);
+        EXPECT_EQ(Records()->IsVisible(), c.shown == Shown::Records);
         EXPECT_EQ(DecideCount(), c.decides);
         if (c.url.empty()) {
             EXPECT_TRUE(Application::openedURLs().empty());
@@ -160,6 +187,120 @@ TEST_F(TitleTest, ButtonsAndBackKeyFollowTheListenerTable) {
     }
 }
 
+TEST_F(TitleTest, RankingListsTheRecordsOfTheDataFolder) {
+    // Three rounds of an earlier run, on 2001-09-09 (UTC).
+    RecordBook::SetClock([] { return int64_t{1000000000}; });
+    setenv("TZ", "UTC", 1);
+    tzset();
+    RecordBook::Instance().Reset();
+    for (int score : {300, 1200, 700}) RecordBook::Instance().AddRound({score, RecordBook::Now(), 3, 1});
+    RecordBook::SetClock(nullptr);
+    Enter();
+    ClickButton(Menu()->parts().buttonRanking);
+    const RecordsView::Parts& p = Records()->parts();
+    const char* best[] = {"1200", "700", "300", ""};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(p.rows[static_cast<size_t>(i)].score->text, best[i]) << i;
+    EXPECT_EQ(p.rows[0].date->text, "2001-09-09");
+    EXPECT_EQ(p.rows[0].combo->text, "3");
+    EXPECT_EQ(p.rows[0].bombs->text, "1");
+    EXPECT_FALSE(p.textEmpty->gameObject()->activeSelf());
+    EXPECT_EQ(p.textPlayed->text, "Rounds played  3");
+    EXPECT_EQ(p.textTotal->text, "Total score  2200");
+
+    // A fresh folder: the view says so instead of showing an empty table.
+    RecordBook::Instance().Reset();
+    ClickButton(p.buttonBack);
+    ClickButton(Menu()->parts().buttonRanking);
+    EXPECT_TRUE(p.textEmpty->gameObject()->activeSelf());
+    EXPECT_EQ(p.rows[0].score->text, "");
+    RecordBook::Instance().Reset();
+}
+
+TEST_F(TitleTest, HowToPlayComesOnceBeforeTheFirstRoundAndFromTheQuestionMark) {
+    // A fresh data folder: Start shows how to play, whose button starts the round.
+    Enter();
+    ClickButton(Menu()->parts().buttonStart);
+    ASSERT_TRUE(HowTo()->IsVisible());
+    EXPECT_FALSE(Menu()->IsVisible());
+    EXPECT_EQ(HowTo()->mode(), HowToPlayView::Mode::Start);
+    EXPECT_EQ(HowTo()->parts().buttonClose->GetComponentInChildren<Text>()->text, "Play");
+    EXPECT_EQ(LoadedCount(TitleScene::GameSceneName), 0);
+    ClickButton(HowTo()->parts().buttonClose);
+    Step(60);
+    EXPECT_EQ(LoadedCount(TitleScene::GameSceneName), 1);
+    EXPECT_EQ(DecideCount(), 2);
+
+    // The next run remembers: Start leaves at once; "?" shows the panel to close, and so does the back key.
+    Restart();
+    Enter();
+    ClickButton(Menu()->parts().buttonStart);
+    EXPECT_FALSE(HowTo()->IsVisible());
+    Restart();
+    Enter();
+    ClickButton(Menu()->parts().buttonHowToPlay);
+    ASSERT_TRUE(HowTo()->IsVisible());
+    EXPECT_EQ(HowTo()->parts().buttonClose->GetComponentInChildren<Text>()->text, "Got it");
+    ClickButton(HowTo()->parts().buttonClose);
+    EXPECT_TRUE(Menu()->IsVisible());
+    ClickButton(Menu()->parts().buttonHowToPlay);
+    PressKey(KeyCode::Backspace);
+    EXPECT_FALSE(HowTo()->IsVisible());
+    EXPECT_TRUE(Menu()->IsVisible());
+    EXPECT_EQ(LoadedCount(TitleScene::GameSceneName), 0);
+}
+
+TEST_F(TitleTest, APlayerWithRecordedRoundsIsNotShownHowToPlay) {
+    RecordBook::Instance().Reset();
+    RecordBook::Instance().AddRound({100, 1, 1, 0});
+    Enter();
+    ClickButton(Menu()->parts().buttonStart);
+    EXPECT_FALSE(HowTo()->IsVisible());
+    EXPECT_TRUE(FadeManager::Instance()->IsOperate());
+    RecordBook::Instance().Reset();
+}
+
+TEST_F(TitleTest, KeysMoveAVisibleFocusPressButtonsAndMoveSliders) {
+    MarkHowToPlaySeen();
+    Enter();
+    Step(15);
+    ViewFocus* focus = FindFirstActive<ViewFocus>();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(focus->shown());
+    // The first key only shows the focus, on the first control in reading order (the "?" at the top).
+    PressKey(KeyCode::Down);
+    EXPECT_TRUE(focus->shown());
+    EXPECT_EQ(focus->focused(), Menu()->parts().buttonHowToPlay);
+    PressKey(KeyCode::PadDown);
+    EXPECT_EQ(focus->focused(), Menu()->parts().buttonStart);
+    PressKey(KeyCode::Down);
+    PressKey(KeyCode::Up);
+    PressKey(KeyCode::Down);
+    EXPECT_EQ(focus->focused(), Menu()->parts().buttonOption);
+    PressKey(KeyCode::Return);
+    Step(15);
+    ASSERT_TRUE(Option()->IsVisible());
+    EXPECT_EQ(DecideCount(), 1) << "a key press is a click, sound included";
+
+    // In the option view: the music slider first; left lowers it a tenth, A flips the symbols switch.
+    PressKey(KeyCode::Down);
+    EXPECT_EQ(focus->focused(), Option()->parts().sliderVolumeBgm);
+    const float before = Option()->parts().sliderVolumeBgm->value();
+    PressKey(KeyCode::PadLeft);
+    EXPECT_NEAR(Option()->parts().sliderVolumeBgm->value(), before - 0.1f, 1e-5f);
+    PressKey(KeyCode::Down);
+    PressKey(KeyCode::Down);
+    EXPECT_EQ(focus->focused(), Option()->parts().toggleSymbols);
+    PressKey(KeyCode::PadA);
+    EXPECT_TRUE(PlayerOptions::Instance().ColorSymbols());
+    // B is the back key.
+    PressKey(KeyCode::PadB);
+    Step(15);
+    EXPECT_TRUE(Menu()->IsVisible());
+    // A press of the pointer hides the focus again.
+    Click(Rect{0.0f, 0.0f, 4.0f, 4.0f});
+    EXPECT_FALSE(focus->shown());
+}
+
 TEST_F(TitleTest, AboutShowsTheVersion) {
     Enter();
     EXPECT_EQ(About()->parts().textVersion->text, "ver " + Application::version());
@@ -168,6 +309,7 @@ TEST_F(TitleTest, AboutShowsTheVersion) {
 }
 
 TEST_F(TitleTest, StartLeavesForTheGameBehindTheFade) {
+    MarkHowToPlaySeen();
     Enter();
     ClickButton(Menu()->parts().buttonStart);
     FadeManager* fade = FadeManager::Instance();
@@ -189,6 +331,7 @@ TEST_F(TitleTest, StartLeavesForTheGameBehindTheFade) {
 // Once Start has been pressed the title is leaving: a back key then must not leave a quit question
 // hanging over the game, whose "yes" nobody there would act on (it would quit on the next title instead).
 TEST_F(TitleTest, BackKeyWhileLeavingForTheGameAsksNothing) {
+    MarkHowToPlaySeen();
     const struct {
         const char* name;
         int frame;    // frames after the release of the click; 0 is the release frame itself

@@ -7,8 +7,8 @@
 #include "board/Puzzle.h"
 #include "board/PuzzleCell.h"
 #include "effects/ObjectPool.h"
-#include "game/Leaderboard.h"
 #include "game/RatePrompt.h"
+#include "game/RecordBook.h"
 #include "platform/io/Files.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
@@ -17,6 +17,7 @@
 #include "platform/time/Task.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
+#include "services/PlayerOptions.h"
 #include "services/SaveData.h"
 
 namespace {
@@ -208,7 +209,8 @@ std::string SoakMonitor::CheckTemporaries() {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        for (const char* target : {SaveData::FilePath, RatePrompt::FileName, Leaderboard::FileName})
+        for (const char* target :
+             {SaveData::FilePath, RatePrompt::FileName, RecordBook::FileName, PlayerOptions::FileName})
             if (Files::IsTemporaryOf(name, target) || name == std::string(target) + ".tmp")
                 return "a temporary file was left behind: " + it->path().string();
     }

@@ -16,6 +16,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UIBuilder.h"
 #include "support/ScriptedPointer.h"
 
@@ -248,6 +249,50 @@ TEST_F(SliderTest, ValueIsClampedRoundedAndReportedOnlyOnChange) {
     slider->interactable = false;
     Run({{true, X(0.9f), y}, {false, X(0.9f), y}});
     EXPECT_EQ(slider->value(), 50.0f);
+}
+
+class ToggleTest : public PointerTest {
+protected:
+    void SetUp() override {
+        PointerTest::SetUp();
+        Canvas* top = UIBuilder::CreateCanvas("Top", 20);
+        toggle = UIBuilder::CreateToggle(top->transform(), "Symbols", {0.5f, 0}, {0, 1200}, {120, 64});
+        toggle->AddOnValueChanged([this](bool on) { reports.push_back(on); });
+        Frame();
+        Rect r = toggle->GetComponent<RectTransform>()->GetScreenRect();
+        x = r.x + r.width * 0.5f;
+        y = r.y + r.height * 0.5f;
+    }
+    Toggle* toggle = nullptr;
+    std::vector<bool> reports;
+    float x = 0, y = 0;
+};
+
+TEST_F(ToggleTest, AClickFlipsItAndTheKnobAndTrackFollow) {
+    Run({{true, x, y}, {false, x, y}});
+    EXPECT_TRUE(toggle->isOn());
+    EXPECT_EQ(toggle->knobRect->anchorMin.x, 1.0f);
+    EXPECT_EQ(toggle->trackImage->color, toggle->onColor);
+    Run({{true, x, y}, {false, x, y}});
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_EQ(toggle->knobRect->anchorMin.x, 0.0f);
+    EXPECT_EQ(toggle->trackImage->color, toggle->offColor);
+    EXPECT_EQ(reports, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ToggleTest, OnlyAClickOnItCountsAndCodeChangesReportOnce) {
+    Run({{true, x, y}, {false, x + 400, y}});  // released elsewhere
+    Run({{true, x + 400, y}, {false, x, y}});  // pressed elsewhere
+    EXPECT_FALSE(toggle->isOn());
+    toggle->interactable = false;
+    Run({{true, x, y}, {false, x, y}});
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_TRUE(reports.empty());
+    toggle->SetIsOn(true);
+    toggle->SetIsOn(true);
+    toggle->SetIsOnWithoutNotify(false);
+    EXPECT_EQ(reports, (std::vector<bool>{true}));
+    EXPECT_EQ(toggle->knobRect->anchorMin.x, 0.0f) << "the look follows a silent change too";
 }
 
 }  // namespace

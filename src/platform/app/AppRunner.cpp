@@ -1,6 +1,7 @@
 #include "platform/app/AppRunner.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -77,6 +78,11 @@ public:
 
 private:
     enum class Pump { Quit, Frame, Suspended };
+    // The smallest window (9:16), and the room left for the title bar above a window that fits the
+    // display's usable height.
+    static constexpr int MinWindowHeight = 480;
+    static constexpr int WindowFrameAllowance = 48;
+
     bool OpenWindow();
     void RenderHook();
     void TakeScreenshots(int frame);
@@ -157,13 +163,35 @@ bool Runner::OpenWindow() {
             "run unseen)");
         return false;
     }
+    // Game controllers are welcome but not needed: without the subsystem the keyboard still plays.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    int ww = _o.windowWidth > 0 ? _o.windowWidth : _o.width;
-    int wh = _o.windowHeight > 0 ? _o.windowHeight : _o.height;
-    Host::WindowSizeFor(ww, wh);
-    _window = SDL_CreateWindow("LoopBurst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
+    int w = _o.windowWidth > 0 ? _o.windowWidth : _o.width;
+    int h = _o.windowHeight > 0 ? _o.windowHeight : _o.height;
+    // A window of the default size keeps the game's shape and fits the display's usable height (task
+    // bars, title bar); a size asked for is taken as it is.
+    SDL_Rect usable{};
+    // A page's canvas is the viewport, whatever the display: it is sized in CSS pixels instead.
+    if (!Host::browserPaced() && _o.windowHeight <= 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+        usable.h > 0) {
+        const int room = usable.h - WindowFrameAllowance;
+        if (h > room && room >= MinWindowHeight) {
+            w = std::max(1, w * room / h);
+            h = room;
+        }
+    }
+    Host::WindowSizeFor(w, h);
+    _window = SDL_CreateWindow("LoopBurst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!_window) return false;
+    SDL_SetWindowMinimumSize(_window, MinWindowHeight * 9 / 16, MinWindowHeight);
+    // The game's icon, drawn at build time among the assets; a missing one leaves the system's.
+    if (const std::string icon = Assets::Find("icon.png"); !icon.empty()) {
+        if (SDL_Surface* image = IMG_Load(icon.c_str())) {
+            SDL_SetWindowIcon(_window, image);
+            SDL_FreeSurface(image);
+        }
+    }
     _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     if (!_renderer) return false;
@@ -224,6 +252,16 @@ Runner::Pump Runner::PumpEvents() {
             break;
         }
         if (e.type == SDL_QUIT) return Pump::Quit;
+        // F11 and Alt+Return switch full screen; they are the window's keys, not the game's.
+        if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+            (e.key.keysym.sym == SDLK_F11 ||
+             ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+              (e.key.keysym.mod & KMOD_ALT) != 0))) {
+            const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            if (Trace::enabled()) Trace::Write("window", {{"state", full ? "windowed" : "fullscreen"}});
+            continue;
+        }
         if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
                 minimised = true;
@@ -271,6 +309,7 @@ void Runner::Pace(double frameStart) {
 void Runner::Shutdown() {
     Engine::SetRenderHook(nullptr);
     _recorder.Close();
+    _sdlInput.CloseControllers();
     if (_signalsSet) {
         sigaction(SIGINT, &_oldInt, nullptr);
         sigaction(SIGTERM, &_oldTerm, nullptr);

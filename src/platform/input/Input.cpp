@@ -13,11 +13,16 @@ State& S() {
     static State s;
     return s;
 }
-const char* const kNames[] = {"none", "escape", "backspace", "return", "space", "f1",
-                              "f2",   "left",   "right",     "up",     "down"};
+const char* const kNames[] = {"none",  "escape",    "backspace", "return",   "space",    "f1",
+                              "f2",    "left",      "right",     "up",       "down",     "pad_a",
+                              "pad_b", "pad_start", "pad_up",    "pad_down", "pad_left", "pad_right"};
+static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(KeyCode::PadRight) + 1);
 }  // namespace
 
-const char* KeyName(KeyCode k) { return kNames[static_cast<int>(k)]; }
+const char* KeyName(KeyCode k) {
+    const auto i = static_cast<size_t>(k);
+    return i < sizeof(kNames) / sizeof(kNames[0]) ? kNames[i] : "none";
+}
 
 KeyCode KeyFromName(const std::string& name) {
     for (int i = 0; i < static_cast<int>(sizeof(kNames) / sizeof(kNames[0])); ++i)
@@ -38,6 +43,11 @@ bool Input::GetKeyDown(KeyCode key) {
     return std::find(k.begin(), k.end(), key) != k.end();
 }
 
+bool Input::GetKey(KeyCode key) {
+    auto& k = S().current.keysHeld;
+    return std::find(k.begin(), k.end(), key) != k.end();
+}
+
 void Input::AddSource(IInputSource* source) { S().sources.push_back(source); }
 void Input::RemoveSource(IInputSource* source) {
     auto& v = S().sources;
@@ -52,6 +62,7 @@ void Input::Sample(int frame) {
     st.current.pointerDown = st.next.pointerDown;
     st.current.pointer = st.next.pointer;
     st.current.keysDown.swap(st.next.keysDown);
+    st.current.keysHeld = st.next.keysHeld;
 }
 
 const InputState& Input::current() { return S().current; }

@@ -53,13 +53,15 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedEvent>& event
         } else if (verb == "up") {
             e.kind = ScriptedEvent::Kind::Up;
             if (args != 0 && (args != 2 || !position())) return fail("up takes nothing or X Y");
-        } else if (verb == "key") {
-            e.kind = ScriptedEvent::Kind::Key;
-            if (args != 1) return fail("key needs one key name");
+        } else if (verb == "key" || verb == "press" || verb == "release") {
+            e.kind = verb == "key"     ? ScriptedEvent::Kind::Key
+                     : verb == "press" ? ScriptedEvent::Kind::Press
+                                       : ScriptedEvent::Kind::Release;
+            if (args != 1) return fail(verb + " needs one key name");
             e.key = KeyFromName(tok[2]);
             if (e.key == KeyCode::None) return fail("unknown key '" + tok[2] + "'");
         } else {
-            return fail("unknown event '" + verb + "' (down, move, up or key)");
+            return fail("unknown event '" + verb + "' (down, move, up, key, press or release)");
         }
         out.push_back(e);
     }
@@ -100,6 +102,12 @@ std::string FormatInputEvent(const ScriptedEvent& e) {
         case ScriptedEvent::Kind::Key:
             std::snprintf(buf, sizeof buf, "%d key %s", e.frame, KeyName(e.key));
             break;
+        case ScriptedEvent::Kind::Press:
+            std::snprintf(buf, sizeof buf, "%d press %s", e.frame, KeyName(e.key));
+            break;
+        case ScriptedEvent::Kind::Release:
+            std::snprintf(buf, sizeof buf, "%d release %s", e.frame, KeyName(e.key));
+            break;
     }
     return buf;
 }
@@ -134,6 +142,15 @@ void ScriptedInput::Sample(int frame, InputState& state) {
             case ScriptedEvent::Kind::Key:
                 state.keysDown.push_back(e.key);
                 break;
+            case ScriptedEvent::Kind::Press:
+                state.keysDown.push_back(e.key);
+                if (std::find(state.keysHeld.begin(), state.keysHeld.end(), e.key) == state.keysHeld.end())
+                    state.keysHeld.push_back(e.key);
+                break;
+            case ScriptedEvent::Kind::Release:
+                state.keysHeld.erase(std::remove(state.keysHeld.begin(), state.keysHeld.end(), e.key),
+                                     state.keysHeld.end());
+                break;
         }
     }
 }
@@ -144,8 +161,10 @@ bool InputRecorder::Open(const std::string& path) {
     Close();
     if (!_file.Open(path)) return false;
     _file.Write(
-        "# LoopBurst input recording: FRAME down X Y | FRAME move X Y | FRAME up [X Y] | FRAME key NAME\n");
+        "# LoopBurst input recording: FRAME down X Y | FRAME move X Y | FRAME up [X Y] | FRAME key NAME |"
+        " FRAME press NAME | FRAME release NAME\n");
     _down = false;
+    _held.clear();
     _position = {};
     return true;
 }
@@ -175,13 +194,24 @@ void InputRecorder::Sample(int frame, InputState& state) {
     else if (state.pointerDown && moved)
         write(ScriptedEvent::Kind::Move, true);
     // Where the pointer hovers while up matters to nothing in the game; the next press carries it.
-    for (KeyCode k : state.keysDown) {
+    auto held = [](const std::vector<KeyCode>& keys, KeyCode k) {
+        return std::find(keys.begin(), keys.end(), k) != keys.end();
+    };
+    auto writeKey = [&](ScriptedEvent::Kind kind, KeyCode k) {
         ScriptedEvent e;
         e.frame = frame;
-        e.kind = ScriptedEvent::Kind::Key;
+        e.kind = kind;
         e.key = k;
         Line(e);
-    }
+    };
+    // Releases first: a key let go and pressed again between two frames comes out as up, then down.
+    for (KeyCode k : _held)
+        if (!held(state.keysHeld, k)) writeKey(ScriptedEvent::Kind::Release, k);
+    for (KeyCode k : state.keysDown)
+        writeKey(held(state.keysHeld, k) && !held(_held, k) ? ScriptedEvent::Kind::Press
+                                                            : ScriptedEvent::Kind::Key,
+                 k);
+    _held = state.keysHeld;
     _down = state.pointerDown;
     _position = state.pointer;
 }

@@ -3,7 +3,10 @@
 //   FRAME down X Y     pointer goes down at (X, Y)
 //   FRAME move X Y     pointer moves to (X, Y), held or not
 //   FRAME up [X Y]     pointer goes up (moving to (X, Y) first when given)
-//   FRAME key NAME     a key goes down (names of KeyName: escape, backspace, return, space, ...)
+//   FRAME key NAME     a key is tapped: down in this frame, not held (names of KeyName: escape, backspace,
+//                      return, space, left, ..., pad_a, pad_b, pad_start, pad_up, ...)
+//   FRAME press NAME   a key goes down and stays held
+//   FRAME release NAME a held key goes up
 // FRAME is the 1-based frame whose input the event is. Coordinates are game-screen pixels, origin
 // bottom-left. Events of one frame apply in file order; a press and its release need different frames
 // (the frame would only ever see the last state, so the press would be lost).
@@ -14,7 +17,7 @@
 #include "platform/io/OutputFile.h"
 
 struct ScriptedEvent {
-    enum class Kind { Down, Move, Up, Key };
+    enum class Kind { Down, Move, Up, Key, Press, Release };
     int frame = 0;
     Kind kind = Kind::Move;
     bool hasPosition = false;
@@ -64,6 +67,7 @@ public:
 private:
     void Line(const ScriptedEvent& e);
     OutputFile _file;
+    std::vector<KeyCode> _held;
     bool _down = false;
     Vector3 _position{};
 };

@@ -1,5 +1,7 @@
 #include "platform/input/SdlInput.h"
 
+#include <algorithm>
+
 KeyCode SdlInput::MapKey(SDL_Keycode key) {
     switch (key) {
         case SDLK_BACKSPACE:
@@ -27,6 +29,45 @@ KeyCode SdlInput::MapKey(SDL_Keycode key) {
         default:
             return KeyCode::None;
     }
+}
+
+KeyCode SdlInput::MapButton(SDL_GameControllerButton button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return KeyCode::PadA;
+        case SDL_CONTROLLER_BUTTON_B:
+            return KeyCode::PadB;
+        case SDL_CONTROLLER_BUTTON_START:
+            return KeyCode::PadStart;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return KeyCode::PadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return KeyCode::PadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return KeyCode::PadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return KeyCode::PadRight;
+        default:
+            return KeyCode::None;
+    }
+}
+
+void SdlInput::KeyDown(KeyCode k) {
+    if (k == KeyCode::None) return;
+    _keys.push_back(k);
+    if (std::find(_held.begin(), _held.end(), k) == _held.end()) _held.push_back(k);
+    _heldChanged = true;
+}
+
+void SdlInput::KeyUp(KeyCode k) {
+    if (k == KeyCode::None) return;
+    _held.erase(std::remove(_held.begin(), _held.end(), k), _held.end());
+    _heldChanged = true;
+}
+
+void SdlInput::CloseControllers() {
+    for (SDL_GameController* c : _controllers) SDL_GameControllerClose(c);
+    _controllers.clear();
 }
 
 void SdlInput::Press(Vector2 p) {
@@ -81,14 +122,45 @@ void SdlInput::HandleEvent(const SDL_Event& e, const Letterbox& lb, Vector2 ppp,
             }
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat)
-                if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) _keys.push_back(k);
+            if (!e.key.repeat) KeyDown(MapKey(e.key.keysym.sym));
+            break;
+        case SDL_KEYUP:
+            KeyUp(MapKey(e.key.keysym.sym));
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+                if (std::find(_controllers.begin(), _controllers.end(), c) == _controllers.end())
+                    _controllers.push_back(c);
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = _controllers.begin(); it != _controllers.end(); ++it) {
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != e.cdevice.which) continue;
+                SDL_GameControllerClose(*it);
+                _controllers.erase(it);
+                // A button held on a controller that was pulled out must not stay held.
+                for (KeyCode k : {KeyCode::PadA, KeyCode::PadB, KeyCode::PadStart, KeyCode::PadUp,
+                                  KeyCode::PadDown, KeyCode::PadLeft, KeyCode::PadRight})
+                    KeyUp(k);
+                break;
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            KeyDown(MapButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)));
+            break;
+        case SDL_CONTROLLERBUTTONUP:
+            KeyUp(MapButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)));
             break;
         case SDL_WINDOWEVENT:
             // A press the window never saw end (focus lost mid-drag) must not stay held.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && _down) {
                 _fingerActive = false;
                 Release(_position);
+            }
+            // Nor a key whose release went to another window.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !_held.empty()) {
+                _held.clear();
+                _heldChanged = true;
             }
             break;
         default:
@@ -113,4 +185,6 @@ void SdlInput::Sample(int, InputState& state) {
     _pressedSinceSample = false;
     for (KeyCode k : _keys) state.keysDown.push_back(k);
     _keys.clear();
+    if (_heldChanged) state.keysHeld = _held;
+    _heldChanged = false;
 }

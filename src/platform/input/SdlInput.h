@@ -2,7 +2,8 @@
 // The window's mouse, first touch and keys as an input source. Events are collected between frames and
 // handed over at the next sample; a press released before the next frame is still seen: down in that
 // frame, up in the one after. Positions are mapped from window points through the letterbox to game
-// Screen pixels (origin bottom-left).
+// Screen pixels (origin bottom-left). Game controllers come and go while the game runs (hot-plug): each
+// one is opened when it arrives and closed when it leaves, and their buttons are the Pad keys.
 #include <SDL.h>
 
 #include <vector>
@@ -17,11 +18,17 @@ public:
     void HandleEvent(const SDL_Event& e, const Letterbox& lb, Vector2 pixelsPerPoint, Vector2 outputSize);
     void Sample(int frame, InputState& state) override;
     static KeyCode MapKey(SDL_Keycode key);
+    static KeyCode MapButton(SDL_GameControllerButton button);
+    // Closes every open controller (end of the run).
+    void CloseControllers();
+    int controllerCount() const { return static_cast<int>(_controllers.size()); }
 
 private:
     void Press(Vector2 p);
     void Move(Vector2 p);
     void Release(Vector2 p);
+    void KeyDown(KeyCode k);
+    void KeyUp(KeyCode k);
 
     bool _down = false;
     bool _pressedSinceSample = false;
@@ -31,4 +38,7 @@ private:
     SDL_FingerID _finger = 0;
     bool _fingerActive = false;
     std::vector<KeyCode> _keys;
+    std::vector<KeyCode> _held;
+    bool _heldChanged = false;
+    std::vector<SDL_GameController*> _controllers;
 };

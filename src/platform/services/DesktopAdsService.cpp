@@ -235,6 +235,7 @@ void DesktopAdsService::StepFullScreen(Ad& ad, float dt) {
         }
     }
     bool close = PlaceholdersHidden() || Input::GetKeyDown(KeyCode::Backspace) ||
+                 Input::GetKeyDown(KeyCode::PadB) ||
                  (Input::GetMouseButtonDown(0) && CloseButtonRect().Contains(Input::mousePosition()));
     if (!close) return;
     ad.showing = false;

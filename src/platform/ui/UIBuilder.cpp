@@ -10,6 +10,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UIButtonEffect.h"
 
 namespace UIBuilder {
@@ -131,6 +132,29 @@ Slider* CreateSlider(Transform* parent, const std::string& name, Vector2 anchor,
     s->handleRect = handleRt;
     s->UpdateVisuals();
     return s;
+}
+
+Toggle* CreateToggle(Transform* parent, const std::string& name, Vector2 anchor, Vector2 position,
+                     Vector2 size, Color on) {
+    Image* track = CreateImage(parent, name, anchor, position, size, UIStyle::Track, size.y * 0.5f);
+    GameObject* o = track->gameObject();
+    // The knob's centre travels between the two round ends of the track.
+    const float knob = size.y - 12.0f;
+    RectTransform* area =
+        CreateStretched(o->transform(), "Knob Area", size.y * 0.5f, 0.0f, size.y * 0.5f, 0.0f);
+    RectTransform* knobRt = CreateRect(area->transform(), "Knob", {0.0f, 0.5f}, {0.0f, 0.0f}, {knob, knob});
+    knobRt->pivot = {0.5f, 0.5f};
+    auto* knobImg = knobRt->gameObject()->AddComponent<Image>();
+    knobImg->color = UIStyle::TextLight;
+    knobImg->cornerRadius = knob * 0.5f;
+    knobImg->raycastTarget = false;
+    auto* t = o->AddComponent<Toggle>();
+    t->trackImage = track;
+    t->knobRect = knobRt;
+    t->onColor = on;
+    t->offColor = UIStyle::Track;
+    t->UpdateVisuals();
+    return t;
 }
 
 }  // namespace UIBuilder

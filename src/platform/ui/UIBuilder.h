@@ -13,6 +13,7 @@ class Image;
 class RectTransform;
 class Slider;
 class Text;
+class Toggle;
 class Transform;
 
 namespace UIStyle {
@@ -56,4 +57,8 @@ Button* CreateButton(Transform* parent, const std::string& name, const std::stri
 // Area/Handle").
 Slider* CreateSlider(Transform* parent, const std::string& name, Vector2 anchor, Vector2 position,
                      Vector2 size, Color fill = UIStyle::Secondary);
+// An on/off switch: a rounded track (the toggle's own object, coloured by the state) with a round knob
+// (child "Knob Area/Knob") that rides to the right end when on.
+Toggle* CreateToggle(Transform* parent, const std::string& name, Vector2 anchor, Vector2 position,
+                     Vector2 size, Color on = UIStyle::Secondary);
 }  // namespace UIBuilder

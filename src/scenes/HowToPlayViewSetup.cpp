@@ -1,0 +1,152 @@
+#include "scenes/HowToPlayViewSetup.h"
+
+#include "effects/GeneratedArt.h"
+#include "pieces/PatternSymbol.h"
+#include "pieces/PuzzlePiecePrefab.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIBuilder.h"
+#include "platform/ui/UIElement.h"
+#include "rules/PuzzleConst.h"
+#include "services/TextTable.h"
+#include "shell/HowToPlayView.h"
+#include "shell/RatePromptDialog.h"
+
+namespace {
+constexpr Vector2 Mid{0.5f, 0.5f};
+constexpr float CardWidth = 680.0f;
+constexpr float ItemTop = -128.0f;
+constexpr float ItemStep = 146.0f;
+constexpr float PictureWidth = 190.0f;
+constexpr float LineWidth = 420.0f;
+constexpr float LineFontSize = 27.0f;
+constexpr float TileSize = 36.0f;
+
+Image* Quiet(Image* image) {
+    image->raycastTarget = false;
+    return image;
+}
+
+struct Picture {
+    Transform* root;
+    HowToPlayView::Parts* parts;
+    int* symbolCount;
+
+    // A block of `pattern` at `at` (from the picture's centre), with its symbol over it.
+    Image* Tile(Vector2 at, int pattern, float size = TileSize, float alpha = 1.0f) {
+        Color c = PuzzleConst::PatternColors[pattern];
+        c.a = alpha;
+        Image* tile = Quiet(UIBuilder::CreateImage(root, "Tile", Mid, at, {size, size}, c, size * 0.2f));
+        if (*symbolCount < static_cast<int>(parts->symbols.size())) {
+            Image* symbol = Quiet(UIBuilder::CreateImage(tile->transform(), "Symbol", Mid, {0.0f, 0.0f},
+                                                         {size * 0.62f, size * 0.62f}, Color::white()));
+            symbol->SetSprite(PatternSymbol::ForPattern(pattern));
+            parts->symbols[static_cast<size_t>((*symbolCount)++)] = symbol;
+        }
+        return tile;
+    }
+    Text* Glyph(Vector2 at, const char* text, float size, Color color = UIStyle::TextLight) {
+        Text* t =
+            UIBuilder::CreateText(root, "Glyph", text, Mid, at, {PictureWidth, size + 8.0f}, size, color);
+        t->bold = true;
+        return t;
+    }
+    Image* Sprite(Vector2 at, Vector2 size, const ::Sprite* sprite, Color tint = Color::white()) {
+        Image* image = Quiet(UIBuilder::CreateImage(root, "Art", Mid, at, size, tint));
+        image->SetSprite(sprite);
+        return image;
+    }
+};
+
+// The six pictures, in the order of the lines.
+void DrawSlide(Picture& p) {
+    const int row[4] = {0, 1, 2, 3};
+    for (int i = 0; i < 4; ++i) p.Tile({-54.0f + 40.0f * static_cast<float>(i) + 14.0f, -10.0f}, row[i]);
+    p.Glyph({0.0f, 34.0f}, "→", 40.0f, UIStyle::Primary);
+}
+void DrawWrap(Picture& p) {
+    // The last block of the row shows again at the front, pale, as the drag wraps round.
+    p.Tile({-66.0f, -6.0f}, 3, TileSize, 0.45f);
+    const int row[4] = {0, 1, 2, 3};
+    for (int i = 0; i < 4; ++i) p.Tile({-26.0f + 40.0f * static_cast<float>(i), -6.0f}, row[i]);
+    p.Glyph({0.0f, 38.0f}, "↺", 40.0f, UIStyle::Secondary);
+}
+void DrawGroups(Picture& p) {
+    for (int i = 0; i < 3; ++i) p.Tile({-60.0f + 40.0f * static_cast<float>(i), 0.0f}, 4);
+    p.Tile({60.0f, 0.0f}, 5);
+    p.Sprite({-20.0f, 0.0f}, {150.0f, 110.0f}, GeneratedArt::ImpactSprite());
+}
+void DrawBombs(Picture& p) {
+    const int grid[9] = {1, 2, 5, 0, 3, 4, 2, 1, 0};
+    for (int i = 0; i < 9; ++i)
+        p.Tile({static_cast<float>(i % 3 - 1) * 32.0f, static_cast<float>(1 - i / 3) * 32.0f}, grid[i],
+               28.0f);
+    p.Sprite({0.0f, 0.0f}, {44.0f, 44.0f}, PuzzleBombMarkSprite());
+    p.Sprite({0.0f, 0.0f}, {140.0f, 120.0f}, GeneratedArt::BomberSprite(), Color{1.0f, 1.0f, 1.0f, 0.3f});
+}
+void DrawBonus(Picture& p) {
+    Quiet(
+        UIBuilder::CreateImage(p.root, "Track", Mid, {0.0f, -20.0f}, {170.0f, 20.0f}, UIStyle::Track, 10.0f));
+    Quiet(UIBuilder::CreateImage(p.root, "Gage", {0.5f, 0.5f}, {-30.0f, -20.0f}, {110.0f, 20.0f},
+                                 UIStyle::Primary, 10.0f));
+    Quiet(UIBuilder::CreateImage(p.root, "Pill", Mid, {30.0f, 22.0f}, {100.0f, 46.0f}, UIStyle::Primary,
+                                 23.0f));
+    p.Glyph({30.0f, 22.0f}, "+1.5", 32.0f);
+}
+void DrawSpeed(Picture& p) {
+    p.Glyph({-20.0f, 0.0f}, "x 1.50", 40.0f, UIStyle::Secondary);
+    p.Glyph({66.0f, 4.0f}, "↑", 44.0f, UIStyle::Primary);
+}
+}  // namespace
+
+HowToPlayView* HowToPlayViewSetup::Create(Transform* canvas) {
+    SceneManager::BeginBatch();
+    GameObject* viewObj = GameObject::Create("HowToPlayView", canvas);
+    viewObj->AddComponent<RectTransform>()->Stretch();
+    auto* view = viewObj->AddComponent<HowToPlayView>();
+
+    RectTransform* panel = UIBuilder::CreateStretched(canvas, "HowToPlayPanel");
+    panel->gameObject()->AddComponent<UIElement>(HowToPlayView::ElementCategory, HowToPlayView::ElementName);
+    // Dims the menu behind and takes every press that misses the card.
+    UIBuilder::CreateImage(panel->transform(), "Backdrop", Mid, {0.0f, 0.0f}, {4000.0f, 4000.0f},
+                           Color{0.02f, 0.03f, 0.08f, 0.72f});
+    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", Mid, {0.0f, 10.0f}, {CardWidth, 1180.0f},
+                                         UIStyle::Panel, 36.0f);
+    Transform* c = card->transform();
+    UIBuilder::CreateText(c, "Title", TextTable::Get(TextId::HowToTitle), {0.5f, 1.0f}, {0.0f, -24.0f},
+                          {620.0f, 90.0f}, 60.0f)
+        ->bold = true;
+
+    HowToPlayView::Parts parts;
+    int symbolCount = 0;
+    const TextId lines[HowToPlayView::ItemCount] = {TextId::HowToSlide,  TextId::HowToWrap,
+                                                    TextId::HowToGroups, TextId::HowToBombs,
+                                                    TextId::HowToBonus,  TextId::HowToSpeed};
+    void (*const pictures[HowToPlayView::ItemCount])(Picture&) = {DrawSlide, DrawWrap,  DrawGroups,
+                                                                  DrawBombs, DrawBonus, DrawSpeed};
+    for (int i = 0; i < HowToPlayView::ItemCount; ++i) {
+        const float y = ItemTop - ItemStep * static_cast<float>(i);
+        RectTransform* well =
+            UIBuilder::CreateRect(c, "Picture", {0.0f, 1.0f}, {24.0f, y}, {PictureWidth, 128.0f});
+        Quiet(UIBuilder::CreateImage(well->transform(), "Well", Mid, {0.0f, 0.0f}, {PictureWidth, 128.0f},
+                                     Color{UIStyle::Track.r, UIStyle::Track.g, UIStyle::Track.b, 0.7f},
+                                     22.0f));
+        Picture picture{well->transform(), &parts, &symbolCount};
+        pictures[i](picture);
+        Text* line = UIBuilder::CreateText(
+            c, "Line", RatePromptDialog::WrapText(TextTable::Get(lines[i]), LineWidth, LineFontSize),
+            {0.0f, 1.0f}, {PictureWidth + 48.0f, y}, {LineWidth, 128.0f}, LineFontSize, UIStyle::TextLight,
+            TextAlign::MiddleLeft);
+        parts.lines[static_cast<size_t>(i)] = line;
+    }
+    parts.buttonClose =
+        UIBuilder::CreateButton(c, "ButtonHowToClose", TextTable::Get(TextId::HowToClose), {0.5f, 0.0f},
+                                {0.0f, 36.0f}, {380.0f, 104.0f}, UIStyle::Primary, 44.0f);
+    view->SetParts(parts);
+    SceneManager::EndBatch();
+    return view;
+}

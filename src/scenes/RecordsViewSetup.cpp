@@ -1,0 +1,100 @@
+#include "scenes/RecordsViewSetup.h"
+
+#include <string>
+
+#include "game/RecordBook.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIBuilder.h"
+#include "platform/ui/UIElement.h"
+#include "services/TextTable.h"
+#include "shell/RecordsView.h"
+
+namespace {
+constexpr float CardWidth = 660.0f;
+constexpr float RowTop = -186.0f;
+constexpr float RowStep = 50.0f;
+constexpr float RowHeight = 46.0f;
+
+struct Column {
+    float x, width;
+    TextAlign align;
+};
+// Rank, score, date, best combo, bombs; x from the card's left edge.
+constexpr Column Columns[5] = {{20.0f, 50.0f, TextAlign::MiddleRight},
+                               {80.0f, 160.0f, TextAlign::MiddleRight},
+                               {262.0f, 172.0f, TextAlign::MiddleCenter},
+                               {440.0f, 100.0f, TextAlign::MiddleCenter},
+                               {545.0f, 100.0f, TextAlign::MiddleCenter}};
+
+Text* Cell(Transform* card, const char* name, const std::string& text, int column, float y, float fontSize,
+           Color color) {
+    const Column& c = Columns[column];
+    return UIBuilder::CreateText(card, name, text, {0.0f, 1.0f}, {c.x, y}, {c.width, RowHeight}, fontSize,
+                                 color, c.align);
+}
+}  // namespace
+
+RecordsView* RecordsViewSetup::Create(Transform* canvas) {
+    SceneManager::BeginBatch();
+    GameObject* viewObj = GameObject::Create("RecordsView", canvas);
+    viewObj->AddComponent<RectTransform>()->Stretch();
+    auto* view = viewObj->AddComponent<RecordsView>();
+
+    RectTransform* panel = UIBuilder::CreateStretched(canvas, "RecordsPanel");
+    panel->gameObject()->AddComponent<UIElement>(RecordsView::ElementCategory, RecordsView::ElementName);
+    const Vector2 mid{0.5f, 0.5f};
+    // Dims the menu behind and takes every press that misses the card.
+    UIBuilder::CreateImage(panel->transform(), "Backdrop", mid, {0.0f, 0.0f}, {4000.0f, 4000.0f},
+                           Color{0.02f, 0.03f, 0.08f, 0.72f});
+    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", mid, {0.0f, 20.0f}, {CardWidth, 1000.0f},
+                                         UIStyle::Panel, 36.0f);
+    Transform* c = card->transform();
+    UIBuilder::CreateText(c, "Title", TextTable::Get(TextId::RecordsTitle), {0.5f, 1.0f}, {0.0f, -30.0f},
+                          {600.0f, 90.0f}, 64.0f)
+        ->bold = true;
+    const float headerY = -132.0f;
+    Cell(c, "HeadScore", TextTable::Get(TextId::RecordsScore), 1, headerY, 26.0f, UIStyle::TextMuted)->bold =
+        true;
+    Cell(c, "HeadDate", TextTable::Get(TextId::RecordsDate), 2, headerY, 26.0f, UIStyle::TextMuted)->bold =
+        true;
+    Cell(c, "HeadCombo", TextTable::Get(TextId::RecordsCombo), 3, headerY, 22.0f, UIStyle::TextMuted)->bold =
+        true;
+    Cell(c, "HeadBombs", TextTable::Get(TextId::RecordsBombs), 4, headerY, 22.0f, UIStyle::TextMuted)->bold =
+        true;
+
+    RecordsView::Parts parts;
+    for (int i = 0; i < RecordBook::MaxBest; ++i) {
+        const float y = RowTop - RowStep * static_cast<float>(i);
+        // Every other row on a faint band, so a line reads across.
+        if (i % 2 == 0)
+            UIBuilder::CreateImage(c, "Band", {0.5f, 1.0f}, {0.0f, y + 2.0f},
+                                   {CardWidth - 40.0f, RowHeight + 4.0f}, Color{1.0f, 1.0f, 1.0f, 0.05f},
+                                   10.0f)
+                ->raycastTarget = false;
+        RecordsView::Row& row = parts.rows[static_cast<size_t>(i)];
+        const Color first = i == 0 ? UIStyle::Primary : UIStyle::TextLight;
+        row.rank = Cell(c, "Rank", "", 0, y, 30.0f, UIStyle::TextMuted);
+        row.score = Cell(c, "Score", "", 1, y, 36.0f, first);
+        row.score->bold = true;
+        row.date = Cell(c, "Date", "", 2, y, 28.0f, UIStyle::TextLight);
+        row.combo = Cell(c, "Combo", "", 3, y, 30.0f, UIStyle::TextLight);
+        row.bombs = Cell(c, "Bombs", "", 4, y, 30.0f, UIStyle::TextLight);
+    }
+    parts.textEmpty = UIBuilder::CreateText(c, "Empty", TextTable::Get(TextId::RecordsEmpty), {0.5f, 1.0f},
+                                            {0.0f, -300.0f}, {600.0f, 60.0f}, 34.0f, UIStyle::TextMuted);
+    parts.textPlayed = UIBuilder::CreateText(c, "Played", "", {0.5f, 1.0f}, {0.0f, -700.0f}, {600.0f, 48.0f},
+                                             34.0f, UIStyle::TextLight);
+    parts.textTotal = UIBuilder::CreateText(c, "Total", "", {0.5f, 1.0f}, {0.0f, -752.0f}, {600.0f, 48.0f},
+                                            34.0f, UIStyle::TextLight);
+    parts.buttonBack =
+        UIBuilder::CreateButton(c, "ButtonBack", TextTable::Get(TextId::RecordsBack), {0.5f, 0.0f},
+                                {0.0f, 44.0f}, {380.0f, 104.0f}, UIStyle::Secondary, 44.0f);
+    view->SetParts(parts);
+    SceneManager::EndBatch();
+    return view;
+}

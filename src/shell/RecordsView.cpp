@@ -1,0 +1,65 @@
+#include "shell/RecordsView.h"
+
+#include <string>
+
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIElementManager.h"
+#include "services/SimpleSoundManager.h"
+#include "services/TextTable.h"
+#include "services/UISafeControl.h"
+
+void RecordsView::Awake() {
+    ViewBehaviour::Awake();
+    if (_parts.buttonBack) _parts.buttonBack->AddOnClick([this] { OnButtonClick(Tag::ButtonBack); });
+}
+
+void RecordsView::OnShow() {
+    Refresh();
+    UIElementManager::Show(ElementName, ElementCategory);
+    UISafeControl::SetButtonEnable(_parts.buttonBack, true);
+}
+
+void RecordsView::OnHide() {
+    UIElementManager::Hide(ElementName, ElementCategory);
+    UISafeControl::SetButtonEnable(_parts.buttonBack, false);
+}
+
+void RecordsView::Refresh() {
+    const RecordBook& book = RecordBook::Instance();
+    for (int i = 0; i < RecordBook::MaxBest; ++i) {
+        const Row& row = _parts.rows[static_cast<size_t>(i)];
+        const bool kept = i < book.Count();
+        auto set = [](Text* t, const std::string& s) {
+            if (t) t->SetText(s);
+        };
+        if (!kept) {
+            for (Text* t : {row.rank, row.score, row.date, row.combo, row.bombs}) set(t, "");
+            continue;
+        }
+        const RoundRecord& r = book.Best(i);
+        set(row.rank, std::to_string(i + 1));
+        set(row.score, std::to_string(r.score));
+        set(row.date, RecordBook::FormatDate(r.date));
+        set(row.combo, std::to_string(r.bestCombo));
+        set(row.bombs, std::to_string(r.bombs));
+    }
+    if (_parts.textEmpty) _parts.textEmpty->gameObject()->SetActive(book.Count() == 0);
+    if (_parts.textPlayed)
+        _parts.textPlayed->SetText(
+            TextTable::Format(TextId::RecordsPlayed, std::to_string(book.RoundsPlayed())));
+    if (_parts.textTotal)
+        _parts.textTotal->SetText(TextTable::Format(TextId::RecordsTotal, std::to_string(book.TotalScore())));
+}
+
+bool RecordsView::OnBackButtonPressed() {
+    OnButtonClick(Tag::ButtonBack);
+    return true;
+}
+
+void RecordsView::OnButtonClick(Tag tag) {
+    if (tag != Tag::ButtonBack || !_listener) return;
+    _listener->OnButtonClickBack();
+    if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(SeId::Decide, 1.0f);
+}
