@@ -45,7 +45,7 @@ async function drag(page, from, to) {
   await new Promise((r) => setTimeout(r, 150));
 }
 
-test('a phone goes from the logo to the title, offers no quit, starts a round with a tap and slides lines by touch', async () => {
+test('a phone goes from the logo to the title, offers no quit, starts a round with taps and slides lines by touch', async () => {
   const browser = await launch();
   try {
     const page = await phonePage(browser);
@@ -63,6 +63,11 @@ test('a phone goes from the logo to the title, offers no quit, starts a round wi
     assert.equal((await traceOf(page)).filter((l) => l.event === 'quit_dialog').length, 0);
     const start = await centreOf(page, 'ButtonStart');
     await page.touchscreen.tap(start.x, start.y);
+    // Before the first round the title shows how to play; its button goes on to the round.
+    await waitForTrace(page, (l) => l.event === 'view' && l.name === 'HowToPlayView' && l.shown, 'how to play');
+    await new Promise((r) => setTimeout(r, 1000));  // the panel has grown in
+    const play = await centreOf(page, 'ButtonHowToClose');
+    await page.touchscreen.tap(play.x, play.y);
     await waitForTrace(page, (l) => l.event === 'game_state' && l.to === 'Play', 'the round to start', 20000);
 
     // Rows and columns across the middle of the screen, where the board is: every drag that lands on a
