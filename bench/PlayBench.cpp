@@ -31,6 +31,7 @@ public:
     explicit Session(uint32_t seed) : _bot(seed) {
         Engine::Reset();
         Application::SetHeadless(true);
+        Application::SetDrawing(false);  // as the program runs headless without screenshots
         Random::InitState(seed);
         Input::AddSource(&_bot);
         SceneManager::Register(BoardScene::Name, BoardScene::Setup);

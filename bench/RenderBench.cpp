@@ -2,20 +2,20 @@
 //   RenderBusyFrame    one software-rendered 750 x 1334 frame of a round in play (board, HUD, effects);
 //                      x_clear is its time over a plain clear-and-present of the same surface
 //   ClearAndPresent    that clear-and-present alone
+//   WindowBusyFrame    the same frame in an OpenGL window, over a clear-and-present of it (needs a display:
+//                      xvfb-run -a build/lb_bench --benchmark_filter=Window)
 //   StartupToFirstFrame  the program from exec to its first drawn frame written out (headless, one frame
 //                      with a screenshot) and its exit
 //   RoundPeakMemory    peak resident memory (getrusage maxrss) of a headless program that plays one whole
-//                      round with the bot
+//                      round with the bot; x_bare is that over a bare SDL program's
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "game/AutoPlayer.h"
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
@@ -61,99 +61,135 @@ void ClearAndPresent(benchmark::State& state) {
 }
 BENCHMARK(ClearAndPresent)->Unit(benchmark::kMicrosecond);
 
-void RenderBusyFrame(benchmark::State& state) {
-    // The game scene with its start-up managers, as `--scene Game` opens it, ten seconds into a round the
-    // bot plays, so pieces slide and break and effects fly.
-    Engine::Reset();
-    SceneManager::Reset(true);
-    Application::SetHeadless(true);
-    Screen::SetSize(Width, Height);
-    Random::InitState(5);
-    AutoPlayer bot(5);
-    Input::AddSource(&bot);
-    SceneManager::Register(Initialize::INITIALIZE_SCENE_NAME, InitializeScene::Setup);
-    SceneManager::Register(GameSceneSetup::Name, GameSceneSetup::Setup);
-    SceneManager::LoadScene(GameSceneSetup::Name);
-    Initialize::RuntimeInitializeApplication();
-    for (int i = 0; i < 60 * 10; ++i) Engine::Frame(Dt);
-    {
-        OffscreenRenderer r(Width, Height);
-        if (!r.ok()) {
-            state.SkipWithError("no software renderer");
-        } else {
-            SecondsOf(r, 5, true);  // glyphs and textures go up once
-            double clear = SecondsOf(r, 200, false);
-            for (auto _ : state) {
-                r.system().Render();
-                SDL_RenderPresent(r.system().renderer());
-                SDL_RenderFlush(r.system().renderer());
-            }
-            double busy = SecondsOf(r, 50, true);
-            state.counters["x_clear"] = clear > 0.0 ? busy / clear : 0.0;
-            state.counters["frame_ms"] = busy * 1000.0;
-        }
+// The game scene with its start-up managers, as `--scene Game` opens it, ten seconds into a round the bot
+// plays, so pieces slide and break and effects fly.
+class BusyRound {
+public:
+    BusyRound() : _bot(5) {
+        Engine::Reset();
+        SceneManager::Reset(true);
+        Application::SetHeadless(true);
+        Screen::SetSize(Width, Height);
+        Random::InitState(5);
+        Input::AddSource(&_bot);
+        SceneManager::Register(Initialize::INITIALIZE_SCENE_NAME, InitializeScene::Setup);
+        SceneManager::Register(GameSceneSetup::Name, GameSceneSetup::Setup);
+        SceneManager::LoadScene(GameSceneSetup::Name);
+        Initialize::RuntimeInitializeApplication();
+        for (int i = 0; i < 60 * 10; ++i) Engine::Frame(Dt);
     }
-    Engine::Reset();
-    SceneManager::Reset(true);
+    ~BusyRound() {
+        Engine::Reset();
+        SceneManager::Reset(true);
+    }
+
+private:
+    AutoPlayer _bot;
+};
+
+void RenderBusyFrame(benchmark::State& state) {
+    BusyRound round;
+    OffscreenRenderer r(Width, Height);
+    if (!r.ok()) return state.SkipWithError("no software renderer");
+    SecondsOf(r, 5, true);  // glyphs and textures go up once
+    double clear = SecondsOf(r, 200, false);
+    for (auto _ : state) {
+        r.system().Render();
+        SDL_RenderPresent(r.system().renderer());
+        SDL_RenderFlush(r.system().renderer());
+    }
+    double busy = SecondsOf(r, 50, true);
+    state.counters["x_clear"] = clear > 0.0 ? busy / clear : 0.0;
+    state.counters["frame_ms"] = busy * 1000.0;
 }
 BENCHMARK(RenderBusyFrame)->Unit(benchmark::kMillisecond);
 
-// Runs the program and waits; returns its wall time and fills `maxrssKb`.
-double RunProgram(const std::vector<std::string>& args, long& maxrssKb, bool& ok) {
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+// The same frame in a window through OpenGL, against a clear-and-present of that window. Each frame is
+// waited for (one pixel read back) before it is presented, so queued work cannot hide in the next one.
+void WindowBusyFrame(benchmark::State& state) {
+    if (!bench::HaveDisplay()) return state.SkipWithError("no display: run under xvfb-run -a");
+    BusyRound round;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError("no video");
+    SDL_Window* window = SDL_CreateWindow("lb_bench", 0, 0, Width, Height, SDL_WINDOW_OPENGL);
+    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_RendererInfo info{};
+    if (sdl) SDL_GetRendererInfo(sdl, &info);
+    if (!sdl || std::string(info.name) != "opengl") {
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return state.SkipWithError("no OpenGL renderer");
     }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    maxrssKb = usage.ru_maxrss;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    {
+        RenderSystem system(sdl);
+        auto frame = [&](bool busy) {
+            if (busy) {
+                system.Render();
+            } else {
+                SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+                SDL_RenderClear(sdl);
+            }
+            SDL_Rect one{0, 0, 1, 1};
+            uint32_t pixel = 0;
+            SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+            SDL_RenderPresent(sdl);
+        };
+        auto seconds = [&](int n, bool busy) {
+            auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < n; ++i) frame(busy);
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / n;
+        };
+        seconds(5, true);
+        const double clear = seconds(100, false);
+        for (auto _ : state) frame(true);
+        const double busy = seconds(50, true);
+        state.counters["x_clear"] = clear > 0.0 ? busy / clear : 0.0;
+        state.counters["frame_ms"] = busy * 1000.0;
+        state.counters["clear_ms"] = clear * 1000.0;
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-
-std::string TempDir() {
-    const char* t = std::getenv("TMPDIR");
-    return std::string(t && *t ? t : "/tmp") + "/lb_bench_" + std::to_string(getpid());
-}
+BENCHMARK(WindowBusyFrame)->Unit(benchmark::kMillisecond);
 
 void StartupToFirstFrame(benchmark::State& state) {
-    const std::string dir = TempDir();
-    long rss = 0;
+    const std::string dir = bench::TempDir();
     for (auto _ : state) {
-        bool ok = false;
-        double s = RunProgram({LB_PROGRAM, "--headless", "--frames", "1", "--data-dir", dir, "--size",
-                               "750x1334", "--screenshot", dir + "/first.png@1"},
-                              rss, ok);
-        if (!ok) {
+        bench::RunResult r = bench::Run({LB_PROGRAM, "--headless", "--frames", "1", "--data-dir", dir,
+                                         "--size", "750x1334", "--screenshot", dir + "/first.png@1"});
+        if (!r.ok) {
             state.SkipWithError("the program failed");
             break;
         }
-        state.SetIterationTime(s);
+        state.SetIterationTime(r.wallSeconds);
     }
     std::remove((dir + "/first.png").c_str());
 }
 BENCHMARK(StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void RoundPeakMemory(benchmark::State& state) {
-    const std::string dir = TempDir();
-    long rss = 0;
+    const std::string dir = bench::TempDir();
+    std::vector<double> round, bare;
     for (auto _ : state) {
-        bool ok = false;
-        // The bot's rounds run long (its combos buy time): 40000 frames hold the first round and its result.
-        RunProgram({LB_PROGRAM, "--headless", "--bot", "--seed", "3", "--scene", "Game", "--frames", "40000",
-                    "--data-dir", dir, "--trace", dir + "/round.jsonl"},
-                   rss, ok);
-        if (!ok) state.SkipWithError("the program failed");
+        for (int i = 0; i < 5; ++i) {
+            // The bot's rounds run long (its combos buy time): 40000 frames hold the first round and its
+            // result.
+            const double r = bench::PeakMemoryMb(
+                LB_PEAK_MEMORY, dir,
+                {LB_PROGRAM, "--headless", "--bot", "--seed", "3", "--scene", "Game", "--frames", "40000",
+                 "--data-dir", dir, "--trace", dir + "/round.jsonl"});
+            const double b =
+                bench::PeakMemoryMb(LB_PEAK_MEMORY, dir, {LB_BARE_SDL}, {{"SDL_VIDEODRIVER", "dummy"}});
+            if (r <= 0.0 || b <= 0.0) return state.SkipWithError("a program failed");
+            round.push_back(r);
+            bare.push_back(b);
+        }
     }
-    state.counters["maxrss_MB"] = static_cast<double>(rss) / 1024.0;
+    state.counters["maxrss_MB"] = bench::Median(round);
+    state.counters["bare_sdl_MB"] = bench::Median(bare);
+    state.counters["x_bare"] = bench::Median(bare) > 0.0 ? bench::Median(round) / bench::Median(bare) : 0.0;
     std::remove((dir + "/round.jsonl").c_str());
 }
 BENCHMARK(RoundPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

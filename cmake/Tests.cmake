@@ -93,9 +93,17 @@ endif()
 file(GLOB LB_BENCH_SOURCES CONFIGURE_DEPENDS bench/*.cpp)
 if(LB_BENCH_SOURCES)
   add_executable(lb_bench ${LB_BENCH_SOURCES})
+  # The program's own allocations are counted by a preloaded probe; a bare SDL program is the baseline of
+  # the memory figures.
+  add_library(lb_alloc_probe SHARED bench/probe/AllocationProbe.cpp)
+  add_executable(lb_bare_sdl bench/probe/BareSdl.cpp)
+  target_link_libraries(lb_bare_sdl PRIVATE PkgConfig::SDL2)
+  add_executable(lb_peak_memory bench/probe/PeakMemory.cpp)
   target_link_libraries(lb_bench PRIVATE lb_all PkgConfig::SDL2 benchmark::benchmark)
-  target_compile_definitions(lb_bench PRIVATE LB_PROGRAM="$<TARGET_FILE:loopburst>")
-  add_dependencies(lb_bench loopburst)
+  target_compile_definitions(lb_bench PRIVATE LB_PROGRAM="$<TARGET_FILE:loopburst>"
+    LB_ALLOC_PROBE="$<TARGET_FILE:lb_alloc_probe>" LB_BARE_SDL="$<TARGET_FILE:lb_bare_sdl>"
+    LB_PEAK_MEMORY="$<TARGET_FILE:lb_peak_memory>")
+  add_dependencies(lb_bench loopburst lb_alloc_probe lb_bare_sdl lb_peak_memory)
 endif()
 
 # The screenshots of docs/screenshots/, made by the program: build/lb_screenshots build/loopburst docs/screenshots

@@ -8,8 +8,10 @@
 
 BoardCommand PointerFeeder::Command(const Puzzle& board) {
     SimpleTouchManager* touch = SimpleTouchManager::Instance();
+    // Pointer up, no press and no drag: whatever the ray would hit, the board does nothing with it.
+    if (!touch || (!touch->IsTrigger() && !touch->IsPush() && !board.IsTouching())) return {};
     Camera* camera = Camera::main();
-    if (!touch || !camera) return {};
+    if (!camera) return {};
     RaycastHit hit;
     if (!Physics::Raycast(camera->ScreenPointToRay(touch->GetPosition()), hit)) return {};
     // The board reads touches in its own coordinates, wherever the scene stands it.

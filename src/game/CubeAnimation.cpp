@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/app/Application.h"
 #include "platform/math/Random.h"
 #include "platform/objects/GameObject.h"
 #include "platform/render/MeshRenderer.h"
@@ -20,6 +21,7 @@ void CubeAnimation::Awake() {
 
 void CubeAnimation::Update() {
     _cycle += Time::deltaTime();
+    if (!Application::drawing()) return;  // bobbing and spinning only show in a picture
     _transform->SetLocalPosition(
         {_offsetPosition.x, _offsetPosition.y + std::sin(_cycle) * 0.5f, _offsetPosition.z});
     _transform->SetEulerAngles({-50.0f * _cycle, 0.0f, -50.0f * _cycle});

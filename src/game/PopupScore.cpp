@@ -3,6 +3,7 @@
 #include <string>
 
 #include "effects/ObjectPool.h"
+#include "platform/app/Application.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/GameObject.h"
 #include "platform/time/Time.h"
@@ -36,5 +37,6 @@ void PopupScore::Update() {
 }
 
 void PopupScore::Place() {
-    if (_rectTransform) _rectTransform->SetScreenPosition({_pos.x, _pos.y});
+    // Where it stands only shows in a picture.
+    if (_rectTransform && Application::drawing()) _rectTransform->SetScreenPosition({_pos.x, _pos.y});
 }

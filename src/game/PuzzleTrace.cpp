@@ -4,19 +4,11 @@
 #include "pieces/PuzzlePiece.h"
 #include "platform/app/AppRunner.h"
 #include "platform/io/Trace.h"
+#include "platform/io/TraceLine.h"
 #include "platform/objects/FindObject.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
-
-Json Vec(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
-
-void Report(const char* name, Json fields) {
-    Json line = Json::object();
-    line["name"] = name;
-    for (auto& [k, v] : fields.items()) line[k] = v;
-    Trace::Write("report", line);
-}
 }  // namespace
 
 const char* PuzzleTrace::StateName(Puzzle::State state) {
@@ -35,24 +27,27 @@ const char* PuzzleTrace::StateName(Puzzle::State state) {
 
 void PuzzleTrace::WriteSnapshot(const char* reason) const {
     if (!_board || !Trace::enabled()) return;
-    Json cells = Json::array();
+    TraceLine line("board");
+    line.Add("reason", reason)
+        .Add("state", StateName(_board->GetState()))
+        .Add("score", _board->GetScore())
+        .Add("combo", _board->GetCombo())
+        .Add("time", _board->GetTime())
+        .BeginArray("cells");
     for (int32_t i = 0; i < _board->GetCellNumTotal(); ++i) {
         const PuzzlePiece* piece = _board->PeekCell(i)->Piece();
         if (!piece) {
-            cells.push_back(nullptr);
+            line.Item(nullptr);
             continue;
         }
-        cells.push_back(Json::array({piece->GetPattern(), piece->GetAttribute() == PieceAttribute::Bomb,
-                                     piece->IsActive(), piece->IsBroken()}));
+        line.BeginArray()
+            .Item(piece->GetPattern())
+            .Item(piece->GetAttribute() == PieceAttribute::Bomb)
+            .Item(piece->IsActive())
+            .Item(piece->IsBroken())
+            .EndArray();
     }
-    Json fields = Json::object();
-    fields["reason"] = reason;
-    fields["state"] = StateName(_board->GetState());
-    fields["score"] = _board->GetScore();
-    fields["combo"] = _board->GetCombo();
-    fields["time"] = _board->GetTime();
-    fields["cells"] = std::move(cells);
-    Trace::Write("board", fields);
+    line.EndArray();
 }
 
 std::optional<Board> PuzzleTrace::ReadBoard(const nlohmann::json& line) {
@@ -74,24 +69,32 @@ std::optional<Board> PuzzleTrace::ReadBoard(const nlohmann::json& line) {
 bool PuzzleTrace::IsActive() { return _inner ? _inner->IsActive() : false; }
 
 void PuzzleTrace::OnUpdateTime(float time, float timeMax) {
-    if (Trace::enabled()) Report("OnUpdateTime", {{"time", time}, {"timeMax", timeMax}});
+    if (Trace::enabled())
+        TraceLine("report").Add("name", "OnUpdateTime").Add("time", time).Add("timeMax", timeMax);
     if (_inner) _inner->OnUpdateTime(time, timeMax);
 }
 
 void PuzzleTrace::OnChangeTimeScale(float timeScale) {
-    if (Trace::enabled()) Report("OnChangeTimeScale", {{"timeScale", timeScale}});
+    if (Trace::enabled()) TraceLine("report").Add("name", "OnChangeTimeScale").Add("timeScale", timeScale);
     if (_inner) _inner->OnChangeTimeScale(timeScale);
 }
 
 void PuzzleTrace::OnUpdateScore(int32_t score, int32_t point, Vector3 position) {
     if (Trace::enabled())
-        Report("OnUpdateScore", {{"score", score}, {"point", point}, {"position", Vec(position)}});
+        TraceLine("report")
+            .Add("name", "OnUpdateScore")
+            .Add("score", score)
+            .Add("point", point)
+            .BeginArray("position")
+            .Item(position.x)
+            .Item(position.y)
+            .Item(position.z);
     if (_inner) _inner->OnUpdateScore(score, point, position);
 }
 
 void PuzzleTrace::OnUpdateCombo(int32_t combo) {
     if (Trace::enabled()) {
-        Report("OnUpdateCombo", {{"combo", combo}});
+        TraceLine("report").Add("name", "OnUpdateCombo").Add("combo", combo);
         // The first wave is counted by the release that committed the slide; every later one follows a
         // refill.
         WriteSnapshot(combo == 1 ? "slide" : "refill");
@@ -101,7 +104,11 @@ void PuzzleTrace::OnUpdateCombo(int32_t combo) {
 
 void PuzzleTrace::OnFinishCombo(int32_t combo, int32_t burst, float bonus) {
     if (Trace::enabled()) {
-        Report("OnFinishCombo", {{"combo", combo}, {"burst", burst}, {"bonus", bonus}});
+        TraceLine("report")
+            .Add("name", "OnFinishCombo")
+            .Add("combo", combo)
+            .Add("burst", burst)
+            .Add("bonus", bonus);
         // A chain ends on the refill whose search found nothing.
         WriteSnapshot("refill");
     }

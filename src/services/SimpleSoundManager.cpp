@@ -3,6 +3,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/io/Trace.h"
+#include "platform/io/TraceLine.h"
 #include "platform/objects/GameObject.h"
 
 template <typename V>
@@ -28,7 +29,7 @@ V SimpleSoundManager::Fifo<V>::pop() {
 namespace {
 void TraceDropped(int index, float pitch, const char* reason) {
     if (!Trace::enabled()) return;
-    Trace::Write("se_dropped", {{"id", index}, {"pitch", pitch}, {"reason", reason}});
+    TraceLine("se_dropped").Add("id", index).Add("pitch", pitch).Add("reason", reason);
 }
 }  // namespace
 
@@ -38,7 +39,7 @@ void SimpleSoundManager::Awake() {
     _bgmSource->SetLoop(true);
     for (auto& s : _seSources) s = gameObject()->AddComponent<AudioSource>();
     _seClips = AudioResources::LoadAll("Audio/SE");
-    _bgmClips = AudioResources::LoadAll("Audio/BGM");
+    _bgmClips = AudioResources::LoadAll("Audio/BGM", true);  // read at the first play, if any
     for (int i = 0; i < static_cast<int>(_seClips.size()); ++i)
         if (_seClips[i]) _seIndexes[_seClips[i]->name()] = i;
     for (int i = 0; i < static_cast<int>(_bgmClips.size()); ++i)
@@ -67,7 +68,7 @@ void SimpleSoundManager::PlayBgm(int index) {
     _bgmSource->SetClip(_bgmClips[index]);
     _bgmSource->SetLoop(true);
     _bgmSource->Play();
-    if (Trace::enabled()) Trace::Write("bgm", {{"id", index}});
+    if (Trace::enabled()) TraceLine("bgm").Add("id", index);
 }
 
 void SimpleSoundManager::StopBgm() {
@@ -132,7 +133,7 @@ void SimpleSoundManager::StartSe(int index, float pitch) {
         s->SetClip(_seClips[index]);
         s->SetPitch(pitch);
         s->Play();
-        if (Trace::enabled()) Trace::Write("se", {{"id", index}, {"pitch", pitch}, {"channel", ch}});
+        if (Trace::enabled()) TraceLine("se").Add("id", index).Add("pitch", pitch).Add("channel", ch);
         return;
     }
     TraceDropped(index, pitch, "busy");

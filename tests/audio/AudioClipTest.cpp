@@ -103,4 +103,48 @@ TEST_F(AudioClipTest, FolderPutsEachClipAtItsFilesNumber) {
     EXPECT_TRUE(AudioResources::LoadAll("Audio/NoSuchFolder").empty());
 }
 
+// Music is opened, not read: the header gives its length at once and the samples come on first use, the
+// same as a plain read would give them; anything that is not plain 16-bit PCM is read at once.
+TEST_F(AudioClipTest, OpenedClipsReadTheirSamplesOnFirstUse) {
+    struct Case {
+        const char* name;
+        int channels, rate, bits;
+        bool deferred;
+    };
+    const Case cases[] = {{"stereo16.wav", 2, 44100, 16, true},
+                          {"mono16.wav", 1, 22050, 16, true},
+                          {"mono8.wav", 1, 11025, 8, false}};
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        std::vector<int> values;
+        for (int i = 0; i < 300 * tc.channels; ++i)
+            values.push_back(tc.bits == 8 ? 128 + i % 100 : i * 37 - 4000);
+        WriteWav(dir / tc.name, tc.channels, tc.rate, tc.bits, values);
+        auto read = AudioClip::LoadWAV((dir / tc.name).string());
+        auto opened = AudioClip::OpenWAV((dir / tc.name).string());
+        ASSERT_TRUE(read && opened);
+        EXPECT_EQ(opened->loaded(), !tc.deferred);
+        EXPECT_EQ(opened->name(), read->name());
+        EXPECT_EQ(opened->frames(), 300u);
+        EXPECT_EQ(opened->channels(), tc.channels);
+        EXPECT_EQ(opened->frequency(), tc.rate);
+        EXPECT_FLOAT_EQ(opened->length(), read->length());
+        EXPECT_EQ(opened->samples(), read->samples());
+        EXPECT_TRUE(opened->loaded());
+    }
+    std::ofstream(dir / "junk.wav") << "not a wave file";
+    EXPECT_EQ(AudioClip::OpenWAV((dir / "junk.wav").string()), nullptr);
+    EXPECT_EQ(AudioClip::OpenWAV((dir / "missing.wav").string()), nullptr);
+}
+
+// A file cut short after it was opened plays as silence, not as whatever memory follows.
+TEST_F(AudioClipTest, AnOpenedClipWhoseFileChangedShapeIsSilent) {
+    WriteWav(dir / "music.wav", 2, 44100, 16, std::vector<int>(2 * 500, 1000));
+    auto opened = AudioClip::OpenWAV((dir / "music.wav").string());
+    ASSERT_TRUE(opened);
+    WriteWav(dir / "music.wav", 1, 8000, 16, std::vector<int>(50, 1000));
+    EXPECT_TRUE(opened->samples().empty());
+    EXPECT_EQ(opened->frames(), 0u);
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
+#include "support/WavFile.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -49,7 +50,12 @@ TEST(AudioRender, Child) {
         GTEST_SKIP() << "run by AudioRender.PlayedClipsAreAudibleAndPitchScalesTime";
     Engine::Reset();
     const std::vector<int16_t> tone = Tone();
-    auto clip = AudioClip::FromPCM("Tone", tone, 1, 44100);
+    // From a file, as the game's clips are: opened, read at the first play, let go once the device has them.
+    const fs::path wav = fs::temp_directory_path() / ("lb_tone_" + std::to_string(::getpid()) + ".wav");
+    WriteWav(wav, 1, 44100, 16, std::vector<int>(tone.begin(), tone.end()));
+    auto clip = AudioClip::OpenWAV(wav.string());
+    ASSERT_TRUE(clip);
+    EXPECT_FALSE(clip->loaded());
     AudioSource* s = GameObject::Create("Voice")->AddComponent<AudioSource>();
     ASSERT_TRUE(s->hasVoice()) << "the wave output did not open";
     s->SetClip(clip);
@@ -64,9 +70,12 @@ TEST(AudioRender, Child) {
         s->SetVolume(p.volume);
         s->SetMute(p.mute);
         s->Play();
+        EXPECT_FALSE(clip->loaded()) << "the device holds the samples; the clip need not";
         ASSERT_TRUE(WaitUntilStopped(s));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_EQ(clip->samples(), tone);  // read again when asked for
+    fs::remove(wav);
     Engine::Reset();  // the voice goes with its object
     clip.reset();
     AudioDevice::Close();  // finishes the file

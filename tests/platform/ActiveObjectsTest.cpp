@@ -61,3 +61,61 @@ TEST_F(EngineTest, APooledObjectSwitchedBackOnBetweenFramesStepsAgain) {
     EXPECT_EQ(CountUpdates("pooled"), 1);
     EXPECT_EQ(CountUpdates("other"), 1);
 }
+
+// The passes keep their members in update order however they came back: a pooled object switched on again,
+// a component added later, an object moved to the persistent scene. Components with only the empty
+// default hooks are left out, and that never hides a component whose other hook does something.
+TEST_F(EngineTest, ThePassesKeepUpdateOrderAsMembersComeAndGo) {
+    struct LateOnly : Component {
+        void LateUpdate() override { Note("late.LateUpdate"); }
+    };
+    struct Quiet : Component {};
+    struct Case {
+        const char* name;
+        std::function<void(Recorder& a, Recorder& b, Recorder& c)> act;  // between frames
+        std::vector<std::string> updates;                                // the next frame's, in order
+    };
+    const Case cases[] = {
+        {"a pooled object back in its place",
+         [](Recorder& a, Recorder&, Recorder&) {
+             a.gameObject()->SetActive(false);
+             Engine::Frame(1.0f / 60.0f);
+             a.gameObject()->SetActive(true);
+         },
+         {"a.Update", "b.Update", "c.Update"}},
+        {"a component added to an earlier object steps after that object's first",
+         [](Recorder& a, Recorder&, Recorder&) {
+             a.gameObject()->AddComponent<Recorder>("a2");
+             Engine::Frame(1.0f / 60.0f);  // its Start
+         },
+         {"a.Update", "a2.Update", "b.Update", "c.Update"}},
+        {"an object kept across loads steps first",
+         [](Recorder&, Recorder&, Recorder& c) { GameObject::DontDestroyOnLoad(c.gameObject()); },
+         {"c.Update", "a.Update", "b.Update"}},
+        {"a component switched off and on keeps its place",
+         [](Recorder&, Recorder& b, Recorder&) {
+             b.SetEnabled(false);
+             Engine::Frame(1.0f / 60.0f);
+             b.SetEnabled(true);
+         },
+         {"a.Update", "b.Update", "c.Update"}},
+    };
+    Recorder *a = nullptr, *b = nullptr, *c = nullptr;
+    RegisterAbcScene(a, b, c);
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        Engine::Reset();
+        SceneManager::LoadScene("S");
+        b->gameObject()->AddComponent<Quiet>();
+        b->gameObject()->AddComponent<LateOnly>();
+        Step(2);  // started; the quiet one found out
+        tc.act(*a, *b, *c);
+        Events().clear();
+        Step();
+        std::vector<std::string> updates;
+        for (const auto& e : Events())
+            if (e.size() > 7 && e.compare(e.size() - 7, 7, ".Update") == 0) updates.push_back(e);
+        EXPECT_EQ(updates, tc.updates);
+        EXPECT_EQ(EventsOf("late.LateUpdate").size(), 1u);
+    }
+}

@@ -9,6 +9,7 @@
 #include "platform/render/Draw2D.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/Text.h"
 
 namespace {
 class TextTest : public ::testing::Test {
@@ -116,6 +117,75 @@ TEST_F(TextTest, GlyphsAreCachedNotOneTexturePerString) {
         Draw2D::Text("スコア " + std::to_string(i * 7919), {0, 0, 240, 60}, 24, Color::white());
     out.system().EndScreenSpace();
     EXPECT_EQ(out.system().glyphs().atlasCount(), 1);
+}
+
+// A face is opened once and set to each size asked for; what it measures at a size is what a font opened
+// at that size measures, however the sizes came one after another.
+TEST_F(TextTest, OneFontPerFaceMeasuresEverySizeAsAFreshOpenWould) {
+    ASSERT_FALSE(Fonts::FilePath(FontFace::Japanese).empty());
+    TTF_Font* first = Fonts::Get(FontFace::Japanese, 12);
+    ASSERT_NE(first, nullptr);
+    for (int px : {40, 12, 100, 13, 40}) {
+        SCOPED_TRACE(px);
+        TTF_Font* font = Fonts::Get(FontFace::Japanese, px);
+        EXPECT_EQ(font, first);
+        TTF_Font* fresh = TTF_OpenFont(Fonts::FilePath(FontFace::Japanese).c_str(), px);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(TTF_FontHeight(font), TTF_FontHeight(fresh));
+        EXPECT_EQ(TTF_FontAscent(font), TTF_FontAscent(fresh));
+        int a = 0, b = 0, x = 0;
+        TTF_GlyphMetrics32(font, 0x30EB, &x, &x, &x, &x, &a);
+        TTF_GlyphMetrics32(fresh, 0x30EB, &x, &x, &x, &x, &b);
+        EXPECT_EQ(a, b);
+        TTF_CloseFont(fresh);
+    }
+}
+
+// Lit columns and rows of what is drawn: its bounding box in output pixels.
+SDL_Rect Inked(const OffscreenRenderer& out) {
+    int x0 = out.width(), y0 = out.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            if (out.PixelAt(x, y) != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// A text whose size animates is drawn with the glyphs of a few sizes scaled, not new glyphs every frame;
+// the scaled text covers what the text at its own size covers, and a size that holds gets its own glyphs.
+TEST_F(TextTest, AnAnimatedSizeScalesAFewGlyphSetsAndAHeldSizeDrawsItsOwn) {
+    auto draw = [](Text& t, float scale, OffscreenRenderer& out) {
+        out.system().BeginScreenSpace();
+        t.DrawAt({0, 0, 240, 60}, UIMapping{0, 0, scale, scale}, Color::white());
+        out.system().EndScreenSpace();
+    };
+    Text t;
+    t.text = "AB";
+    t.fontSize = 24.0f;
+    OffscreenRenderer out(240, 60);
+    for (int step = 0; step <= 20; ++step) draw(t, 0.5f + 0.05f * static_cast<float>(step), out);
+    // Twenty-one sizes from 12 to 36 pixels: four sizes per octave cover them with about seven.
+    EXPECT_LE(out.system().glyphs().glyphCount(), 2u * 8u);
+
+    OffscreenRenderer scaled(240, 60), exact(240, 60);
+    Text a, b;
+    a.text = b.text = "AB";
+    a.fontSize = b.fontSize = 24.0f;
+    draw(a, 0.9f, scaled);
+    draw(a, 1.0f, scaled);  // changed: drawn with scaled glyphs
+    draw(b, 1.0f, exact);
+    const SDL_Rect s = Inked(scaled), e = Inked(exact);
+    EXPECT_NEAR(s.x, e.x, 2);
+    EXPECT_NEAR(s.w, e.w, 3);
+    EXPECT_NEAR(s.h, e.h, 3);
+
+    const size_t before = exact.system().glyphs().glyphCount();
+    draw(b, 1.0f, exact);  // held: the same glyphs again
+    EXPECT_EQ(exact.system().glyphs().glyphCount(), before);
 }
 
 TEST_F(TextTest, MissingFontsDrawNothingAndMeasureZero) {

@@ -208,6 +208,7 @@ TEST_F(SimpleSoundManagerTest, MusicGoesOnForTheSameTrackAndRestartsAfterStop) {
 
     Step(120);  // past the 2 s clip: it loops
     EXPECT_TRUE(bgm->isPlaying());
+    EXPECT_FALSE(bgm->clip()->loaded()) << "a run without a device keeps time without reading the music";
 
     sound->PlayBgm(BgmId::Game);
     EXPECT_EQ(bgm->clip()->name(), "Game");

@@ -340,6 +340,7 @@ int Runner::Start(const std::string& firstScene) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         Application::SetHeadless(true);
+        Application::SetDrawing(!_o.screenshots.empty());
     }
     Screen::SetSize(_o.width, _o.height);
     if (_o.safeArea) Screen::SetSafeArea(*_o.safeArea);

@@ -33,6 +33,10 @@ public:
     static const std::vector<std::string>& openedURLs();
     static void SetHeadless(bool headless);
     static bool headless();
+    // False when no frame of this run is ever drawn (headless without screenshots): purely visual work
+    // (fragments, particles) may skip what only a picture would show. True unless told.
+    static void SetDrawing(bool drawing);
+    static bool drawing();
     // Called for every OpenURL (trace).
     static void SetURLObserver(std::function<void(const std::string&)> obs);
 

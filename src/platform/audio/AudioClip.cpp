@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -31,39 +32,127 @@ std::shared_ptr<AudioClip> AudioClip::FromPCM(std::string name, std::vector<int1
     clip->_samples.resize(clip->_samples.size() - clip->_samples.size() % static_cast<size_t>(channels));
     clip->_channels = channels;
     clip->_frequency = frequency;
+    clip->_frames = clip->_samples.size() / static_cast<size_t>(channels);
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::LoadWAV(const std::string& path) {
+namespace {
+// The samples of a WAV file as 16-bit PCM with one or two channels, converted in place in the one buffer
+// they end up in. False when SDL cannot read or convert the file.
+bool ReadWAV(const std::string& path, std::vector<int16_t>& samples, int& channels, int& frequency) {
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 len = 0;
-    // Through the one reader: a pipe or device named like a clip is refused instead of read for ever.
-    std::string file;
-    if (Files::ReadAll(path, MaxFileSize, file) != Files::ReadResult::Ok) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &len)) return nullptr;
-    const int outChannels = spec.channels >= 2 ? 2 : 1;
+    {
+        // Through the one reader: a pipe or device named like a clip is refused instead of read for ever.
+        std::string file;
+        if (Files::ReadAll(path, AudioClip::MaxFileSize, file) != Files::ReadResult::Ok) return false;
+        SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+        if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &len)) return false;
+    }  // the file's bytes go before the samples are made
+    channels = spec.channels >= 2 ? 2 : 1;
+    frequency = spec.freq;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, outChannels, spec.freq) <
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, channels, spec.freq) <
         0) {
         SDL_FreeWAV(data);
-        return nullptr;
+        return false;
     }
-    std::vector<Uint8> bytes(static_cast<size_t>(len) *
-                             static_cast<size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
-    if (len > 0) std::memcpy(bytes.data(), data, len);
+    const size_t room =
+        static_cast<size_t>(len) * static_cast<size_t>(cvt.needed && cvt.len_mult > 0 ? cvt.len_mult : 1);
+    samples.assign((room + sizeof(int16_t) - 1) / sizeof(int16_t), 0);
+    if (len > 0) std::memcpy(samples.data(), data, len);
     SDL_FreeWAV(data);
-    int outLen = static_cast<int>(len);
+    size_t outLen = len;
     if (cvt.needed && len > 0) {
-        cvt.buf = bytes.data();
+        cvt.buf = reinterpret_cast<Uint8*>(samples.data());
         cvt.len = static_cast<int>(len);
-        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
-        outLen = cvt.len_cvt;
+        if (SDL_ConvertAudio(&cvt) != 0) return false;
+        outLen = static_cast<size_t>(cvt.len_cvt);
     }
-    std::vector<int16_t> samples(static_cast<size_t>(outLen) / sizeof(int16_t));
-    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
-    return FromPCM(ClipName(path), std::move(samples), outChannels, spec.freq);
+    samples.resize(outLen / sizeof(int16_t));
+    if (samples.capacity() > samples.size() + samples.size() / 4) samples.shrink_to_fit();
+    return true;
+}
+
+uint32_t Le32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::LoadWAV(const std::string& path) {
+    std::vector<int16_t> samples;
+    int channels = 1, frequency = 44100;
+    if (!ReadWAV(path, samples, channels, frequency)) return nullptr;
+    auto clip = FromPCM(ClipName(path), std::move(samples), channels, frequency);
+    if (clip) clip->_path = path;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::OpenWAV(const std::string& path) {
+    // The chunks up to "data": RIFF/WAVE, then "fmt " (plain PCM, 16 bits, 1 or 2 channels) somewhere before.
+    // Only a plain file: a pipe or device named like a clip would block the header read.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return nullptr;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
+    unsigned char head[12];
+    bool plain = std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
+                 std::memcmp(head + 8, "WAVE", 4) == 0;
+    int channels = 0, frequency = 0;
+    uint32_t dataBytes = 0;
+    bool haveFormat = false, haveData = false;
+    while (plain && !haveData) {
+        unsigned char chunk[8];
+        if (std::fread(chunk, 1, 8, f) != 8) break;
+        const uint32_t size = Le32(chunk + 4);
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+            unsigned char fmt[16];
+            if (std::fread(fmt, 1, 16, f) != 16) break;
+            plain = Le16(fmt) == 1 && (Le16(fmt + 2) == 1 || Le16(fmt + 2) == 2) && Le16(fmt + 14) == 16;
+            channels = Le16(fmt + 2);
+            frequency = static_cast<int>(Le32(fmt + 4));
+            haveFormat = true;
+            if (std::fseek(f, static_cast<long>(size - 16 + (size & 1)), SEEK_CUR) != 0) break;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            dataBytes = size;
+            haveData = true;
+        } else if (std::fseek(f, static_cast<long>(size + (size & 1)), SEEK_CUR) != 0) {
+            break;
+        }
+    }
+    std::fclose(f);
+    if (!plain || !haveFormat || !haveData || frequency <= 0) return LoadWAV(path);
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->_name = ClipName(path);
+    clip->_path = path;
+    clip->_unread = true;
+    clip->_channels = channels;
+    clip->_frequency = frequency;
+    clip->_frames = dataBytes / (2u * static_cast<uint32_t>(channels));
+    return clip;
+}
+
+void AudioClip::ReadDeferred() const {
+    if (!_unread) return;
+    _unread = false;
+    const std::string& path = _path;
+    int channels = 0, frequency = 0;
+    std::vector<int16_t> samples;
+    // Opened as plain PCM, so nothing is converted; a file that changed shape since gives silence.
+    if (ReadWAV(path, samples, channels, frequency) && channels == _channels && frequency == _frequency) {
+        _samples = std::move(samples);
+        _frames = _samples.size() / static_cast<size_t>(_channels);
+    } else {
+        _samples.clear();
+        _frames = 0;
+    }
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    ReadDeferred();
+    return _samples;
 }
 
 AudioClip::~AudioClip() {
@@ -76,8 +165,10 @@ float AudioClip::length() const {
 }
 
 unsigned AudioClip::Buffer() {
-    if (!AudioDevice::isOpen() || _samples.empty()) return 0;
+    if (!AudioDevice::isOpen() || _frames == 0) return 0;
     if (_buffer && _bufferGeneration == AudioDevice::generation()) return _buffer;
+    ReadDeferred();
+    if (_samples.empty()) return 0;
     ALuint b = 0;
     alGetError();
     alGenBuffers(1, &b);
@@ -90,10 +181,14 @@ unsigned AudioClip::Buffer() {
     }
     _buffer = b;
     _bufferGeneration = AudioDevice::generation();
+    if (!_path.empty()) {
+        std::vector<int16_t>().swap(_samples);
+        _unread = true;
+    }
     return _buffer;
 }
 
-std::vector<std::shared_ptr<AudioClip>> AudioResources::LoadAll(const std::string& folder) {
+std::vector<std::shared_ptr<AudioClip>> AudioResources::LoadAll(const std::string& folder, bool deferred) {
     std::vector<std::shared_ptr<AudioClip>> clips;
     const std::string dir = Assets::Find(folder);
     std::error_code ec;
@@ -107,6 +202,14 @@ std::vector<std::shared_ptr<AudioClip>> AudioResources::LoadAll(const std::strin
     }
     std::sort(names.begin(), names.end());
     AudioDevice::Ensure();
+    // Without a device nothing is ever uploaded: opening is enough to keep time by.
+    if (!AudioDevice::isOpen()) deferred = true;
+    auto load = [&](const std::string& name) {
+        const std::string path = (fs::path(dir) / name).string();
+        auto clip = deferred ? AudioClip::OpenWAV(path) : AudioClip::LoadWAV(path);
+        if (clip && !deferred) clip->Buffer();  // upload now rather than at the first play
+        return clip;
+    };
     // A clip's id is the number its file name starts with, so a clip that is missing or fails to load
     // leaves a gap (null) instead of shifting every later id onto the wrong sound.
     std::vector<std::string> unnumbered;
@@ -121,15 +224,9 @@ std::vector<std::shared_ptr<AudioClip>> AudioResources::LoadAll(const std::strin
         const auto id = static_cast<std::size_t>(std::stoi(n.substr(0, digits)));
         if (id < clips.size() && clips[id]) continue;  // the first file of a number wins
         if (id >= clips.size()) clips.resize(id + 1);
-        if (auto clip = AudioClip::LoadWAV((fs::path(dir) / n).string())) {
-            clip->Buffer();  // upload now rather than at the first play
-            clips[id] = std::move(clip);
-        }
+        if (auto clip = load(n)) clips[id] = std::move(clip);
     }
     for (const auto& n : unnumbered)
-        if (auto clip = AudioClip::LoadWAV((fs::path(dir) / n).string())) {
-            clip->Buffer();
-            clips.push_back(std::move(clip));
-        }
+        if (auto clip = load(n)) clips.push_back(std::move(clip));
     return clips;
 }

@@ -13,6 +13,10 @@ public:
     // Loads a WAV file in any format SDL reads, converted to 16-bit with one or two channels; the clip is
     // named after the file (ClipName). Null when the file cannot be read.
     static std::shared_ptr<AudioClip> LoadWAV(const std::string& path);
+    // The same clip, but only its header is read now: the samples are read at the first Buffer() (its
+    // first play on an open device) or samples() call, so a run without sound never holds them. Files
+    // whose header this does not know (not plain 16-bit PCM) are read at once, as LoadWAV does.
+    static std::shared_ptr<AudioClip> OpenWAV(const std::string& path);
     // A clip from interleaved 16-bit samples (generated sounds, tests).
     static std::shared_ptr<AudioClip> FromPCM(std::string name, std::vector<int16_t> samples, int channels,
                                               int frequency);
@@ -27,16 +31,24 @@ public:
     float length() const;  // seconds
     int channels() const { return _channels; }
     int frequency() const { return _frequency; }
-    size_t frames() const { return _channels > 0 ? _samples.size() / static_cast<size_t>(_channels) : 0; }
-    const std::vector<int16_t>& samples() const { return _samples; }
+    size_t frames() const { return _frames; }
+    const std::vector<int16_t>& samples() const;
+    bool loaded() const { return !_unread; }  // samples in memory (or none to read)
 
     // The AL buffer for the open device, uploaded on first use; 0 without a device or for an empty clip.
+    // The device keeps its own copy: a clip read from a file lets go of its samples once they are up (and
+    // reads them again if they are asked for).
     unsigned Buffer();
 
 private:
     AudioClip() = default;
+    // Reads the samples of an opened clip; a file that has changed shape since gives an empty clip.
+    void ReadDeferred() const;
     std::string _name;
-    std::vector<int16_t> _samples;
+    std::string _path;             // the file a clip was read from ("" for generated sounds)
+    mutable bool _unread = false;  // its samples wait to be read (opened, or handed to the device)
+    mutable std::vector<int16_t> _samples;
+    mutable size_t _frames = 0;
     int _channels = 1;
     int _frequency = 44100;
     unsigned _buffer = 0;
@@ -49,5 +61,7 @@ public:
     // ("00_Decide.wav" is clip 0); a file without a number goes after the numbered ones, in name order. A
     // number whose file is missing or cannot be read leaves its slot null, so the other ids stay right. A
     // missing folder gives an empty list.
-    static std::vector<std::shared_ptr<AudioClip>> LoadAll(const std::string& folder);
+    // With `deferred`, or while no audio device is open, each clip is opened (OpenWAV) rather than read
+    // (music: long, and played one at a time).
+    static std::vector<std::shared_ptr<AudioClip>> LoadAll(const std::string& folder, bool deferred = false);
 };

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/io/OutputFile.h"
-#include "platform/time/Time.h"
+#include "platform/io/TraceLine.h"
 
 namespace {
 OutputFile g_out;
@@ -36,17 +36,17 @@ bool Trace::enabled() { return g_file != nullptr || g_capture; }
 
 void Trace::Write(const std::string& event, const nlohmann::ordered_json& fields) {
     if (!enabled()) return;
-    nlohmann::ordered_json j;
-    j["frame"] = Time::frameCount();
-    j["event"] = event;
+    TraceLine line(event);
     if (fields.is_object())
-        for (auto& [k, v] : fields.items()) j[k] = v;
-    std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        for (auto& [k, v] : fields.items()) line.AddJson(k, v);
+}
+
+void Trace::WriteLine(std::string_view line) {
     if (g_file) {
         g_file->Write(line);
         g_file->Write("\n");
     }
-    if (g_capture) g_lines.push_back(std::move(line));
+    if (g_capture) g_lines.emplace_back(line);
 }
 
 void Trace::SetCapture(bool on) {

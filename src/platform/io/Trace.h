@@ -3,6 +3,7 @@
 // was opened; callers check Trace::enabled() before building an event so play allocates nothing.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Trace {
@@ -17,9 +18,12 @@ public:
     static bool enabled();
     // Hands what was written to the file now (the window flushes once a frame, so a watcher can follow).
     static void Flush();
-    // Writes {"frame": N, "event": name, ...fields}.
+    // Writes {"frame": N, "event": name, ...fields}. Lines written every frame use TraceLine instead, which
+    // builds the same text without a JSON value.
     static void Write(const std::string& event,
                       const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+    // Writes one whole line (without its newline); TraceLine builds them.
+    static void WriteLine(std::string_view line);
     // Every line written so far is also kept here when capture is on (tests).
     static void SetCapture(bool on);
     static const std::vector<std::string>& captured();

@@ -2,11 +2,15 @@
 // A camera: looks along its transform's +z, y up (left-handed, like the game's scene set-ups assume).
 // Screen points are pixels of the game's Screen with the origin at the bottom-left; z of a screen point is
 // the distance in front of the camera.
+#include <array>
+
 #include "platform/math/Math.h"
 #include "platform/objects/Component.h"
 
 class Camera : public Component {
 public:
+    Camera();
+    ~Camera() override;
     // The first active, enabled camera marked main (in update order), or null.
     static Camera* main();
 
@@ -26,4 +30,14 @@ public:
     Ray ScreenPointToRay(Vector3 screenPoint) const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
     Vector3 ScreenToWorldPoint(Vector3 screenPoint) const;  // z = distance from the camera
+
+private:
+    // Screen to world: the inverse of projection times view, kept until the camera moves or its lens or
+    // the screen's shape changes.
+    const Matrix4& ScreenToWorldMatrix() const;
+    // Position, rotation, projection and aspect, compared bit for bit (a -0 gives other bits than a 0).
+    using Lens = std::array<float, 13>;
+    mutable Lens _cachedLens{};
+    mutable Matrix4 _cachedInverse{};
+    mutable bool _cached = false;
 };

@@ -10,6 +10,7 @@
 //  Update / LateUpdate   once per frame while active and enabled (see Engine for the order);
 //  OnDisable  when the object is deactivated or the component disabled or destroyed;
 //  OnDestroy  at the end of the frame in which Destroy was called (after OnDisable).
+#include <cstdint>
 #include <memory>
 
 class GameObject;
@@ -40,8 +41,9 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The empty defaults own up to being empty, so the frame loop stops calling them.
+    virtual void Update() { s_emptyHook = true; }
+    virtual void LateUpdate() { s_emptyHook = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -50,16 +52,22 @@ private:
     friend class SceneManager;
     friend class Engine;
     friend struct EngineAccess;
+    friend class PassList;
     GameObject* _gameObject = nullptr;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
     bool _destroyRequested = false;
+    bool _noUpdate = false;      // its Update is the empty default
+    bool _noLateUpdate = false;  // its LateUpdate is the empty default
+    uint8_t _passes = 0;         // which PassLists hold it
+    uint64_t _order = 0;         // attach order, for the pass lists
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     // Set whenever a component may have become ready for its Start (attached, enabled, its object
     // switched on or moved under an active parent); the frame loop looks for Starts only then.
     static inline bool s_startPending = true;
+    static inline bool s_emptyHook = false;
 };
 
 // A reference that knows when its component has been destroyed.
@@ -71,10 +79,8 @@ public:
         if (p) _token = p->aliveToken();
     }
     T* Get() const { return IsAlive() ? _p : nullptr; }
-    bool IsAlive() const {
-        auto t = _token.lock();
-        return _p && t && *t && !_p->IsDestroyed();
-    }
+    // Only the component holds its token strongly, so while the token lives the component does.
+    bool IsAlive() const { return _p && !_token.expired() && *_p->aliveToken() && !_p->IsDestroyed(); }
     T* operator->() const { return Get(); }
     explicit operator bool() const { return IsAlive(); }
 

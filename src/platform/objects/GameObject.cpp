@@ -3,10 +3,15 @@
 #include <algorithm>
 
 #include "platform/objects/HookScope.h"
+#include "platform/objects/PassList.h"
 #include "platform/objects/Scene.h"
 #include "platform/objects/SceneManager.h"
 
 void RegisterBatchObject(GameObject* o);  // SceneManager.cpp
+
+namespace {
+uint64_t g_nextOrder = 0;  // objects and components alike: only the order matters
+}  // namespace
 
 Transform* Component::transform() const { return _gameObject ? _gameObject->transform() : nullptr; }
 
@@ -47,7 +52,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), scene));
     GameObject* o = owned.get();
     SceneManager::ObjectsOf(*scene).push_back(std::move(owned));
-    SceneManager::TouchLayout();
+    o->TakeSceneOrder();
     if (parent) {
         o->_transform._parent = parent;
         parent->_children.push_back(&o->_transform);
@@ -93,9 +98,12 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool active = _activeSelf && (!parent || parent->_gameObject->_activeInHierarchy);
     if (active == _activeInHierarchy) return;  // nothing below can have changed either
     _activeInHierarchy = active;
-    if (active) {
-        Component::s_startPending = true;
-        SceneManager::TouchLayout();
+    if (active) Component::s_startPending = true;
+    for (auto& c : _components) {
+        if (active && !_destroyRequested)
+            PassList::Join(c.get());
+        else
+            PassList::Leave(c.get());
     }
     for (Transform* c : _transform._children) c->_gameObject->RefreshActiveInHierarchy();
 }
@@ -116,7 +124,9 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->_gameObject = this;
     Component::s_startPending = true;
+    raw->_order = ++g_nextOrder;
     _components.push_back(std::move(c));
+    if (!_destroyRequested) PassList::Join(raw);
     if (_pendingAwake || !activeInHierarchy() || _destroyRequested) return;
     HookScope scope(raw);
     raw->_awoken = true;
@@ -186,13 +196,19 @@ void GameObject::AwakeTree() {
 
 void GameObject::MoveToScene(Scene* scene) {
     if (scene == _scene) return;
-    SceneManager::TouchLayout();
+    for (auto& c : _components) PassList::Leave(c.get());
     auto& from = SceneManager::ObjectsOf(*_scene);
     auto it = std::find_if(from.begin(), from.end(), [this](auto& p) { return p.get() == this; });
     if (it != from.end()) {
         SceneManager::ObjectsOf(*scene).push_back(
             std::move(*it));  // leaves a null slot, compacted at frame end
+        _scene->_holes = true;
     }
     _scene = scene;
+    TakeSceneOrder();
+    if (_activeInHierarchy && !_destroyRequested)
+        for (auto& c : _components) PassList::Join(c.get());
     for (Transform* c : _transform._children) c->_gameObject->MoveToScene(scene);
 }
+
+void GameObject::TakeSceneOrder() { _order = ++g_nextOrder; }

@@ -38,6 +38,8 @@ public:
     bool activeInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
     bool IsDestroyed() const { return _destroyRequested; }
+    // Where the object stands in update order within its scene: a later object has a larger number.
+    uint64_t sceneOrder() const { return _order; }
 
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args) {
@@ -83,6 +85,7 @@ private:
     friend class Transform;
     friend class Engine;
     friend class Component;
+    friend class PassList;
     GameObject(std::string name, Scene* scene);
     void Attach(std::unique_ptr<Component> c);
     void MoveToScene(Scene* scene);
@@ -92,6 +95,8 @@ private:
     void AwakeTree();  // end of a construction batch
     // Recomputes activeInHierarchy from the parent's, and below it wherever it changed.
     void RefreshActiveInHierarchy();
+    // Takes the next place in update order within its scene (it was just appended to the scene's list).
+    void TakeSceneOrder();
 
     std::string _name;
     Scene* _scene;
@@ -100,6 +105,9 @@ private:
     bool _activeInHierarchy = true;
     bool _destroyRequested = false;
     bool _pendingAwake = false;  // built inside a batch, hooks not yet run
+    uint64_t _order = 0;         // when it joined its scene's list: that list's order, for the pass lists
+    uint64_t _teardown = 0;      // the last teardown that gathered it, and where in its list
+    size_t _teardownIndex = 0;
     std::vector<std::unique_ptr<Component>> _components;
 };
 

@@ -24,5 +24,6 @@ private:
     std::string _name;
     int _handle;
     bool _loaded = true;
+    bool _holes = false;  // a slot of _objects was emptied
     std::vector<std::unique_ptr<GameObject>> _objects;
 };

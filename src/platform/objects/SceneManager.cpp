@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_set>
 
 #include "platform/objects/GameObject.h"
 #include "platform/objects/HookScope.h"
+#include "platform/objects/PassList.h"
 
 namespace {
 struct State {
@@ -27,12 +27,8 @@ State& S() {
     static State s;
     return s;
 }
-uint64_t g_layoutEpoch = 1;
 Scene* Persistent() {
-    if (!S().persistent) {
-        S().persistent = std::make_unique<Scene>("DontDestroyOnLoad", 1);
-        ++g_layoutEpoch;
-    }
+    if (!S().persistent) S().persistent = std::make_unique<Scene>("DontDestroyOnLoad", 1);
     return S().persistent.get();
 }
 struct Busy {
@@ -148,12 +144,17 @@ void SceneManager::TearDown(const std::function<void(std::vector<GameObject*>&)>
     auto& st = S();
     Busy busy;
     std::vector<GameObject*> list;
-    std::unordered_set<GameObject*> seen;
+    // Each gathered object carries this teardown's number and its place in `list`.
+    static uint64_t s_teardowns = 0;
+    const uint64_t mark = ++s_teardowns;
+    auto seen = [mark](const GameObject* g) { return g->_teardown == mark; };
     auto gather = [&] {
         std::vector<GameObject*> found;
         collect(found);
         for (GameObject* o : found) {
-            if (!seen.insert(o).second) continue;
+            if (seen(o)) continue;
+            o->_teardown = mark;
+            o->_teardownIndex = list.size();
             o->_destroyRequested = true;  // lookups skip it from now on; its components stay reachable
                                           // to their own hooks until each one's OnDestroy
             list.push_back(o);
@@ -174,20 +175,24 @@ void SceneManager::TearDown(const std::function<void(std::vector<GameObject*>&)>
         gather();
     }
     // Nothing may keep pointing at what goes now.
-    auto dying = [&](GameObject* g) { return seen.count(g) > 0; };
+    auto dying = [&](GameObject* g) { return seen(g); };
     std::erase_if(st.pendingDestroyObjects, dying);
     std::erase_if(st.pendingDestroyComponents, [&](Component* c) { return dying(c->gameObject()); });
     std::erase_if(st.batchObjects, dying);
-    // Deepest objects first (gathered parents-first); a parent freed earlier would only unhook its children.
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        GameObject* o = *it;
-        auto& slots = o->scene()->_objects;
-        for (auto& slot : slots)
-            if (slot.get() == o) {
-                slot.reset();
-                break;
+    PassList::DropObjects(dying);
+    // Out of their scenes' lists in one look at each, then freed deepest first (gathered parents-first); a
+    // parent freed earlier would only unhook its children.
+    std::vector<std::unique_ptr<GameObject>> doomed(list.size());
+    std::vector<Scene*> scenes;
+    for (GameObject* o : list)
+        if (std::find(scenes.begin(), scenes.end(), o->scene()) == scenes.end()) scenes.push_back(o->scene());
+    for (Scene* scene : scenes)
+        for (auto& slot : scene->_objects)
+            if (slot && seen(slot.get())) {
+                doomed[slot->_teardownIndex] = std::move(slot);
+                scene->_holes = true;
             }
-    }
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) it->reset();
     for (int i = 0; i < SceneCount(); ++i) Compact(*SceneAt(i));
 }
 
@@ -212,6 +217,7 @@ void SceneManager::ProcessDestroys() {
                 continue;
             RunDisable(c);
             RunDestroy(c);
+            PassList::Leave(c);
             // The hooks may have added components: look the slot up again.
             list.erase(std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }));
         }
@@ -240,7 +246,6 @@ void SceneManager::DoLoad(const std::string& name, LoadSceneMode mode) {
     Busy busy;
     if (mode == LoadSceneMode::Single && !st.loaded.empty()) UnloadScenes(LoadedScenes());
     st.loaded.push_back(std::make_unique<Scene>(name, st.nextHandle++));
-    ++g_layoutEpoch;
     Scene* scene = st.loaded.back().get();
     Scene* previousTarget = st.setupTarget;
     st.setupTarget = scene;
@@ -269,7 +274,6 @@ void SceneManager::UnloadScenes(const std::vector<Scene*>& scenes) {
         auto it = std::find_if(st.loaded.begin(), st.loaded.end(), [s](auto& p) { return p.get() == s; });
         if (it != st.loaded.end()) st.loaded.erase(it);
     }
-    ++g_layoutEpoch;
     if (st.observer)
         for (const auto& n : names) st.observer(n, false);
 }
@@ -291,7 +295,7 @@ void SceneManager::Reset(bool forgetRegistrations) {
         st.loaded.clear();
         st.persistent.reset();
     }
-    ++g_layoutEpoch;
+    PassList::ClearAll();
     st.pendingLoads.clear();
     st.pendingDestroyObjects.clear();
     st.pendingDestroyComponents.clear();
@@ -325,10 +329,7 @@ void SceneManager::RunDestroy(Component* c) {
 std::vector<std::unique_ptr<GameObject>>& SceneManager::ObjectsOf(Scene& s) { return s._objects; }
 
 void SceneManager::Compact(Scene& s) {
-    const size_t before = s._objects.size();
+    if (!s._holes) return;  // nothing was freed or moved out since the last time
+    s._holes = false;
     s._objects.erase(std::remove(s._objects.begin(), s._objects.end(), nullptr), s._objects.end());
-    if (s._objects.size() != before) ++g_layoutEpoch;
 }
-
-uint64_t SceneManager::LayoutEpoch() { return g_layoutEpoch; }
-void SceneManager::TouchLayout() { ++g_layoutEpoch; }

@@ -60,15 +60,11 @@ public:
     static Scene* SceneAt(int index);
     // Unloads everything, forgets pending work; keeps registrations unless asked.
     static void Reset(bool forgetRegistrations = false);
-    // Grows whenever an object appears, becomes active in the hierarchy or changes scene, and whenever the
-    // scene list or a scene's object list is reshaped. While it stays the same, the objects that were
-    // active and where they sit are still the ones the frame loop last found.
-    static uint64_t LayoutEpoch();
-    static void TouchLayout();
 
     static void RunDisable(Component* c);
     static void RunDestroy(Component* c);
     static std::vector<std::unique_ptr<GameObject>>& ObjectsOf(Scene& s);
+    // Drops the empty slots left by freed and moved objects; nothing to do in most frames.
     static void Compact(Scene& s);
 
 private:

@@ -188,38 +188,45 @@ Vector2 MeasureText(const std::string& utf8, float pixelSize, bool bold) {
     return {static_cast<float>(widest), static_cast<float>(m.height + (lines - 1) * m.skip)};
 }
 
-void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign align, bool bold) {
+void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign align, bool bold,
+          float rasterSize) {
     if (!g_target || utf8.empty() || c.a <= 0.0f) return;
     const Letterbox& lb = g_target->letterbox();
-    int px = FontPixels(pixelSize, lb.scale);
-    if (px <= 0) return;
+    const int exact = FontPixels(pixelSize, lb.scale);
+    if (exact <= 0) return;
+    int px = exact;
+    float k = 1.0f;  // glyph pixels to output pixels
+    if (rasterSize > 0.0f && rasterSize != pixelSize) {
+        const int raster = FontPixels(rasterSize, lb.scale);
+        if (raster > 0 && raster != exact) {
+            px = raster;
+            k = pixelSize * lb.scale / static_cast<float>(raster);
+        }
+    }
     LineMetrics m = Metrics(bold, px);
     if (!m.ok) return;  // no font: nothing drawn
     GlyphCache& glyphs = g_target->glyphs();
 
     int lines = 1;
     for (char ch : utf8) lines += ch == '\n';
-    int blockHeight = m.height + (lines - 1) * m.skip;
+    const float blockHeight = static_cast<float>(m.height + (lines - 1) * m.skip) * k;
 
     Vector2 topLeft = lb.ToOutput({box.x, box.yMax()});
     float boxW = box.width * lb.scale, boxH = box.height * lb.scale;
     int col = static_cast<int>(align) % 3;  // 0 left, 1 centre, 2 right
     int row = static_cast<int>(align) / 3;  // 0 upper, 1 middle, 2 lower
-    float top = topLeft.y + (row == 0   ? 0.0f
-                             : row == 1 ? (boxH - static_cast<float>(blockHeight)) * 0.5f
-                                        : boxH - static_cast<float>(blockHeight));
-    int baseline = static_cast<int>(std::lround(top)) + m.ascent;
+    float top = topLeft.y + (row == 0 ? 0.0f : row == 1 ? (boxH - blockHeight) * 0.5f : boxH - blockHeight);
+    // Whole pixels at the glyphs' own size (k = 1), so they land pixel for pixel.
+    float baseline = static_cast<float>(std::lround(top)) + static_cast<float>(m.ascent) * k;
 
     SDL_Color sc = ToSdl(c);
     SDL_Texture* batch = nullptr;
     FlushScratch(nullptr);
     size_t i = 0;
     for (int line = 0; line < lines; ++line) {
-        int width = LineWidth(utf8, i, bold, px, &glyphs);
-        float left = topLeft.x + (col == 0   ? 0.0f
-                                  : col == 1 ? (boxW - static_cast<float>(width)) * 0.5f
-                                             : boxW - static_cast<float>(width));
-        int pen = static_cast<int>(std::lround(left));
+        const float width = static_cast<float>(LineWidth(utf8, i, bold, px, &glyphs)) * k;
+        float left = topLeft.x + (col == 0 ? 0.0f : col == 1 ? (boxW - width) * 0.5f : boxW - width);
+        float pen = static_cast<float>(std::lround(left));
         while (i < utf8.size() && utf8[i] != '\n') {
             uint32_t cp = NextCodepoint(utf8, i);
             if (cp == '\r') continue;
@@ -230,9 +237,9 @@ void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign
                     FlushScratch(batch);
                     batch = g->atlas;
                 }
-                float x0 = static_cast<float>(pen + g->offsetX),
-                      y0 = static_cast<float>(baseline + g->offsetY);
-                float x1 = x0 + static_cast<float>(g->src.w), y1 = y0 + static_cast<float>(g->src.h);
+                float x0 = pen + static_cast<float>(g->offsetX) * k,
+                      y0 = baseline + static_cast<float>(g->offsetY) * k;
+                float x1 = x0 + static_cast<float>(g->src.w) * k, y1 = y0 + static_cast<float>(g->src.h) * k;
                 constexpr float inv = 1.0f / static_cast<float>(GlyphCache::AtlasSize);
                 float u0 = static_cast<float>(g->src.x) * inv, v0 = static_cast<float>(g->src.y) * inv;
                 float u1 = static_cast<float>(g->src.x + g->src.w) * inv,
@@ -241,10 +248,10 @@ void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign
                 const Vector2 t[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
                 QueueQuad(p, sc, t);
             }
-            pen += g->advance;
+            pen += static_cast<float>(g->advance) * k;
         }
         if (i < utf8.size()) ++i;  // the '\n'
-        baseline += m.skip;
+        baseline += static_cast<float>(m.skip) * k;
     }
     FlushScratch(batch);
 }

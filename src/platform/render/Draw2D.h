@@ -28,8 +28,11 @@ void Image(Rect r, const Texture* tex, Color tint, Rect uv = {0, 0, 1, 1});
 void RotatedImage(Vector2 center, Vector2 size, float degrees, const Texture* tex, Color tint);
 void Triangle(Vector2 a, Vector2 b, Vector2 c, Color col);
 // UTF-8 text in `box`, aligned; `pixelSize` is the font height in screen pixels. Japanese glyphs included.
+// With a `rasterSize` (screen pixels) other than 0 or `pixelSize`, the glyphs are those of that size,
+// scaled to `pixelSize`: a text whose size animates reuses its glyphs instead of making new ones every
+// frame.
 void Text(const std::string& utf8, Rect box, float pixelSize, Color c,
-          TextAlign align = TextAlign::MiddleCenter, bool bold = false);
+          TextAlign align = TextAlign::MiddleCenter, bool bold = false, float rasterSize = 0.0f);
 Vector2 MeasureText(const std::string& utf8, float pixelSize, bool bold = false);
 // Clip rectangle for following calls (screen pixels); ClearClip restores the whole screen.
 void SetClip(Rect r);

@@ -1,7 +1,6 @@
 #include "platform/render/Fonts.h"
 
 #include <cstdio>
-#include <unordered_map>
 
 #include "platform/app/Log.h"
 #include "platform/render/FontFiles.h"
@@ -14,8 +13,14 @@ struct State {
     bool ttfReady = false;
     bool filesKnown = false;
     std::string files[kFaceCount];
-    // Key: face * kMaxPixelSize + size.
-    std::unordered_map<int, TTF_Font*> open;
+    // One font per face, opened once and set to whichever pixel size is asked for: reopening the file
+    // for every size an animated text passes through held a face's tables once per size.
+    struct Open {
+        bool tried = false;
+        TTF_Font* font = nullptr;
+        int pixelSize = 0;
+    };
+    Open open[kFaceCount];
     uint32_t generation = 1;
 };
 State& S() {
@@ -32,9 +37,10 @@ bool Readable(const std::string& path) {
 }
 
 void CloseAll() {
-    for (auto& [key, font] : S().open)
-        if (font) TTF_CloseFont(font);
-    S().open.clear();
+    for (auto& o : S().open) {
+        if (o.font) TTF_CloseFont(o.font);
+        o = {};
+    }
     ++S().generation;
 }
 
@@ -58,8 +64,12 @@ TTF_Font* Fonts::Get(FontFace face, int pixelSize) {
     auto& st = S();
     if (pixelSize < 1) pixelSize = 1;
     if (pixelSize >= kMaxPixelSize) pixelSize = kMaxPixelSize - 1;
-    int key = static_cast<int>(face) * kMaxPixelSize + pixelSize;
-    if (auto it = st.open.find(key); it != st.open.end()) return it->second;
+    auto& open = st.open[static_cast<int>(face)];
+    if (open.tried) {
+        if (open.font && open.pixelSize != pixelSize && TTF_SetFontSize(open.font, pixelSize) == 0)
+            open.pixelSize = pixelSize;
+        return open.font && open.pixelSize == pixelSize ? open.font : nullptr;
+    }
     EnsureFiles();
     if (!st.ttfReady) st.ttfReady = TTF_WasInit() > 0 || TTF_Init() == 0;
     TTF_Font* font = nullptr;
@@ -83,7 +93,7 @@ TTF_Font* Fonts::Get(FontFace face, int pixelSize) {
                                       : "cannot open the font " + file + "; its texts are not drawn");
         w = true;
     }
-    st.open.emplace(key, font);  // remember failures too, so a missing file is tried once
+    open = {true, font, pixelSize};  // remember failures too, so a missing file is tried once
     return font;
 }
 

@@ -12,6 +12,7 @@ enum class FontFace { Regular, Bold, Japanese, JapaneseBold };
 class Fonts {
 public:
     // The font of `face` at `pixelSize` (em size in pixels), opened on first use; null when unavailable.
+    // A face is one font set to the size last asked for: use the result before asking for another size.
     static TTF_Font* Get(FontFace face, int pixelSize);
     // The face that draws `codepoint` in text of the given weight (Latin first, then Japanese).
     static FontFace FaceFor(bool bold, uint32_t codepoint, int pixelSize);

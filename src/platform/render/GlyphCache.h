@@ -32,6 +32,7 @@ public:
     // The glyph of `codepoint` in `face` at `pixelSize`; null when that face has no font.
     const Glyph* Get(FontFace face, int pixelSize, uint32_t codepoint);
     int atlasCount() const { return static_cast<int>(_atlases.size()); }
+    size_t glyphCount() const { return _glyphs.size(); }
     void Clear();
 
 private:

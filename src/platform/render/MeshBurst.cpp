@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/app/Application.h"
 #include "platform/objects/GameObject.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/time/Time.h"
@@ -42,6 +43,7 @@ protected:
             gameObject()->SetActive(false);
             return;
         }
+        if (!Application::drawing()) return;  // where they fly only shows in a picture
         float k = age / lifetime;
         for (Fragment& f : fragments) {
             f.velocity.y -= gravity * dt;

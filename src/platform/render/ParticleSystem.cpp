@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/app/Application.h"
 #include "platform/objects/GameObject.h"
 #include "platform/render/ProceduralSprite.h"
 #include "platform/render/Sprite.h"
@@ -110,6 +111,7 @@ void ParticleSystem::Advance(float dt) {
     if (!_playing || dt <= 0.0f) return;
     _time += dt;
     float keep = std::max(0.0f, 1.0f - damping * dt);
+    const bool drawn = Application::drawing();  // else where they fly only matters to a picture
     int alive = 0;
     for (Particle& p : _particles) {
         if (!p.alive) continue;
@@ -119,12 +121,13 @@ void ParticleSystem::Advance(float dt) {
             p.object->SetActive(false);
             continue;
         }
+        ++alive;
+        if (!drawn) continue;
         p.velocity = p.velocity * keep;
         p.velocity.y -= gravity * dt;
         p.position += p.velocity * dt;
         p.rotation += p.rotationSpeed * dt;
         Apply(p);
-        ++alive;
     }
     if (alive == 0) _playing = false;
 }

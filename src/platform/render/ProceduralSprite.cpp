@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/app/Application.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 
@@ -41,7 +42,10 @@ std::vector<uint32_t> Render(int size, ProceduralSprite::Shade shade) {
 const Sprite* ProceduralSprite::Get(Sprite& sprite, const char* name, int size, float worldSize,
                                     Shade shade) {
     Texture* tex = Textures::Find(name);
-    if (!tex) tex = Textures::Create(name, size, size, Render(size, shade));
+    // Shading takes a while and only shows in a picture; a run that never draws keeps no texels.
+    const int texels = Application::drawing() ? size : 0;
+    if (!tex)
+        tex = Textures::Create(name, texels, texels, texels ? Render(size, shade) : std::vector<uint32_t>());
     sprite.name = name;
     sprite.texture = tex;
     sprite.size = Vector2{worldSize, worldSize};

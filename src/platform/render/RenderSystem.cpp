@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/app/Screen.h"
 #include "platform/io/OutputFile.h"
@@ -74,6 +75,7 @@ RenderSystem::RenderSystem(SDL_Renderer* renderer) : _renderer(renderer), _glyph
 RenderSystem::~RenderSystem() {
     if (Draw2D::Target() == this) Draw2D::SetTarget(nullptr);
     DropTextures();
+    if (_backdrop.texture) SDL_DestroyTexture(_backdrop.texture);
 }
 
 void RenderSystem::DropTextures() {
@@ -140,40 +142,47 @@ SDL_Rect RenderSystem::screenRect() const {
 void RenderSystem::Render() {
     UpdateLetterbox();
     _glyphs.BeginFrame();
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
 
     // Cameras of every loaded scene, in increasing depth (ties: scene order).
     _cameras.clear();
-    for (Scene* s : SceneManager::UpdateOrder())
-        for (auto& o : s->objects()) {
+    for (int si = 0; si < SceneManager::SceneCount(); ++si)
+        for (auto& o : SceneManager::SceneAt(si)->objects()) {
             if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
             for (auto& c : o->components())
                 if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->isActiveAndEnabled())
                     _cameras.push_back(cam);
         }
-    std::stable_sort(_cameras.begin(), _cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // A stable insertion sort: a camera or two, and unlike std::stable_sort no buffer every frame.
+    for (size_t i = 1; i < _cameras.size(); ++i) {
+        Camera* c = _cameras[i];
+        size_t j = i;
+        for (; j > 0 && _cameras[j - 1]->depth > c->depth; --j) _cameras[j] = _cameras[j - 1];
+        _cameras[j] = c;
+    }
 
     SDL_Rect screen = screenRect();
-    for (Camera* cam : _cameras) {
-        SDL_RenderSetClipRect(_renderer, &screen);
-        if (cam->clearBackground) {
-            SDL_Color bg = ToSdl(cam->backgroundColor, 1.0f);
-            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
-            SDL_RenderFillRect(_renderer, &screen);
+    for (size_t i = 0; i < _cameras.size(); ++i) {
+        Camera* cam = _cameras[i];
+        CollectFaces(*cam);
+        // The first camera's clear, fill and far backdrop come as one copy while they stay the same.
+        size_t drawn = 0;
+        if (i == 0 && DrawBackdrop(*cam, screen)) {
+            drawn = 1;
+        } else {
+            if (i == 0) ClearOutput();
+            SDL_RenderSetClipRect(_renderer, &screen);
+            if (cam->clearBackground) FillScreen(*cam, screen);
         }
-        DrawCamera(*cam);
+        SDL_RenderSetClipRect(_renderer, &screen);
+        DrawFaces(drawn);
     }
+    if (_cameras.empty()) ClearOutput();
 
     BeginScreenSpace();
     _drawables.clear();
     _drawableOrder.clear();
-    for (Scene* s : SceneManager::UpdateOrder())
-        for (auto& o : s->objects()) {
+    for (int si = 0; si < SceneManager::SceneCount(); ++si)
+        for (auto& o : SceneManager::SceneAt(si)->objects()) {
             if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
             for (auto& c : o->components())
                 if (auto* d = dynamic_cast<ScreenDrawable*>(c.get()); d && d->isActiveAndEnabled()) {
@@ -191,6 +200,79 @@ void RenderSystem::Render() {
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
+void RenderSystem::ClearOutput() {
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+}
+
+void RenderSystem::FillScreen(const Camera& cam, const SDL_Rect& screen) {
+    SDL_Color bg = ToSdl(cam.backgroundColor, 1.0f);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(_renderer, &screen);
+}
+
+bool RenderSystem::DrawBackdrop(const Camera& cam, const SDL_Rect& screen) {
+    if (_faceOrder.empty()) return false;
+    const Face& f = _faces[static_cast<size_t>(_faceOrder[0])];
+    if (!f.backdrop || f.texture || !SDL_RenderTargetSupported(_renderer)) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    Backdrop& b = _backdrop;
+    const SDL_Vertex* v = _vertices.data() + f.firstVertex;
+    const size_t n = static_cast<size_t>(f.vertexCount);
+    const SDL_Color fill = cam.clearBackground ? ToSdl(cam.backgroundColor, 1.0f) : SDL_Color{0, 0, 0, 0};
+    const bool same = b.texture && b.width == w && b.height == h &&
+                      std::memcmp(&b.screen, &screen, sizeof screen) == 0 &&
+                      std::memcmp(&b.fill, &fill, sizeof fill) == 0 && b.fillOn == cam.clearBackground &&
+                      b.blend == f.blend && b.vertices.size() == n &&
+                      std::memcmp(b.vertices.data(), v, n * sizeof(SDL_Vertex)) == 0;
+    if (!same) {
+        if (b.texture && (b.width != w || b.height != h)) {
+            SDL_DestroyTexture(b.texture);
+            b.texture = nullptr;
+        }
+        if (!b.texture) {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(_renderer, &info);
+            // The software renderer's own surface format, so the copy is the very pixels it would draw.
+            const Uint32 format =
+                (info.flags & SDL_RENDERER_SOFTWARE) ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+            b.texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (!b.texture) return false;
+            SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(b.texture, SDL_ScaleModeNearest);
+            b.width = w;
+            b.height = h;
+        }
+        SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+        if (SDL_SetRenderTarget(_renderer, b.texture) != 0) return false;
+        ClearOutput();
+        SDL_RenderSetClipRect(_renderer, &screen);
+        if (cam.clearBackground) FillScreen(cam, screen);
+        int indices[9];
+        int count = 0;
+        for (int k = 1; k + 1 < f.vertexCount && count + 3 <= 9; ++k) {
+            indices[count++] = 0;
+            indices[count++] = k;
+            indices[count++] = k + 1;
+        }
+        SDL_SetRenderDrawBlendMode(_renderer, f.blend);
+        SDL_RenderGeometry(_renderer, nullptr, v, f.vertexCount, indices, count);
+        SDL_SetRenderTarget(_renderer, previous);
+        b.vertices.assign(v, v + n);
+        b.screen = screen;
+        b.fill = fill;
+        b.fillOn = cam.clearBackground;
+        b.blend = f.blend;
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_RenderCopy(_renderer, b.texture, nullptr, nullptr);
+    return true;
+}
+
 void RenderSystem::BeginScreenSpace() {
     if (Draw2D::Target() != this) UpdateLetterbox();
     SDL_Rect screen = screenRect();
@@ -203,7 +285,7 @@ void RenderSystem::EndScreenSpace() {
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
-void RenderSystem::DrawCamera(const Camera& cam) {
+void RenderSystem::CollectFaces(const Camera& cam) {
     _view = cam.worldToCameraMatrix();
     _proj = cam.projectionMatrix();
     _cameraPosition = cam.transform()->position();
@@ -217,8 +299,8 @@ void RenderSystem::DrawCamera(const Camera& cam) {
     _indices.clear();
     _sequence = 0;
 
-    for (Scene* s : SceneManager::UpdateOrder())
-        for (auto& o : s->objects()) {
+    for (int si = 0; si < SceneManager::SceneCount(); ++si)
+        for (auto& o : SceneManager::SceneAt(si)->objects()) {
             if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
             for (auto& c : o->components()) {
                 if (!c->isActiveAndEnabled()) continue;
@@ -238,12 +320,14 @@ void RenderSystem::DrawCamera(const Camera& cam) {
         if (a.kind != b.kind) return a.kind < b.kind;
         return a.sequence < b.sequence;
     });
+}
 
+void RenderSystem::DrawFaces(size_t from) {
     // Consecutive faces with the same texture and blending go out in one call.
     SDL_Texture* batchTexture = nullptr;
     SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
-    for (int fi : _faceOrder) {
-        const Face& f = _faces[static_cast<size_t>(fi)];
+    for (size_t i = from; i < _faceOrder.size(); ++i) {
+        const Face& f = _faces[static_cast<size_t>(_faceOrder[i])];
         if (!_indices.empty() && (f.texture != batchTexture || f.blend != batchBlend))
             Flush(batchTexture, batchBlend);
         batchTexture = f.texture;
@@ -283,8 +367,11 @@ void RenderSystem::AddMesh(const MeshRenderer& mr) {
         const Vector3 corners[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
         Color bottom = mat.HasColor("_BottomColor") ? mat.GetColor("_BottomColor") : mat.color;
         const Color colors[4] = {bottom, bottom, mat.color, mat.color};
+        const size_t faces = _faces.size();
         AddQuad(model, corners, TransformNormal(inverse, {0, 0, -1}), true, colors, kQuadUv, mr.lit, tex,
                 blendFor(bottom, mat.color), mr.sortingOrder, 0);
+        // A gradient plane is a backdrop: drawn first, it can be kept as a picture of its own.
+        if (_faces.size() > faces && mat.HasColor("_BottomColor")) _faces.back().backdrop = true;
         return;
     }
     const Color colors[4] = {mat.color, mat.color, mat.color, mat.color};
@@ -427,7 +514,7 @@ void RenderSystem::AddQuad(const Matrix4& model, const Vector3 corners[4], Vecto
         _vertices.resize(static_cast<size_t>(first));
         return;
     }
-    _faces.push_back(Face{depth, sortingOrder, kind, _sequence++, first, count, texture, blend});
+    _faces.push_back(Face{depth, sortingOrder, kind, _sequence++, first, count, texture, blend, false});
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -67,13 +67,31 @@ private:
         int vertexCount;
         SDL_Texture* texture;
         SDL_BlendMode blend;
+        bool backdrop;  // a gradient plane (the sky)
+    };
+    // The output after the first camera's clear, fill and farthest face when that face is a backdrop, kept
+    // with what it was drawn from and drawn again only when any of it changes.
+    struct Backdrop {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::vector<SDL_Vertex> vertices;
+        SDL_Rect screen{};
+        SDL_Color fill{};
+        bool fillOn = false;
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     };
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
         uint32_t revision = 0;
         int width = 0, height = 0;
     };
-    void DrawCamera(const Camera& camera);
+    // The camera's faces, projected and sorted far to near; then drawn in batches from the `from`th on.
+    void CollectFaces(const Camera& camera);
+    void DrawFaces(size_t from);
+    void ClearOutput();
+    void FillScreen(const Camera& camera, const SDL_Rect& screen);
+    // True when the clear, the camera's fill and its first face went out as the kept picture.
+    bool DrawBackdrop(const Camera& camera, const SDL_Rect& screen);
     void AddMesh(const MeshRenderer& mr);
     void AddBevelledCube(const MeshRenderer& mr, const Matrix4& model, const Matrix4& inverse,
                          SDL_BlendMode blend);
@@ -90,6 +108,7 @@ private:
     GlyphCache _glyphs;
     std::unordered_map<const Texture*, CachedTexture> _textures;
     uint32_t _textureGeneration = 0;
+    Backdrop _backdrop;
 
     // Per camera.
     Matrix4 _view, _proj;

@@ -130,8 +130,10 @@ struct TweenAccess {
     }
     static bool LinkGone(const Tween* t) {
         if (!t->_link) return false;
-        auto alive = t->_linkAlive.lock();
-        return !alive || !*alive || t->_link->IsDestroyed();
+        // Only the component holds its token: while the token lives, so does the component, and its
+        // flag can be read without taking a reference (every tween asks this every frame).
+        if (t->_linkAlive.expired()) return true;
+        return !*t->_link->aliveToken() || t->_link->IsDestroyed();
     }
     static bool AnyLinkGone(const Tween* t) {
         if (LinkGone(t)) return true;

@@ -91,8 +91,14 @@ void SortTopmostFirst() {
     reg.sorted = reg.canvases;
     // Later-enabled canvases draw over earlier ones of the same order, so they are hit first.
     std::reverse(reg.sorted.begin(), reg.sorted.end());
-    std::stable_sort(reg.sorted.begin(), reg.sorted.end(),
-                     [](Canvas* a, Canvas* b) { return a->drawOrder > b->drawOrder; });
+    // A stable insertion sort: a handful of canvases, and unlike std::stable_sort no buffer for a press.
+    auto& v = reg.sorted;
+    for (size_t i = 1; i < v.size(); ++i) {
+        Canvas* c = v[i];
+        size_t j = i;
+        for (; j > 0 && v[j - 1]->drawOrder < c->drawOrder; --j) v[j] = v[j - 1];
+        v[j] = c;
+    }
 }
 }  // namespace
 

@@ -25,4 +25,10 @@ public:
 
     void SetText(const std::string& s) { text = s; }
     void DrawAt(const Rect& screenRect, const UIMapping& map, Color factor) override;
+
+private:
+    // The size the text was drawn at last. A size that holds is drawn with its own glyphs; while it changes
+    // (a scale animation) the glyphs of the next of a few sizes per octave above it are scaled down, so an
+    // animation makes a handful of glyph sets instead of one per frame.
+    float _lastPixels = 0.0f;
 };
