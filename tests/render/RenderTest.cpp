@@ -275,3 +275,55 @@ TEST(LetterboxTest, MapsOutputPixelsToGamePointsThroughTheBars) {
     }
 }
 }  // namespace
+
+// A rectangle fill stands in for two triangles only where it paints the same pixels: corners anywhere
+// between whole pixels, opaque and translucent, over a patterned ground.
+TEST(FillAsRectTest, PaintsThePixelsTheTrianglesWould) {
+    struct Case {
+        float x0, y0, x1, y1;
+        SDL_Color c;
+    };
+    const Case cases[] = {
+        {3.0f, 4.0f, 20.0f, 9.0f, {200, 40, 90, 255}},      // whole pixels
+        {2.5f, 3.5f, 17.5f, 12.5f, {10, 220, 30, 255}},     // on pixel centres
+        {1.25f, 6.75f, 30.49f, 7.51f, {90, 90, 250, 255}},  // a sliver a pixel high
+        {4.3f, 2.7f, 4.6f, 30.2f, {250, 250, 0, 255}},      // narrower than a pixel
+        {5.1f, 5.9f, 33.8f, 28.2f, {255, 255, 255, 128}},   // translucent
+    };
+    for (const Case& k : cases) {
+        OffscreenRenderer tri(40, 36), fill(40, 36);
+        ASSERT_TRUE(tri.ok() && fill.ok());
+        for (OffscreenRenderer* r : {&tri, &fill}) {
+            SDL_Renderer* sdl = r->system().renderer();
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+            for (int y = 0; y < 36; ++y) {
+                SDL_SetRenderDrawColor(sdl, static_cast<Uint8>(y * 7), 30, static_cast<Uint8>(255 - y * 7),
+                                       255);
+                SDL_RenderDrawLine(sdl, 0, y, 39, y);
+            }
+        }
+        const Vector2 p[4] = {{k.x0, k.y1}, {k.x1, k.y1}, {k.x1, k.y0}, {k.x0, k.y0}};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{p[i].x, p[i].y}, k.c, SDL_FPoint{0, 0}};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetRenderDrawBlendMode(tri.system().renderer(),
+                                   k.c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(tri.system().renderer(), nullptr, v, 4, idx, 6);
+        ASSERT_TRUE(fill.system().FillAsRect(p, k.c));
+        int covered = 0;
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const uint32_t want = tri.PixelAt(x, y), got = fill.PixelAt(x, y);
+                covered += want != Rgb(y * 7, 30, 255 - y * 7);
+                ASSERT_TRUE(Near(got, want, k.c.a == 255 ? 0 : 2))
+                    << "at " << x << "," << y << " of case " << k.x0;
+            }
+        if (k.x1 - k.x0 >= 1.0f) {
+            EXPECT_GT(covered, 0) << "case " << k.x0;
+        }
+    }
+    // Anything but an axis-aligned rectangle is left to the triangles.
+    OffscreenRenderer r(8, 8);
+    const Vector2 slanted[4] = {{1, 6}, {6, 6.5f}, {6, 1}, {1, 1}};
+    EXPECT_FALSE(r.system().FillAsRect(slanted, SDL_Color{255, 0, 0, 255}));
+}
