@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     RegisterScenes();
     // --bot: one more player beside the pointer, for the whole run. A headless run without a frame limit
     // has no other end, so there it ends once the first result has been read.
-    std::optional<AutoPlayer> bot;
+    // Static: in a web page the frames go on after main has returned.
+    static std::optional<AutoPlayer> bot;
     if (options.bot) {
         bot.emplace(options.seed ? *options.seed : 1u, options.headless && options.frames == 0);
         AppRunner::AddInputSource(&*bot);

@@ -494,8 +494,11 @@ std::vector<double> GameTune() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: gen_audio <outdir>\n");
+    // The optional second argument writes one folder only: the web page makes its clips at start-up,
+    // the short effects first.
+    const std::string only = argc >= 3 ? argv[2] : "";
+    if (argc < 2 || argc > 3 || (only != "" && only != "SE" && only != "BGM")) {
+        std::fprintf(stderr, "usage: gen_audio <outdir> [SE|BGM]\n");
         return 2;
     }
     const fs::path out(argv[1]);
@@ -509,16 +512,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = true;
-    // Peaks leave headroom; the quieter ones sit under the rest of the mix.
-    ok &= WriteWav(se / "00_Decide.wav", Decide(), 1, 0.55);
-    ok &= WriteWav(se / "01_PanelMatch.wav", PanelMatch(), 1, 0.6);
-    ok &= WriteWav(se / "02_PanelBreak.wav", PanelBreak(), 1, 0.7);
-    ok &= WriteWav(se / "03_PanelSlide.wav", PanelSlide(), 1, 0.4);
-    ok &= WriteWav(se / "04_PanelImpact.wav", PanelImpact(), 1, 0.8);
-    ok &= WriteWav(se / "05_Finish.wav", Finish(), 1, 0.65);
-    // The music sits under the effects and leaves them room on top before the mix clips.
-    ok &= WriteWav(bgm / "00_Title.wav", TitleTune(), 2, 0.5);
-    ok &= WriteWav(bgm / "01_Game.wav", GameTune(), 2, 0.5);
+    if (only != "BGM") {
+        // Peaks leave headroom; the quieter ones sit under the rest of the mix.
+        ok &= WriteWav(se / "00_Decide.wav", Decide(), 1, 0.55);
+        ok &= WriteWav(se / "01_PanelMatch.wav", PanelMatch(), 1, 0.6);
+        ok &= WriteWav(se / "02_PanelBreak.wav", PanelBreak(), 1, 0.7);
+        ok &= WriteWav(se / "03_PanelSlide.wav", PanelSlide(), 1, 0.4);
+        ok &= WriteWav(se / "04_PanelImpact.wav", PanelImpact(), 1, 0.8);
+        ok &= WriteWav(se / "05_Finish.wav", Finish(), 1, 0.65);
+    }
+    if (only != "SE") {
+        // The music sits under the effects and leaves them room on top before the mix clips.
+        ok &= WriteWav(bgm / "00_Title.wav", TitleTune(), 2, 0.5);
+        ok &= WriteWav(bgm / "01_Game.wav", GameTune(), 2, 0.5);
+    }
     if (!ok) {
         std::fprintf(stderr, "gen_audio: writing the clips failed\n");
         return 1;

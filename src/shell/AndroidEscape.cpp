@@ -45,6 +45,7 @@ void AndroidEscape::Reset() {
 }
 
 bool AndroidEscape::Open() {
+    if (!Application::canQuit()) return false;  // a web page is closed by the player, not by the game
     if (IJavaBridge* bridge = JavaBridge::Current()) return OpenNative(*bridge);
     return OpenInGame();
 }

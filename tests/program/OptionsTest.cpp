@@ -54,8 +54,8 @@ TEST(ProgramOptionsTest, GoodCommandLines) {
              return o.safeArea && *o.safeArea == Rect{0, 102, 1125, 2202};
          }},
         {{"--safe-area", "10.5,0,400,800"}, [](auto& o) { return o.safeArea && o.safeArea->x == 10.5f; }},
-        {{"--mute", "--bot", "--no-ads", "--debug-overlay"},
-         [](auto& o) { return o.mute && o.bot && o.noAds && o.debugOverlay; }},
+        {{"--mute", "--bot", "--no-ads", "--debug-overlay", "--fixed-step"},
+         [](auto& o) { return o.mute && o.bot && o.noAds && o.debugOverlay && o.fixedStep; }},
         {{"--trace", "t.jsonl", "--lang", "ja", "--scene", "Title"},
          [](auto& o) { return o.traceFile == "t.jsonl" && o.lang == "ja" && o.scene == "Title"; }},
         {{"--help"}, [](auto& o) { return o.help; }},
@@ -102,6 +102,7 @@ TEST(ProgramOptionsTest, BadCommandLinesSayWhatIsWrong) {
         {{"--window-size", "10x800"}, "--window-size"},
         {{"--fullscreen=1"}, "takes no value"},
         {{"--headless=yes"}, "takes no value"},
+        {{"--fixed-step=1"}, "takes no value"},
         {{"--input", ""}, "--input"},
         {{"--input", "same.txt", "--record", "same.txt"}, "same file"},
     };
@@ -116,10 +117,11 @@ TEST(ProgramOptionsTest, BadCommandLinesSayWhatIsWrong) {
 
 TEST(ProgramOptionsTest, UsageDocumentsEveryOption) {
     std::string usage = ProgramOptions::Usage();
-    for (const char* opt : {"--headless",   "--frames",   "--seed",    "--input",         "--record",
-                            "--screenshot", "--data-dir", "--size",    "--safe-area",     "--mute",
-                            "--trace",      "--bot",      "--no-ads",  "--debug-overlay", "--lang",
-                            "--scene",      "--help",     "--version", "--window-size",   "--fullscreen"})
+    for (const char* opt :
+         {"--headless",    "--frames",        "--seed",      "--input", "--record", "--screenshot",
+          "--data-dir",    "--size",          "--safe-area", "--mute",  "--trace",  "--bot",
+          "--no-ads",      "--debug-overlay", "--lang",      "--scene", "--help",   "--version",
+          "--window-size", "--fullscreen",    "--fixed-step"})
         EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 }  // namespace

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/Host.h"
 #include "platform/app/Screen.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/input/Input.h"
@@ -70,9 +71,13 @@ class Runner {
 public:
     explicit Runner(const ProgramOptions& o) : _o(o), _wasMuted(AudioDevice::disabled()) {}
     ~Runner() { Shutdown(); }
-    int Run(const std::string& firstScene);
+    // Everything up to the first frame; returns an exit code when the run cannot start, or -1.
+    int Start(const std::string& firstScene);
+    bool Frame();  // false: the run is over
+    int Finish();
 
 private:
+    enum class Pump { Quit, Frame, Suspended };
     // The smallest window (9:16), and the room left for the title bar above a window that fits the
     // display's usable height.
     static constexpr int MinWindowHeight = 480;
@@ -81,13 +86,13 @@ private:
     bool OpenWindow();
     void RenderHook();
     void TakeScreenshots(int frame);
-    bool PumpEvents();  // false: quit
+    Pump PumpEvents();
     void Pace(double frameStart);
     void Shutdown();
     bool UseThrowAwayDataFolder();
     std::string OutputFailure() const;  // "" while the trace and the recording are fine
 
-    const ProgramOptions& _o;
+    const ProgramOptions _o;  // a copy: in a page the run outlives the caller's options
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<RenderSystem> _windowRender;
@@ -101,6 +106,8 @@ private:
     int _vsyncApplied = -1;
     bool _screenshotFailed = false;
     double _frameStart = 0.0;
+    int _frames = 0;
+    double _suspendedAt = 0.0;    // when the window went away, 0 while it is shown
     double _resumedAfter = -1.0;  // seconds spent suspended, reported with the first frame after it
     std::string _throwAwayDataDir;
     bool _wasMuted = false;
@@ -165,13 +172,16 @@ bool Runner::OpenWindow() {
     // A window of the default size keeps the game's shape and fits the display's usable height (task
     // bars, title bar); a size asked for is taken as it is.
     SDL_Rect usable{};
-    if (_o.windowHeight <= 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+    // A page's canvas is the viewport, whatever the display: it is sized in CSS pixels instead.
+    if (!Host::browserPaced() && _o.windowHeight <= 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+        usable.h > 0) {
         const int room = usable.h - WindowFrameAllowance;
         if (h > room && room >= MinWindowHeight) {
             w = std::max(1, w * room / h);
             h = room;
         }
     }
+    Host::WindowSizeFor(w, h);
     _window = SDL_CreateWindow("LoopBurst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!_window) return false;
     SDL_SetWindowMinimumSize(_window, MinWindowHeight * 9 / 16, MinWindowHeight);
@@ -221,26 +231,27 @@ void Runner::RenderHook() {
     g_renderSeconds = Now() - start;
 }
 
-bool Runner::PumpEvents() {
+Runner::Pump Runner::PumpEvents() {
     SDL_Event e;
     bool minimised = (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) != 0;
-    double suspendedAt = 0.0;
+    // A page cannot wait for events: while it is hidden the browser calls us with no frame to run.
+    const bool mayWait = !Host::browserPaced();
     for (;;) {
-        if (minimised && suspendedAt == 0.0) {
+        if (minimised && _suspendedAt == 0.0) {
             // Like a phone app sent to the background: no frames, no drawing, until the window is back.
-            suspendedAt = Now();
+            _suspendedAt = Now();
             AudioDevice::SetPaused(true);
             if (Trace::enabled()) {
                 Trace::Write("window", {{"state", "suspended"}});
                 Trace::Flush();
             }
         }
-        bool got = minimised ? SDL_WaitEvent(&e) == 1 : SDL_PollEvent(&e) == 1;
+        bool got = minimised && mayWait ? SDL_WaitEvent(&e) == 1 : SDL_PollEvent(&e) == 1;
         if (!got) {
-            if (minimised) continue;
+            if (minimised && mayWait) continue;
             break;
         }
-        if (e.type == SDL_QUIT) return false;
+        if (e.type == SDL_QUIT) return Pump::Quit;
         // F11 and Alt+Return switch full screen; they are the window's keys, not the game's.
         if (e.type == SDL_KEYDOWN && !e.key.repeat &&
             (e.key.keysym.sym == SDLK_F11 ||
@@ -270,13 +281,15 @@ bool Runner::PumpEvents() {
                                static_cast<float>(ph) / static_cast<float>(std::max(1, wh))},
                               {static_cast<float>(pw), static_cast<float>(ph)});
     }
-    if (suspendedAt > 0.0) {
+    if (minimised) return Pump::Suspended;
+    if (_suspendedAt > 0.0) {
         // The time spent minimised is not game time: the next frame is an ordinary one.
-        _resumedAfter = Now() - suspendedAt;
+        _resumedAfter = Now() - _suspendedAt;
+        _suspendedAt = 0.0;
         AudioDevice::SetPaused(false);
         _frameStart = Now() - 1.0 / 60.0;
     }
-    return true;
+    return Pump::Frame;
 }
 
 void Runner::Pace(double frameStart) {
@@ -321,7 +334,7 @@ void Runner::Shutdown() {
     _sdlReady = false;
 }
 
-int Runner::Run(const std::string& firstScene) {
+int Runner::Start(const std::string& firstScene) {
     if (_o.headless) {
         // No device of any kind, even when the environment names one.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -402,36 +415,43 @@ int Runner::Run(const std::string& firstScene) {
     H().last = _recording ? &_recorder : nullptr;
     Engine::SetRenderHook([this] { RenderHook(); });
 
-    int frames = 0;
     _frameStart = Now();
-    for (;;) {
-        double delta = 1.0 / 60.0;
-        if (_window) {
-            if (!PumpEvents()) break;
-            double now = Now();
-            delta = now - _frameStart;
-            _frameStart = now;
-            if (_resumedAfter >= 0.0) {
-                if (Trace::enabled())
-                    Trace::Write("window",
-                                 {{"state", "resumed"}, {"suspended", _resumedAfter}, {"delta", delta}});
-                _resumedAfter = -1.0;
-            }
-        } else {
-            _frameStart = Now();
-        }
-        Engine::Frame(static_cast<float>(delta));
-        ++frames;
-        if (_o.frames > 0 && frames >= _o.frames) break;
-        if (Application::quitRequested()) break;
-        if (g_stopSignal != 0) break;
-        if (!OutputFailure().empty()) break;  // a full disk: what follows would be lost
-        if (_window) {
-            Trace::Flush();
-            Pace(_frameStart);
-        }
-    }
+    return -1;
+}
 
+bool Runner::Frame() {
+    double delta = 1.0 / 60.0;
+    if (_window) {
+        const Pump pump = PumpEvents();
+        if (pump == Pump::Quit) return false;
+        if (pump == Pump::Suspended) return true;
+        double now = Now();
+        if (!_o.fixedStep) delta = now - _frameStart;
+        _frameStart = now;
+        if (_resumedAfter >= 0.0) {
+            if (Trace::enabled())
+                Trace::Write("window",
+                             {{"state", "resumed"}, {"suspended", _resumedAfter}, {"delta", delta}});
+            _resumedAfter = -1.0;
+        }
+    } else {
+        _frameStart = Now();
+    }
+    Engine::Frame(static_cast<float>(delta));
+    ++_frames;
+    if (_o.frames > 0 && _frames >= _o.frames) return false;
+    if (Application::quitRequested()) return false;
+    if (g_stopSignal != 0) return false;
+    if (!OutputFailure().empty()) return false;  // a full disk: what follows would be lost
+    if (_window) {
+        Trace::Flush();
+        if (!Host::browserPaced()) Pace(_frameStart);
+    }
+    return true;
+}
+
+int Runner::Finish() {
+    const int frames = _frames;
     for (const auto& shot : _o.screenshots)
         if (shot.frame > frames) {
             std::fprintf(stderr, "loopburst: screenshot %s not written: the run ended at frame %d\n",
@@ -473,8 +493,9 @@ void AppRunner::AddInputSource(IInputSource* source) {
 void AppRunner::AddEndHook(std::function<void(int)> hook) { H().end.push_back(std::move(hook)); }
 
 int AppRunner::Run(const ProgramOptions& options, const std::string& firstScene) {
-    Runner runner(options);
-    return runner.Run(firstScene);
+    auto runner = std::make_shared<Runner>(options);
+    if (int failed = runner->Start(firstScene); failed >= 0) return failed;
+    return Host::RunFrames([runner] { return runner->Frame(); }, [runner] { return runner->Finish(); });
 }
 
 double AppRunner::lastUpdateSeconds() { return g_updateSeconds; }

@@ -9,9 +9,12 @@
 //                                   before the recorder, so a recording holds what the game saw; callable
 //                                   at any time; one given before Run stays for every later Run of the
 //                                   process; the caller keeps `src` alive (or removes it with
-//                                   Input::RemoveSource);
+//                                   Input::RemoveSource), in a web page beyond Run's return;
 //   AppRunner::AddEndHook(fn)       fn(frames) runs once after the last frame, before the scenes are torn
 //                                   down and the trace is closed.
+//
+// In a web page Run returns 0 as soon as the first frame is scheduled: the browser drives the frames from
+// then on (platform/app/Host.h), and the end hooks run when the run ends.
 //
 // Exit codes: 0 normal end (frame limit, window closed, Application::Quit), 1 when the program cannot run
 // (no display, no font, no data folder) or the trace, recording or a screenshot could not be written, 2

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/app/Host.h"
+
 namespace {
 struct State {
     std::string dataPath;
@@ -120,6 +122,7 @@ void Application::SetSystemLanguage(SystemLanguage lang) { S().language = lang; 
 
 void Application::Quit() { S().quit = true; }
 bool Application::quitRequested() { return S().quit; }
+bool Application::canQuit() { return Host::canQuit(); }
 
 void Application::OpenURL(const std::string& url) {
     auto& st = S();

@@ -25,6 +25,8 @@ public:
 
     static void Quit();
     static bool quitRequested();
+    // Whether the program may offer to quit (a web page cannot close itself).
+    static bool canQuit();
 
     // Opens a web address in the user's browser; headless runs only record it.
     static void OpenURL(const std::string& url);

@@ -2,12 +2,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <cstdlib>
 
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
+#include "platform/audio/DevicePause.h"
 
 namespace {
 ALCdevice* g_device = nullptr;
@@ -72,11 +72,7 @@ uint32_t AudioDevice::generation() { return g_generation; }
 bool AudioDevice::SetPaused(bool paused) {
     if (!g_device) return false;
     if (paused == g_paused) return true;
-    if (alcIsExtensionPresent(g_device, "ALC_SOFT_pause_device") != ALC_TRUE) return false;
-    auto fn = reinterpret_cast<LPALCDEVICEPAUSESOFT>(
-        alcGetProcAddress(g_device, paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
-    if (!fn) return false;
-    fn(g_device);
+    if (!DevicePause::Set(g_device, paused)) return false;
     g_paused = paused;
     return true;
 }

@@ -13,6 +13,8 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/io/DataSync.h"
+
 namespace {
 // A temporary older than this was left by a writer that died: no write of a data file takes so long.
 constexpr std::time_t kStaleSeconds = 600;
@@ -85,6 +87,7 @@ const char* KindOf(mode_t mode) {
 }
 
 void Committed(const std::string& path) {
+    DataSync::AfterWrite();  // a page stores its data folder in IndexedDB here
     if (Observer()) Observer()(path);
 }
 

@@ -78,6 +78,8 @@ Running
   --headless            no window and no audio device; every frame advances 1/60 s and runs as fast
                         as it can; nothing is drawn except for screenshots
   --frames N            stop after N frames (window or headless)
+  --fixed-step          in a window too, every frame advances 1/60 s whatever the real time, for runs
+                        that must repeat a headless one
   --scene NAME          start in scene NAME instead of the usual first scene
   --seed N              seed the random source (0..4294967295) for repeatable boards
   --data-dir DIR        keep the save file and other per-user files in DIR (created if missing);
@@ -168,6 +170,8 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
 
         if (arg == "--headless") {
             if (!flag(o.headless)) return false;
+        } else if (arg == "--fixed-step") {
+            if (!flag(o.fixedStep)) return false;
         } else if (arg == "--mute") {
             if (!flag(o.mute)) return false;
         } else if (arg == "--bot") {

@@ -17,7 +17,8 @@ struct ProgramOptions {
     };
 
     bool headless = false;
-    int frames = 0;  // stop after this many frames; 0: run until quit
+    bool fixedStep = false;  // every frame advances 1/60 s, in a window too
+    int frames = 0;          // stop after this many frames; 0: run until quit
     std::optional<uint32_t> seed;
     std::string inputFile;
     std::string recordFile;

@@ -1,10 +1,9 @@
 #include "platform/render/Fonts.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cstdio>
 
 #include "platform/app/Log.h"
+#include "platform/render/FontFiles.h"
 
 namespace {
 constexpr int kFaceCount = 4;
@@ -29,24 +28,6 @@ State& S() {
     return s;
 }
 
-std::string Match(const char* pattern) {
-    std::string out;
-    if (!FcInit()) return out;
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-    if (!pat) return out;
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* font = FcFontMatch(nullptr, pat, &result)) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && file)
-            out = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(font);
-    }
-    FcPatternDestroy(pat);
-    return out;
-}
-
 bool Readable(const std::string& path) {
     if (path.empty()) return false;
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -67,12 +48,7 @@ void EnsureFiles() {
     auto& st = S();
     if (st.filesKnown) return;
     st.filesKnown = true;
-    st.files[0] = Match("DejaVu Sans:style=Book");
-    st.files[1] = Match("DejaVu Sans:style=Bold");
-    st.files[2] = Match("VL Gothic:lang=ja");
-    // The paths are all we need from fontconfig; its configuration would otherwise stay allocated (and
-    // show up as a leak under the sanitizers) until the process ends.
-    FcFini();
+    FontFiles::Find(st.files[0], st.files[1], st.files[2]);
     for (auto& f : st.files)
         if (!Readable(f)) f.clear();
     st.files[3] = st.files[2];  // VL Gothic has no bold cut; it is emboldened when opened

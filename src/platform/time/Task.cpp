@@ -13,7 +13,7 @@ namespace {
 enum class Wait { None, EndOfFrame, NextFrame, Seconds };
 struct Running {
     int id;
-    std::coroutine_handle<Task::promise_type> handle;
+    co::coroutine_handle<Task::promise_type> handle;
     Component* owner;
     std::weak_ptr<bool> ownerAlive;
     Wait wait = Wait::None;
@@ -90,9 +90,9 @@ void Record(Wait w, float seconds) {
 }
 }  // namespace
 
-void WaitForEndOfFrame::await_suspend(std::coroutine_handle<>) const { Record(Wait::EndOfFrame, 0.0f); }
-void NextFrame::await_suspend(std::coroutine_handle<>) const { Record(Wait::NextFrame, 0.0f); }
-void WaitForSeconds::await_suspend(std::coroutine_handle<>) const { Record(Wait::Seconds, seconds); }
+void WaitForEndOfFrame::await_suspend(co::coroutine_handle<>) const { Record(Wait::EndOfFrame, 0.0f); }
+void NextFrame::await_suspend(co::coroutine_handle<>) const { Record(Wait::NextFrame, 0.0f); }
+void WaitForSeconds::await_suspend(co::coroutine_handle<>) const { Record(Wait::Seconds, seconds); }
 
 int Tasks::Start(Component* owner, Task task) {
     auto& st = S();

@@ -9,24 +9,25 @@
 // seconds of scaled time have passed (never while the time scale is 0); `NextFrame` resumes after the next
 // frame's Update pass. A task whose owner is destroyed is dropped without resuming. An exception that
 // leaves a task ends the program with a message on stderr.
-#include <coroutine>
 #include <memory>
+
+#include "platform/time/Coroutine.h"
 
 class Component;
 
 class Task {
 public:
     struct promise_type {
-        Task get_return_object() { return Task{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Task get_return_object() { return Task{co::coroutine_handle<promise_type>::from_promise(*this)}; }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         // A task that throws is a fault in the game: the program ends at once, saying what was thrown,
         // rather than going on with a task that silently stopped half-way.
         [[noreturn]] void unhandled_exception() noexcept;
     };
     Task() = default;
-    explicit Task(std::coroutine_handle<promise_type> h) : _h(h) {}
+    explicit Task(co::coroutine_handle<promise_type> h) : _h(h) {}
     Task(Task&& o) noexcept : _h(o._h) { o._h = {}; }
     Task& operator=(Task&& o) noexcept {
         if (this != &o) {
@@ -40,25 +41,25 @@ public:
     ~Task() {
         if (_h) _h.destroy();
     }
-    std::coroutine_handle<promise_type> Release() {
+    co::coroutine_handle<promise_type> Release() {
         auto h = _h;
         _h = {};
         return h;
     }
 
 private:
-    std::coroutine_handle<promise_type> _h;
+    co::coroutine_handle<promise_type> _h;
 };
 
 struct WaitForEndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const;
+    void await_suspend(co::coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const;
+    void await_suspend(co::coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
 
@@ -66,7 +67,7 @@ struct WaitForSeconds {
     explicit WaitForSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const;
+    void await_suspend(co::coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
 

@@ -1,0 +1,9 @@
+#pragma once
+// Where the font files of the game's faces are: fontconfig's answer on a desktop (FontFiles.cpp), the
+// files shipped with the page in a browser (FontFiles_web.cpp). "" for a face with no file.
+#include <string>
+
+class FontFiles {
+public:
+    static void Find(std::string& regular, std::string& bold, std::string& japanese);
+};
