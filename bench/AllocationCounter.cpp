@@ -1,2 +1,2 @@
 // The tests' allocation counter (it replaces the global allocation functions), built into the benchmarks.
-#include "../tests/alloc/AllocationCounter.cpp"
+#include "../tests/support/AllocationCounter.cpp"

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <memory>
 
-#include "../tests/alloc/AllocationCounter.h"
+#include "../tests/support/AllocationCounter.h"
 #include "board/Puzzle.h"
 #include "game/AutoPlayer.h"
 #include "platform/app/Application.h"

@@ -19,13 +19,13 @@ public:
     // A fresh cursor in the middle of a new board, shown again only once a key is used.
     void Reset();
 
-    int32_t cursorX() const { return _x; }
-    int32_t cursorY() const { return _y; }
-    bool grabbed() const { return _grabbed; }
-    Slide::Axis axis() const { return _axis; }
-    int32_t places() const { return _places; }
+    int32_t GetCursorX() const { return _x; }
+    int32_t GetCursorY() const { return _y; }
+    bool IsGrabbed() const { return _grabbed; }
+    Slide::Axis GetAxis() const { return _axis; }
+    int32_t GetPlaces() const { return _places; }
     // Whether a key has played this board (the cursor is drawn from then on).
-    bool used() const { return _used; }
+    bool IsUsed() const { return _used; }
     // Where the cursor is drawn, in board coordinates: on its cell, or with the grabbed line.
     Vector3 CursorPoint() const;
 

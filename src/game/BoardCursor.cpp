@@ -61,11 +61,11 @@ BoardCursor* BoardCursor::Create(Transform* board) {
 void BoardCursor::LateUpdate() {
     if (!_frame) return;
     const KeyFeeder& keys = KeyFeeder::Instance();
-    if (_frame->enabled() != keys.used()) _frame->SetEnabled(keys.used());
-    if (!keys.used()) return;
+    if (_frame->enabled() != keys.IsUsed()) _frame->SetEnabled(keys.IsUsed());
+    if (!keys.IsUsed()) return;
     _frame->sprite = FrameSprite();
     Vector3 at = keys.CursorPoint();
     at.z = CursorZ;
     _frame->transform()->SetLocalPosition(at);
-    _frame->color = keys.grabbed() ? UIStyle::Primary : Color::white();
+    _frame->color = keys.IsGrabbed() ? UIStyle::Primary : Color::white();
 }

@@ -19,24 +19,13 @@ class ObjectPool;
 class RectTransform;
 class Text;
 
-class GameView : public ButtonView<GameView> {
-public:
+struct GameViewTypes {
     enum class Tag : int32_t { ButtonPause = 0 };
-
     class IListener {
     public:
         virtual ~IListener() = default;
         virtual void OnButtonClickPause() = 0;
     };
-
-    static constexpr const char* ElementName = "Game";
-    static constexpr const char* ElementCategory = "Scene-Game";
-    static constexpr int PopupPoolCount = 42;
-    static constexpr float CountUpDuration = 0.25f;
-    static constexpr float PopDuration = 0.25f;
-    static constexpr float SlideDistance = 50.0f;
-    static constexpr float TimeLeftShownBelow = PuzzleConst::WarningTime;
-
     // What the scene set-up wires in, before the view wakes.
     struct Parts {
         Button* buttonPause = nullptr;
@@ -55,10 +44,17 @@ public:
         // The time bar's colour in the last ten seconds, with the background's warning pulse.
         Color timeGageWarningColor{1.0f, 0.0f, 0.0f, 1.0f};
     };
-    void SetParts(Parts parts) { _parts = std::move(parts); }
-    const Parts& parts() const { return _parts; }
+};
 
-    void Initialize(IListener* listener) { _listener = listener; }
+class GameView : public ButtonView<GameView, GameViewTypes> {
+public:
+    static constexpr const char* ElementName = "Game";
+    static constexpr const char* ElementCategory = "Scene-Game";
+    static constexpr int PopupPoolCount = 42;
+    static constexpr float CountUpDuration = 0.25f;
+    static constexpr float PopDuration = 0.25f;
+    static constexpr float SlideDistance = 50.0f;
+    static constexpr float TimeLeftShownBelow = PuzzleConst::WarningTime;
 
     void SetScore(int32_t score);
     void SetComboEnable(bool enable);
@@ -74,8 +70,6 @@ public:
     // The back key acts as the pause button.
     static constexpr Tag BackTag = Tag::ButtonPause;
 
-    GameView() : ButtonView(ElementName, ElementCategory) {}
-
     int32_t displayedScore() const { return _score; }
     ObjectPool* popupPool() const { return _poolPopup; }
     // The rest size of the gauge bar (full width, height).
@@ -86,7 +80,7 @@ protected:
     void Start() override;
 
 private:
-    friend class ButtonView<GameView>;
+    friend ButtonView;
     auto Controls() const { return std::array{Control{_parts.buttonPause, Tag::ButtonPause}}; }
     static constexpr std::array Actions{&IListener::OnButtonClickPause};
     void UpdateScore(int32_t num);
@@ -94,8 +88,6 @@ private:
     void UpdateBonusTime(float time);
     void UpdateBurstCount(float time);
 
-    Parts _parts;
-    IListener* _listener = nullptr;
     int32_t _score = 0;
     ObjectPool* _poolPopup = nullptr;
     Vector3 _comboValueLocalScale{1.0f, 1.0f, 1.0f};

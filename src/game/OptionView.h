@@ -12,32 +12,27 @@ class Slider;
 class Toggle;
 class Transform;
 
-class OptionView : public ButtonView<OptionView> {
-public:
+struct OptionViewTypes {
     enum class Tag : int32_t { ButtonBack = 0, SliderVolumeBgm = 1, SliderVolumeSe = 2, ToggleSymbols = 3 };
-
     class IListener {
     public:
         virtual ~IListener() = default;
         virtual void OnButtonClickBack() = 0;
     };
-
-    static constexpr const char* ElementName = "Option";
-    static constexpr const char* ElementCategory = "Share";
-
     struct Parts {
         Button* buttonBack = nullptr;
         Slider* sliderVolumeBgm = nullptr;
         Slider* sliderVolumeSe = nullptr;
         Toggle* toggleSymbols = nullptr;
     };
-    void SetParts(const Parts& parts) { _parts = parts; }
-    const Parts& parts() const { return _parts; }
+};
 
-    void Initialize(IListener* listener) { _listener = listener; }
+class OptionView : public ButtonView<OptionView, OptionViewTypes> {
+public:
+    static constexpr const char* ElementName = "Option";
+    static constexpr const char* ElementCategory = "Share";
+
     static constexpr Tag BackTag = Tag::ButtonBack;
-
-    OptionView() : ButtonView(ElementName, ElementCategory) {}
 
 protected:
     void Awake() override;
@@ -45,13 +40,11 @@ protected:
     void OnHide() override;
 
 private:
-    friend class ButtonView<OptionView>;
+    friend ButtonView;
     auto Controls() const { return std::array{Control{_parts.buttonBack, Tag::ButtonBack}}; }
     static constexpr std::array Actions{&IListener::OnButtonClickBack};
     void OnSliderValueChanged(Tag tag, float value);
 
-    Parts _parts;
-    IListener* _listener = nullptr;
     float _defaultBgmVolume = 0.0f;
     float _defaultSeVolume = 0.0f;
 };

@@ -5,10 +5,8 @@
 
 #include "services/ButtonView.h"
 
-class PauseView : public ButtonView<PauseView> {
-public:
+struct PauseViewTypes {
     enum class Tag : int32_t { ButtonBack = 0, ButtonRetry = 1, ButtonTitle = 2, ButtonOption = 3 };
-
     class IListener {
     public:
         virtual ~IListener() = default;
@@ -17,26 +15,23 @@ public:
         virtual void OnButtonClickTitle() = 0;
         virtual void OnButtonClickOption() = 0;
     };
-
-    static constexpr const char* ElementName = "Pause";
-    static constexpr const char* ElementCategory = "Scene-Game";
-
     struct Parts {
         Button* buttonBack = nullptr;
         Button* buttonRetry = nullptr;
         Button* buttonTitle = nullptr;
         Button* buttonOption = nullptr;
     };
-    void SetParts(const Parts& parts) { _parts = parts; }
-    const Parts& parts() const { return _parts; }
+};
 
-    void Initialize(IListener* listener) { _listener = listener; }
+class PauseView : public ButtonView<PauseView, PauseViewTypes> {
+public:
+    static constexpr const char* ElementName = "Pause";
+    static constexpr const char* ElementCategory = "Scene-Game";
+
     static constexpr Tag BackTag = Tag::ButtonBack;
 
-    PauseView() : ButtonView(ElementName, ElementCategory) {}
-
 private:
-    friend class ButtonView<PauseView>;
+    friend ButtonView;
     auto Controls() const {
         return std::array{
             Control{_parts.buttonBack, Tag::ButtonBack}, Control{_parts.buttonRetry, Tag::ButtonRetry},
@@ -44,7 +39,4 @@ private:
     }
     static constexpr std::array Actions{&IListener::OnButtonClickBack, &IListener::OnButtonClickRetry,
                                         &IListener::OnButtonClickTitle, &IListener::OnButtonClickOption};
-
-    Parts _parts;
-    IListener* _listener = nullptr;
 };

@@ -7,20 +7,14 @@
 
 class Text;
 
-class ResultView : public ButtonView<ResultView> {
-public:
+struct ResultViewTypes {
     enum class Tag : int32_t { ButtonRetry = 0, ButtonTitle = 1 };
-
     class IListener {
     public:
         virtual ~IListener() = default;
         virtual void OnButtonClickRetry() = 0;
         virtual void OnButtonClickTitle() = 0;
     };
-
-    static constexpr const char* ElementName = "Result";
-    static constexpr const char* ElementCategory = "Scene-Game";
-
     struct Parts {
         Button* buttonRetry = nullptr;
         Button* buttonTitle = nullptr;
@@ -28,24 +22,23 @@ public:
         Text* textHighScore = nullptr;
         Text* textNewRecord = nullptr;
     };
-    void SetParts(const Parts& parts) { _parts = parts; }
-    const Parts& parts() const { return _parts; }
+};
 
-    void Initialize(IListener* listener) { _listener = listener; }
+class ResultView : public ButtonView<ResultView, ResultViewTypes> {
+public:
+    static constexpr const char* ElementName = "Result";
+    static constexpr const char* ElementCategory = "Scene-Game";
+    // No BackTag: the back key passes on to the views shown earlier.
+
     void SetScore(int32_t score);
     void SetHighScore(int32_t highScore);
     void SetNewRecord(bool enable);
-    // No BackTag: the back key passes on to the views shown earlier.
-    ResultView() : ButtonView(ElementName, ElementCategory) {}
 
 private:
-    friend class ButtonView<ResultView>;
+    friend ButtonView;
     auto Controls() const {
         return std::array{Control{_parts.buttonRetry, Tag::ButtonRetry},
                           Control{_parts.buttonTitle, Tag::ButtonTitle}};
     }
     static constexpr std::array Actions{&IListener::OnButtonClickRetry, &IListener::OnButtonClickTitle};
-
-    Parts _parts;
-    IListener* _listener = nullptr;
 };

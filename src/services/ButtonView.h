@@ -1,18 +1,26 @@
 #pragma once
 // The skeleton that every view with buttons shares, so that a view is its tags, its listener, its parts
-// and what its buttons mean. A view derives as `class PauseView : public ButtonView<PauseView>` and gives:
+// and what its buttons mean. A view declares those three first, in a struct of its own, and derives from
+// the base with it, which makes them the view's own names (PauseView::Tag, PauseView::IListener,
+// PauseView::Parts):
 //
+//   struct PauseViewTypes { enum class Tag ...; class IListener ...; struct Parts ...; };
+//   class PauseView : public ButtonView<PauseView, PauseViewTypes> { ... };
+//
+// The base holds the parts and the listener (SetParts, parts(), Initialize(listener)). The view gives:
+//
+//   ElementName, ElementCategory    // its UI element
 //   auto Controls() const;          // its buttons with their tags: std::array{Control{button, Tag::X}, ...}
 //   Actions                         // the listener's operation for each tag, in tag order, or its own
 //                                   // OnButtonClick(Tag) where a button does more or less than that
-//   IListener* _listener;           // set by Initialize(listener)
 //   static constexpr Tag BackTag;   // optional: the back key acts as this button and is consumed
-//   friend class ButtonView<PauseView>;
+//   friend ButtonView;              // the base reads Controls and Actions
 //
 // The base wires every button to OnButtonClick when the view wakes, shows and hides the view's UI element
 // with the view and switches the buttons that follow the view on while it shows and off while hidden.
 // A view that does more on showing overrides OnShow and calls the base's.
 #include <cstdint>
+#include <utility>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/UIElementManager.h"
@@ -20,9 +28,17 @@
 #include "services/UISafeControl.h"
 #include "services/ViewBehaviour.h"
 
-template <class View>
-class ButtonView : public ViewBehaviour {
+template <class View, class Types>
+class ButtonView : public ViewBehaviour, public Types {
 public:
+    using Parts = typename Types::Parts;
+    using IListener = typename Types::IListener;
+
+    // Set up in the scene, before the view wakes.
+    void SetParts(Parts parts) { _parts = std::move(parts); }
+    const Parts& parts() const { return _parts; }
+    void Initialize(IListener* listener) { _listener = listener; }
+
     // The back key: consumed as a click on BackTag where the view names one, else passed on.
     bool OnBackButtonPressed() override {
         if constexpr (requires { View::BackTag; }) {
@@ -44,9 +60,6 @@ protected:
             : button(b), tag(static_cast<int32_t>(t)), followsView(follows) {}
     };
 
-    ButtonView(const char* elementName, const char* elementCategory)
-        : _elementName(elementName), _elementCategory(elementCategory) {}
-
     void Awake() override {
         ViewBehaviour::Awake();
         for (const Control& c : Self().Controls()) {
@@ -56,11 +69,11 @@ protected:
         }
     }
     void OnShow() override {
-        UIElementManager::Show(_elementName, _elementCategory);
+        UIElementManager::Show(View::ElementName, View::ElementCategory);
         AcceptControl(true);
     }
     void OnHide() override {
-        UIElementManager::Hide(_elementName, _elementCategory);
+        UIElementManager::Hide(View::ElementName, View::ElementCategory);
         AcceptControl(false);
     }
     void AcceptControl(bool enable) {
@@ -70,11 +83,10 @@ protected:
     // What most buttons do: tell the listener (when there is one) of the tag's operation, then click.
     template <class Tag>
     void OnButtonClick(Tag tag) {
-        auto* listener = Self()._listener;
-        if (!listener) return;
+        if (!_listener) return;
         const auto index = static_cast<size_t>(tag);
         if (index >= View::Actions.size()) return;
-        (listener->*View::Actions[index])();
+        (_listener->*View::Actions[index])();
         PlayDecide();
     }
     // The click sound of most buttons, after the listener has been told.
@@ -82,9 +94,9 @@ protected:
         if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(SeId::Decide, 1.0f);
     }
 
+    Parts _parts;
+    IListener* _listener = nullptr;
+
 private:
     View& Self() { return static_cast<View&>(*this); }
-
-    const char* _elementName;
-    const char* _elementCategory;
 };

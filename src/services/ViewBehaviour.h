@@ -12,11 +12,11 @@
 // Both are harmless no-ops when there is nothing to do, so callers call them unconditionally. A view
 // shown again after a Hide moves to the end of the visible list; Show on a visible view does not move it.
 //
-// How the concrete views are written: a nested `enum class Tag` naming the controls, a nested `IListener`
-// with one operation per control that the owning scene implements, `Initialize(listener)`, a private
-// `AcceptControl(bool)` calling UISafeControl::SetButtonEnable on each button; OnShow shows the view's UI
-// element through UIElementManager and enables the buttons, OnHide hides it and disables them. Keep the
-// view's object outside the element's panel (a hidden panel is deactivated, which would disable the view).
+// How the concrete views are written: through ButtonView (services/ButtonView.h), which gives each view
+// its `Tag`, its `IListener` with one operation per control that the owning scene implements, its Parts,
+// `Initialize(listener)` and `AcceptControl(bool)`; OnShow shows the view's UI element through
+// UIElementManager and enables the buttons, OnHide hides it and disables them. Keep the view's object
+// outside the element's panel (a hidden panel is deactivated, which would disable the view).
 #include "platform/objects/Component.h"
 
 class ViewBehaviour : public Component {

@@ -10,10 +10,8 @@
 class Text;
 class Transform;
 
-class AboutView final : public ButtonView<AboutView> {
-public:
+struct AboutViewTypes {
     enum class Tag : int32_t { ButtonBack = 0, ButtonLink = 1, ButtonPolicy = 2 };
-
     class IListener {
     public:
         virtual ~IListener() = default;
@@ -21,23 +19,20 @@ public:
         virtual void OnButtonClickLink() = 0;
         virtual void OnButtonClickPolicy() = 0;
     };
-
-    static constexpr const char* ElementName = "About";
-    static constexpr const char* ElementCategory = "Scene-Title";
-
     struct Parts {
         Button* buttonBack = nullptr;
         Button* buttonLink = nullptr;
         Button* buttonPolicy = nullptr;
         Text* textVersion = nullptr;
     };
-    void SetParts(const Parts& parts) { _parts = parts; }
-    const Parts& parts() const { return _parts; }
+};
 
-    void Initialize(IListener* listener) { _listener = listener; }
+class AboutView final : public ButtonView<AboutView, AboutViewTypes> {
+public:
+    static constexpr const char* ElementName = "About";
+    static constexpr const char* ElementCategory = "Scene-Title";
+
     static constexpr Tag BackTag = Tag::ButtonBack;
-
-    AboutView() : ButtonView(ElementName, ElementCategory) {}
 
     // "ver " and the application's version, as the view shows it.
     static std::string VersionText();
@@ -46,7 +41,7 @@ protected:
     void Awake() override;
 
 private:
-    friend class ButtonView<AboutView>;
+    friend ButtonView;
     // The policy button keeps the state the scene gave it; only Back and Link follow the view.
     auto Controls() const {
         return std::array{Control{_parts.buttonBack, Tag::ButtonBack},
@@ -54,7 +49,4 @@ private:
                           Control{_parts.buttonPolicy, Tag::ButtonPolicy, false}};
     }
     void OnButtonClick(Tag tag);
-
-    Parts _parts;
-    IListener* _listener = nullptr;
 };

@@ -4,16 +4,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UIElementManager.h"
 #include "services/PlayerOptions.h"
-#include "services/SimpleSoundManager.h"
 #include "services/TextTable.h"
-#include "services/UISafeControl.h"
-
-void HowToPlayView::Awake() {
-    ViewBehaviour::Awake();
-    if (_parts.buttonClose) _parts.buttonClose->AddOnClick([this] { OnButtonClick(Tag::ButtonClose); });
-}
 
 void HowToPlayView::SetMode(Mode mode) {
     _mode = mode;
@@ -26,19 +18,13 @@ void HowToPlayView::OnShow() {
     const bool symbols = PlayerOptions::Instance().ColorSymbols();
     for (Image* s : _parts.symbols)
         if (s) s->gameObject()->SetActive(symbols);
-    UIElementManager::Show(ElementName, ElementCategory);
-    UISafeControl::SetButtonEnable(_parts.buttonClose, true);
-}
-
-void HowToPlayView::OnHide() {
-    UIElementManager::Hide(ElementName, ElementCategory);
-    UISafeControl::SetButtonEnable(_parts.buttonClose, false);
+    ButtonView::OnShow();
 }
 
 bool HowToPlayView::OnBackButtonPressed() {
     if (!_listener) return false;
     _listener->OnButtonClickBack();
-    if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(SeId::Decide, 1.0f);
+    PlayDecide();
     return true;
 }
 
@@ -48,5 +34,5 @@ void HowToPlayView::OnButtonClick(Tag tag) {
         _listener->OnButtonClickPlay();
     else
         _listener->OnButtonClickClose();
-    if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(SeId::Decide, 1.0f);
+    PlayDecide();
 }

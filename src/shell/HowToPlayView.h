@@ -6,19 +6,16 @@
 #include <array>
 #include <cstdint>
 
-#include "services/ViewBehaviour.h"
+#include "services/ButtonView.h"
 
 class Button;
 class Image;
 class Text;
 class Transform;
 
-class HowToPlayView final : public ViewBehaviour {
-public:
+struct HowToPlayViewTypes {
     enum class Tag : int32_t { ButtonClose = 0 };
-    // What the button does: back to the menu, or on into the first round.
-    enum class Mode : int32_t { Close = 0, Start = 1 };
-
+    static constexpr int ItemCount = 6;
     class IListener {
     public:
         virtual ~IListener() = default;
@@ -29,35 +26,35 @@ public:
         // The back key, in either mode.
         virtual void OnButtonClickBack() = 0;
     };
-
-    static constexpr const char* ElementName = "HowToPlay";
-    static constexpr const char* ElementCategory = "Scene-Title";
-    static constexpr int ItemCount = 6;
-
     struct Parts {
         Button* buttonClose = nullptr;
         std::array<Text*, ItemCount> lines{};
         // The pattern symbols on the pictures' blocks, shown while colour symbols are on.
         std::array<Image*, 24> symbols{};
     };
-    void SetParts(const Parts& parts) { _parts = parts; }
-    const Parts& parts() const { return _parts; }
+};
 
-    void Initialize(IListener* listener) { _listener = listener; }
+class HowToPlayView final : public ButtonView<HowToPlayView, HowToPlayViewTypes> {
+public:
+    // What the button does: back to the menu, or on into the first round.
+    enum class Mode : int32_t { Close = 0, Start = 1 };
+
+    static constexpr const char* ElementName = "HowToPlay";
+    static constexpr const char* ElementCategory = "Scene-Title";
+
     // Sets the button's words and answer; call before Show.
     void SetMode(Mode mode);
     Mode mode() const { return _mode; }
     bool OnBackButtonPressed() override;
 
 protected:
-    void Awake() override;
     void OnShow() override;
-    void OnHide() override;
 
 private:
+    friend ButtonView;
+    auto Controls() const { return std::array{Control{_parts.buttonClose, Tag::ButtonClose}}; }
+    // The button's answer depends on the mode.
     void OnButtonClick(Tag tag);
 
-    Parts _parts;
-    IListener* _listener = nullptr;
     Mode _mode = Mode::Close;
 };

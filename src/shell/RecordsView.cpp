@@ -3,27 +3,12 @@
 #include <string>
 
 #include "platform/objects/GameObject.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UIElementManager.h"
-#include "services/SimpleSoundManager.h"
 #include "services/TextTable.h"
-#include "services/UISafeControl.h"
-
-void RecordsView::Awake() {
-    ViewBehaviour::Awake();
-    if (_parts.buttonBack) _parts.buttonBack->AddOnClick([this] { OnButtonClick(Tag::ButtonBack); });
-}
 
 void RecordsView::OnShow() {
     Refresh();
-    UIElementManager::Show(ElementName, ElementCategory);
-    UISafeControl::SetButtonEnable(_parts.buttonBack, true);
-}
-
-void RecordsView::OnHide() {
-    UIElementManager::Hide(ElementName, ElementCategory);
-    UISafeControl::SetButtonEnable(_parts.buttonBack, false);
+    ButtonView::OnShow();
 }
 
 void RecordsView::Refresh() {
@@ -51,15 +36,4 @@ void RecordsView::Refresh() {
             TextTable::Format(TextId::RecordsPlayed, std::to_string(book.RoundsPlayed())));
     if (_parts.textTotal)
         _parts.textTotal->SetText(TextTable::Format(TextId::RecordsTotal, std::to_string(book.TotalScore())));
-}
-
-bool RecordsView::OnBackButtonPressed() {
-    OnButtonClick(Tag::ButtonBack);
-    return true;
-}
-
-void RecordsView::OnButtonClick(Tag tag) {
-    if (tag != Tag::ButtonBack || !_listener) return;
-    _listener->OnButtonClickBack();
-    if (SimpleSoundManager* sound = SimpleSoundManager::Instance()) sound->PlaySe(SeId::Decide, 1.0f);
 }

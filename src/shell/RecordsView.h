@@ -6,31 +6,25 @@
 #include <cstdint>
 
 #include "game/RecordBook.h"
-#include "services/ViewBehaviour.h"
+#include "services/ButtonView.h"
 
 class Button;
 class Text;
 class Transform;
 
-class RecordsView final : public ViewBehaviour {
-public:
+struct RecordsViewTypes {
     enum class Tag : int32_t { ButtonBack = 0 };
-
-    class IListener {
-    public:
-        virtual ~IListener() = default;
-        virtual void OnButtonClickBack() = 0;
-    };
-
-    static constexpr const char* ElementName = "Records";
-    static constexpr const char* ElementCategory = "Scene-Title";
-
     struct Row {
         Text* rank = nullptr;
         Text* score = nullptr;
         Text* date = nullptr;
         Text* combo = nullptr;
         Text* bombs = nullptr;
+    };
+    class IListener {
+    public:
+        virtual ~IListener() = default;
+        virtual void OnButtonClickBack() = 0;
     };
     struct Parts {
         Button* buttonBack = nullptr;
@@ -39,22 +33,22 @@ public:
         Text* textPlayed = nullptr;
         Text* textTotal = nullptr;
     };
-    void SetParts(const Parts& parts) { _parts = parts; }
-    const Parts& parts() const { return _parts; }
+};
 
-    void Initialize(IListener* listener) { _listener = listener; }
-    bool OnBackButtonPressed() override;
+class RecordsView final : public ButtonView<RecordsView, RecordsViewTypes> {
+public:
+    static constexpr const char* ElementName = "Records";
+    static constexpr const char* ElementCategory = "Scene-Title";
+
+    static constexpr Tag BackTag = Tag::ButtonBack;
     // Fills the rows and counters from the records (done on every show).
     void Refresh();
 
 protected:
-    void Awake() override;
     void OnShow() override;
-    void OnHide() override;
 
 private:
-    void OnButtonClick(Tag tag);
-
-    Parts _parts;
-    IListener* _listener = nullptr;
+    friend ButtonView;
+    auto Controls() const { return std::array{Control{_parts.buttonBack, Tag::ButtonBack}}; }
+    static constexpr std::array Actions{&IListener::OnButtonClickBack};
 };

@@ -11,8 +11,7 @@ class Image;
 class Text;
 class Transform;
 
-class TitleView final : public ButtonView<TitleView> {
-public:
+struct TitleViewTypes {
     enum class Tag : int32_t {
         ButtonStart = 0,
         ButtonOption = 1,
@@ -20,7 +19,6 @@ public:
         ButtonAbout = 3,
         ButtonHowToPlay = 4
     };
-
     class IListener {
     public:
         virtual ~IListener() = default;
@@ -31,10 +29,6 @@ public:
         virtual void OnButtonClickExit() = 0;
         virtual void OnButtonClickHowToPlay() = 0;
     };
-
-    static constexpr const char* ElementName = "Main";
-    static constexpr const char* ElementCategory = "Scene-Title";
-
     // Set up in the scene, before the view wakes.
     struct Parts {
         Button* buttonStart = nullptr;
@@ -48,21 +42,22 @@ public:
         Image* logoSymbols[6] = {};
         Text* textBestScore = nullptr;  // "BEST n" under the name once a best score is stored
     };
-    void SetParts(const Parts& parts) { _parts = parts; }
-    const Parts& parts() const { return _parts; }
+};
 
-    void Initialize(IListener* listener) { _listener = listener; }
+class TitleView final : public ButtonView<TitleView, TitleViewTypes> {
+public:
+    static constexpr const char* ElementName = "Main";
+    static constexpr const char* ElementCategory = "Scene-Title";
+
     // The back key asks for the quit dialog; without a listener it passes on.
     bool OnBackButtonPressed() override;
-
-    TitleView() : ButtonView(ElementName, ElementCategory) {}
 
 protected:
     void Awake() override;
     void OnShow() override;
 
 private:
-    friend class ButtonView<TitleView>;
+    friend ButtonView;
     auto Controls() const {
         return std::array{
             Control{_parts.buttonStart, Tag::ButtonStart}, Control{_parts.buttonOption, Tag::ButtonOption},
@@ -72,7 +67,4 @@ private:
     static constexpr std::array Actions{&IListener::OnButtonClickStart, &IListener::OnButtonClickOption,
                                         &IListener::OnButtonClickRanking, &IListener::OnButtonClickAbout,
                                         &IListener::OnButtonClickHowToPlay};
-
-    Parts _parts;
-    IListener* _listener = nullptr;
 };

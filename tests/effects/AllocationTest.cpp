@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "../alloc/AllocationCounter.h"
 #include "effects/EffectManager.h"
 #include "effects/ParticleForceUpdate.h"
 #include "platform/objects/Engine.h"
@@ -13,6 +12,7 @@
 #include "platform/render/MeshBurst.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "alloc/AllocationCounter.h"
 #include "platform/io/Trace.h"
 #include "platform/io/TraceLine.h"
 #include "platform/objects/Engine.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 using Json = nlohmann::ordered_json;

@@ -1,2 +1,2 @@
 // The shared allocation counter, built into this test executable as well.
-#include "../alloc/AllocationCounter.cpp"
+#include "support/AllocationCounter.cpp"

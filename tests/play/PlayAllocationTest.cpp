@@ -2,8 +2,8 @@
 // bot-played round allocates, whatever the board does (slides, chains, bombs, refills, sounds, effects).
 #include <gtest/gtest.h>
 
-#include "../alloc/AllocationCounter.h"
 #include "PlayFixture.h"
+#include "support/AllocationCounter.h"
 
 using PlayAllocation = BoardSceneTest;
 

@@ -2,11 +2,11 @@
 // allocate nothing.
 #include <gtest/gtest.h>
 
-#include "AllocationCounter.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Tween.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 // Starts a few tweens of every kind each frame, the way pieces and the HUD do during a round.
