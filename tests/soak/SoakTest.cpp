@@ -30,6 +30,7 @@
 #include "platform/time/Tween.h"
 #include "scenes/SceneRegistry.h"
 #include "services/SaveData.h"
+#include "support/TempDir.h"
 
 namespace {
 int EnvInt(const char* name, int fallback) {
@@ -72,8 +73,10 @@ SoakResult RunSoak(const SoakRun& run) {
     options.mute = true;
     options.seed = run.seed;
     options.frames = run.maxFrames;
-    options.dataDir = ::testing::TempDir() + "lb_soak_" + std::to_string(run.seed) + "/";
-    std::filesystem::remove_all(options.dataDir);
+    // A data folder of this run's own: soaks running side by side (another checkout's suite on the same
+    // machine) must never see each other's temporary files.
+    const std::string dataDir = MakeTempDir("lb_soak_" + std::to_string(run.seed) + "_");
+    options.dataDir = dataDir + "/";
     options.traceFile = EnvString("LB_SOAK_TRACE", "");  // to read what happened in a failing run
     ProgramOptions::SetCurrent(options);
 
@@ -118,6 +121,7 @@ SoakResult RunSoak(const SoakRun& run) {
     g_bot = nullptr;
     Input::RemoveSource(&bot);
     g_roundTarget = 0;
+    if (result.failureCount == 0) RemoveTempDir(dataDir);
     return result;
 }
 
