@@ -27,6 +27,17 @@ namespace fs = std::filesystem;
 namespace {
 bool HaveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
+// The game makes and drops short-lived windows while it starts (SDL probes its renderers), so a window this
+// test is walking can vanish under it. Xlib's default handler ends the process on that BadWindow; here the
+// call just fails and the walk goes on.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+Display* OpenDisplay() {
+    Display* d = XOpenDisplay(nullptr);
+    if (d) XSetErrorHandler(IgnoreXErrors);
+    return d;
+}
+
 template <typename Pred>
 bool WaitUntil(Pred pred, double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -117,7 +128,7 @@ TEST(WindowTest, DrawsSuspendsWhileHiddenAndQuitsWhenClosed) {
     setenv("DISPLAY", lines[0].c_str(), 1);
     setenv("XAUTHORITY", lines[1].c_str(), 1);
     Display* d = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (d = XOpenDisplay(nullptr)) != nullptr; }, 10.0)) << "no X display";
+    ASSERT_TRUE(WaitUntil([&] { return (d = OpenDisplay()) != nullptr; }, 10.0)) << "no X display";
     Window w = 0;
     bool found = WaitUntil([&] { return (w = FindWindow(d, DefaultRootWindow(d), "LoopBurst")) != 0; }, 20.0);
     if (!found) {
@@ -201,8 +212,7 @@ TEST(WindowTest, TheConfigurationFileSizesTheWindowAndTheCommandLineWins) {
         setenv("DISPLAY", lines[0].c_str(), 1);
         setenv("XAUTHORITY", lines[1].c_str(), 1);
         Display* d = nullptr;
-        ASSERT_TRUE(WaitUntil([&] { return (d = XOpenDisplay(nullptr)) != nullptr; }, 10.0))
-            << "no X display";
+        ASSERT_TRUE(WaitUntil([&] { return (d = OpenDisplay()) != nullptr; }, 10.0)) << "no X display";
         Window w = 0;
         XWindowAttributes a{};
         EXPECT_TRUE(WaitUntil(
