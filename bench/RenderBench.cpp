@@ -1,8 +1,10 @@
 // What a player's machine pays for drawing and running the game:
-//   RenderBusyFrame    one software-rendered 750 x 1334 frame of a round in play (board, HUD, effects);
-//                      x_clear is its time over a plain clear-and-present of the same surface
+//   RenderBusyFrame    software-rendered 750 x 1334 frames of a round in play (board, HUD, effects), the
+//                      game running a frame between any two; x_clear is their mean time over a plain
+//                      clear-and-present of the same surface. still_layer:0 draws every face each frame,
+//                      still_layer:1 keeps the resting cubes as one picture (what the program does)
 //   ClearAndPresent    that clear-and-present alone
-//   WindowBusyFrame    the same frame in an OpenGL window, over a clear-and-present of it (needs a display:
+//   WindowBusyFrame    the same frames in an OpenGL window, over a clear-and-present of it (needs a display:
 //                      xvfb-run -a build/lb_bench --benchmark_filter=Window)
 //   StartupToFirstFrame  the program from exec to its first drawn frame written out (headless, one frame
 //                      with a screenshot) and its exit
@@ -10,6 +12,7 @@
 //                      round with the bot; x_bare is that over a bare SDL program's
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -32,20 +35,30 @@ namespace {
 constexpr int Width = 750, Height = 1334;
 constexpr float Dt = 1.0f / 60.0f;
 
-double SecondsOf(OffscreenRenderer& r, int n, bool busy) {
+double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double ClearSeconds(OffscreenRenderer& r, int n) {
     SDL_Renderer* sdl = r.system().renderer();
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) {
-        if (busy) {
-            r.system().Render();
-        } else {
-            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-            SDL_RenderClear(sdl);
-        }
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
         SDL_RenderPresent(sdl);
         SDL_RenderFlush(sdl);
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / n;
+    return Since(start) / n;
+}
+
+// What the still layer did over a run, as counters.
+void LayerCounters(benchmark::State& state, const RenderSystem& system, int frames) {
+    const RenderSystem::LayerStats& s = system.layerStats();
+    state.counters["layer_frames_pct"] = frames > 0 ? 100.0 * s.frames / frames : 0.0;
+    state.counters["layer_redraw_pct"] = frames > 0 ? 100.0 * s.redraws / frames : 0.0;
+    state.counters["bands_per_frame"] = frames > 0 ? static_cast<double>(s.bands) / frames : 0.0;
+    state.counters["still_faces"] = s.stillFaces;
+    state.counters["other_faces"] = s.otherFaces;
 }
 
 void ClearAndPresent(benchmark::State& state) {
@@ -78,6 +91,8 @@ public:
         Initialize::RuntimeInitializeApplication();
         for (int i = 0; i < 60 * 10; ++i) Engine::Frame(Dt);
     }
+    // The next frame of play.
+    void Step() { Engine::Frame(Dt); }
     ~BusyRound() {
         Engine::Reset();
         SceneManager::Reset(true);
@@ -87,22 +102,45 @@ private:
     AutoPlayer _bot;
 };
 
+// Each timed frame follows a frame of play (untimed), so pieces that move, land and break cost what they
+// cost a player, the still layer's redraws with them.
 void RenderBusyFrame(benchmark::State& state) {
     BusyRound round;
     OffscreenRenderer r(Width, Height);
     if (!r.ok()) return state.SkipWithError("no software renderer");
-    SecondsOf(r, 5, true);  // glyphs and textures go up once
-    double clear = SecondsOf(r, 200, false);
-    for (auto _ : state) {
+    r.system().SetStillLayer(state.range(0) != 0);
+    SDL_Renderer* sdl = r.system().renderer();
+    auto frame = [&] {
+        round.Step();
+        auto start = std::chrono::steady_clock::now();
         r.system().Render();
-        SDL_RenderPresent(r.system().renderer());
-        SDL_RenderFlush(r.system().renderer());
+        SDL_RenderPresent(sdl);
+        SDL_RenderFlush(sdl);
+        return Since(start);
+    };
+    for (int i = 0; i < 5; ++i) frame();  // glyphs and textures go up once
+    const double clear = ClearSeconds(r, 200);
+    int frames = 0;
+    double busy = 0.0;
+    for (auto _ : state) {
+        const double t = frame();
+        state.SetIterationTime(t);
+        busy += t;
+        ++frames;
     }
-    double busy = SecondsOf(r, 50, true);
+    busy /= std::max(1, frames);
     state.counters["x_clear"] = clear > 0.0 ? busy / clear : 0.0;
     state.counters["frame_ms"] = busy * 1000.0;
+    state.counters["clear_ms"] = clear * 1000.0;
+    LayerCounters(state, r.system(), frames + 5);
 }
-BENCHMARK(RenderBusyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderBusyFrame)
+    ->ArgName("still_layer")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 // The same frame in a window through OpenGL, against a clear-and-present of that window. Each frame is
 // waited for (one pixel read back) before it is presented, so queued work cannot hide in the next one.
@@ -123,6 +161,7 @@ void WindowBusyFrame(benchmark::State& state) {
     }
     {
         RenderSystem system(sdl);
+        system.SetStillLayer(state.range(0) != 0);
         auto frame = [&](bool busy) {
             if (busy) {
                 system.Render();
@@ -142,8 +181,19 @@ void WindowBusyFrame(benchmark::State& state) {
         };
         seconds(5, true);
         const double clear = seconds(100, false);
-        for (auto _ : state) frame(true);
-        const double busy = seconds(50, true);
+        int frames = 0;
+        double busy = 0.0;
+        for (auto _ : state) {
+            round.Step();
+            const auto start = std::chrono::steady_clock::now();
+            frame(true);
+            const double t = Since(start);
+            state.SetIterationTime(t);
+            busy += t;
+            ++frames;
+        }
+        busy /= std::max(1, frames);
+        LayerCounters(state, system, frames + 5);
         state.counters["x_clear"] = clear > 0.0 ? busy / clear : 0.0;
         state.counters["frame_ms"] = busy * 1000.0;
         state.counters["clear_ms"] = clear * 1000.0;
@@ -152,7 +202,13 @@ void WindowBusyFrame(benchmark::State& state) {
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(WindowBusyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowBusyFrame)
+    ->ArgName("still_layer")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 void StartupToFirstFrame(benchmark::State& state) {
     const std::string dir = bench::TempDir();

@@ -207,14 +207,20 @@ bool Runner::OpenWindow() {
 }
 
 void Runner::TakeScreenshots(int frame) {
+    // The frame before a shot is drawn too (not saved), so the picture tells still meshes from moving ones
+    // as a window drawing every frame does; every shot of a frame is the same picture, drawn once.
+    bool now = false, next = false;
+    for (const auto& shot : _o.screenshots) {
+        now |= shot.frame == frame;
+        next |= shot.frame == frame + 1;
+    }
+    if (!now && !next) return;
+    if (!_offscreen) _offscreen = std::make_unique<OffscreenRenderer>(Screen::width(), Screen::height());
+    if (_offscreen->ok()) _offscreen->system().Render();
     for (const auto& shot : _o.screenshots) {
         if (shot.frame != frame) continue;
-        if (!_offscreen) _offscreen = std::make_unique<OffscreenRenderer>(Screen::width(), Screen::height());
         std::string why = "cannot draw off screen";
-        if (_offscreen->ok()) {
-            _offscreen->system().Render();
-            if (_offscreen->SavePNG(shot.file, &why)) continue;
-        }
+        if (_offscreen->ok() && _offscreen->SavePNG(shot.file, &why)) continue;
         std::fprintf(stderr, "loopburst: cannot write screenshot %s: %s\n", shot.file.c_str(), why.c_str());
         _screenshotFailed = true;
     }

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -56,6 +57,69 @@ Vector3 TransformNormal(const Matrix4& inverseModel, Vector3 n) {
         .Normalized();
 }
 
+// Rows of the still layer drawn again as one piece; the supersampled band is the layer's only scratch.
+constexpr int BandRows = 128;
+// How far past its vertices a face may touch pixels (rasterising at half-pixel precision, filtering down).
+constexpr float FaceMargin = 1.5f;
+// How close a face drawn on its own may come to a face in the picture painted after it: faces that
+// overlap are painted in order; faces that only meet at an edge keep their own edges.
+constexpr float OrderMargin = 0.5f;
+constexpr int TileSize = 16;
+
+bool Overlap(const SDL_FRect& a, const SDL_FRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+SDL_FRect Grown(const SDL_FRect& b, float by) {
+    return SDL_FRect{b.x - by, b.y - by, b.w + 2 * by, b.h + 2 * by};
+}
+
+// Whether two convex polygons (output pixels) come within `margin` of each other: no edge of either
+// separates them by more.
+bool PolygonsTouch(const SDL_Vertex* a, int na, const SDL_Vertex* b, int nb, float margin) {
+    auto separates = [&](const SDL_Vertex* p, int np) {
+        for (int i = 0; i < np; ++i) {
+            const SDL_FPoint& u = p[i].position;
+            const SDL_FPoint& v = p[(i + 1) % np].position;
+            const float nx = v.y - u.y, ny = u.x - v.x;
+            const float len = std::sqrt(nx * nx + ny * ny);
+            if (len < 1e-6f) continue;
+            float a0 = INFINITY, a1 = -INFINITY, b0 = INFINITY, b1 = -INFINITY;
+            for (int k = 0; k < na; ++k) {
+                const float d = (a[k].position.x * nx + a[k].position.y * ny) / len;
+                a0 = std::min(a0, d);
+                a1 = std::max(a1, d);
+            }
+            for (int k = 0; k < nb; ++k) {
+                const float d = (b[k].position.x * nx + b[k].position.y * ny) / len;
+                b0 = std::min(b0, d);
+                b1 = std::max(b1, d);
+            }
+            if (a1 + margin < b0 || b1 + margin < a0) return true;
+        }
+        return false;
+    };
+    return !separates(a, na) && !separates(b, nb);
+}
+
+uint64_t Mix(uint64_t h, uint32_t word) { return (h ^ word) * 0x100000001b3ull; }
+
+uint64_t HashFace(const SDL_Vertex* v, int count, SDL_BlendMode blend) {
+    uint64_t h =
+        Mix(0xcbf29ce484222325ull, static_cast<uint32_t>(count) * 64u + static_cast<uint32_t>(blend));
+    static_assert(sizeof(SDL_Vertex) % 4 == 0);
+    uint32_t words[sizeof(SDL_Vertex) / 4];
+    for (int i = 0; i < count; ++i) {
+        std::memcpy(words, v + i, sizeof words);
+        for (uint32_t w : words) h = Mix(h, w);
+    }
+    return h;
+}
+
+bool SameVertices(const SDL_Vertex* a, const SDL_Vertex* b, int count) {
+    return std::memcmp(a, b, static_cast<size_t>(count) * sizeof(SDL_Vertex)) == 0;
+}
+
 float Determinant3(const Matrix4& m) {
     return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
            m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
@@ -99,6 +163,14 @@ RenderSystem::~RenderSystem() {
     if (Draw2D::Target() == this) Draw2D::SetTarget(nullptr);
     DropTextures();
     if (_backdrop.texture) SDL_DestroyTexture(_backdrop.texture);
+    if (_layer.picture) SDL_DestroyTexture(_layer.picture);
+    if (_layer.scratch) SDL_DestroyTexture(_layer.scratch);
+}
+
+void RenderSystem::SetStillLayer(bool on, int supersample) {
+    _layerOn = on;
+    _supersample = std::clamp(supersample, 1, 4);
+    _layer.valid = false;
 }
 
 void RenderSystem::DropTextures() {
@@ -186,9 +258,17 @@ void RenderSystem::Render() {
     SDL_Rect screen = screenRect();
     for (size_t i = 0; i < _cameras.size(); ++i) {
         Camera* cam = _cameras[i];
+        _trackStill = i == 0;
         CollectFaces(*cam);
-        // The first camera's clear, fill and far backdrop come as one copy while they stay the same.
+        _trackStill = false;
+        // The first camera's clear, fill and far backdrop come as one copy while they stay the same; with
+        // the still meshes over them when the still layer holds any.
         size_t drawn = 0;
+        if (i == 0 && DrawStillLayer(*cam, screen, &drawn)) {
+            SDL_RenderSetClipRect(_renderer, &screen);
+            DrawFaces(drawn, true);
+            continue;
+        }
         if (i == 0 && DrawBackdrop(*cam, screen)) {
             drawn = 1;
         } else {
@@ -197,7 +277,7 @@ void RenderSystem::Render() {
             if (cam->clearBackground) FillScreen(*cam, screen);
         }
         SDL_RenderSetClipRect(_renderer, &screen);
-        DrawFaces(drawn);
+        DrawFaces(drawn, false);
     }
     if (_cameras.empty()) ClearOutput();
 
@@ -238,6 +318,13 @@ void RenderSystem::FillScreen(const Camera& cam, const SDL_Rect& screen) {
 }
 
 bool RenderSystem::DrawBackdrop(const Camera& cam, const SDL_Rect& screen) {
+    if (!UpdateBackdrop(cam, screen)) return false;
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_RenderCopy(_renderer, _backdrop.texture, nullptr, nullptr);
+    return true;
+}
+
+bool RenderSystem::UpdateBackdrop(const Camera& cam, const SDL_Rect& screen) {
     if (_faceOrder.empty()) return false;
     const Face& f = _faces[static_cast<size_t>(_faceOrder[0])];
     if (!f.backdrop || f.texture || !SDL_RenderTargetSupported(_renderer)) return false;
@@ -290,10 +377,326 @@ bool RenderSystem::DrawBackdrop(const Camera& cam, const SDL_Rect& screen) {
         b.fill = fill;
         b.fillOn = cam.clearBackground;
         b.blend = f.blend;
+        ++_backdropRevision;
     }
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_RenderCopy(_renderer, b.texture, nullptr, nullptr);
     return true;
+}
+
+bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, size_t* drawn) {
+    if (!_layerOn || !SDL_RenderTargetSupported(_renderer)) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    const bool backdrop = UpdateBackdrop(cam, screen);
+    const size_t from = backdrop ? 1 : 0;
+    SplitStillFaces(from, w, h);
+    if (_layerStats.stillFaces == 0) return false;  // nothing to gain: every face on its own
+
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(_renderer, &info);
+    int scale = _supersample;
+    while (scale > 1 && ((info.max_texture_width && scale * w > info.max_texture_width) ||
+                         (info.max_texture_height && scale * BandRows > info.max_texture_height)))
+        --scale;
+    Layer& L = _layer;
+    if (L.picture && (L.width != w || L.height != h)) {
+        SDL_DestroyTexture(L.picture);
+        L.picture = nullptr;
+    }
+    if (L.scratch && (L.width != w || L.scale != scale || scale == 1)) {
+        SDL_DestroyTexture(L.scratch);
+        L.scratch = nullptr;
+    }
+    // The software renderer's own surface format, so a copy is the very pixels it would draw.
+    const Uint32 format = _software ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    if (!L.picture) {
+        L.valid = false;
+        L.picture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!L.picture) return false;
+        SDL_SetTextureBlendMode(L.picture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(L.picture, SDL_ScaleModeNearest);
+    }
+    if (scale > 1 && !L.scratch) {
+        L.scratch =
+            SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w * scale, BandRows * scale);
+        if (!L.scratch) scale = 1;
+        if (L.scratch) {
+            SDL_SetTextureBlendMode(L.scratch, SDL_BLENDMODE_NONE);
+            // Filtering a picture twice as large down by half averages each 2 x 2 block.
+            SDL_SetTextureScaleMode(L.scratch, SDL_ScaleModeLinear);
+        }
+    }
+    const SDL_Color fill = cam.clearBackground ? ToSdl(cam.backgroundColor, 1.0f) : SDL_Color{0, 0, 0, 0};
+    const bool sameBase = L.valid && L.width == w && L.height == h && L.scale == scale &&
+                          L.backdrop == backdrop && (!backdrop || L.backdropRevision == _backdropRevision) &&
+                          std::memcmp(&L.screen, &screen, sizeof screen) == 0 &&
+                          std::memcmp(&L.fill, &fill, sizeof fill) == 0 && L.fillOn == cam.clearBackground;
+    L.width = w;
+    L.height = h;
+    L.scale = scale;
+    const int bands = (h + BandRows - 1) / BandRows;
+    _dirty.assign(static_cast<size_t>(bands), Dirty{INT_MAX, INT_MIN});
+    bool any = false;
+    if (!sameBase) {
+        for (Dirty& d : _dirty) d = Dirty{0, w};
+        any = true;
+    } else if (!LayerMatches(from)) {
+        FindDirtyBands(from);
+        for (const Dirty& d : _dirty) any |= d.x0 < d.x1;
+    }
+
+    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+    if (any) {
+        L.backdrop = backdrop;
+        L.backdropRevision = _backdropRevision;
+        L.screen = screen;
+        L.fill = fill;
+        L.fillOn = cam.clearBackground;
+        ++_layerStats.redraws;
+        for (int row = 0; row < bands; ++row) {
+            const Dirty& d = _dirty[static_cast<size_t>(row)];
+            if (d.x0 >= d.x1) continue;
+            RedrawBand(row, d.x0, d.x1, from, screen);
+            ++_layerStats.bands;
+        }
+        KeepLayerKey(from);
+        L.valid = true;
+        SDL_SetRenderTarget(_renderer, previous);
+    }
+    ++_layerStats.frames;
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_RenderCopy(_renderer, L.picture, nullptr, nullptr);
+    *drawn = from;
+    return true;
+}
+
+// Every still face (untextured, of a mesh) is in the picture. One that a face drawn each frame and
+// painted before it overlaps is drawn after that face again, in its place, and so is any still face
+// painted later that overlaps either; a translucent one is then left out of the picture, as drawing it
+// twice would show.
+void RenderSystem::SplitStillFaces(size_t from, int width, int height) {
+    _tilesWide = (width + TileSize - 1) / TileSize;
+    _tilesHigh = (height + TileSize - 1) / TileSize;
+    _tiles.assign(static_cast<size_t>(_tilesWide) * static_cast<size_t>(_tilesHigh), 0);
+    _otherFaces.clear();
+    _layerStats.stillFaces = _layerStats.otherFaces = 0;
+    auto tiles = [&](const SDL_FRect& b, auto&& visit) {
+        const int tx0 = std::clamp(static_cast<int>(std::floor(b.x / TileSize)), 0, _tilesWide - 1);
+        const int tx1 = std::clamp(static_cast<int>(std::floor((b.x + b.w) / TileSize)), 0, _tilesWide - 1);
+        const int ty0 = std::clamp(static_cast<int>(std::floor(b.y / TileSize)), 0, _tilesHigh - 1);
+        const int ty1 = std::clamp(static_cast<int>(std::floor((b.y + b.h) / TileSize)), 0, _tilesHigh - 1);
+        for (int ty = ty0; ty <= ty1; ++ty)
+            for (int tx = tx0; tx <= tx1; ++tx)
+                if (visit(_tiles[static_cast<size_t>(ty * _tilesWide + tx)])) return;
+    };
+    for (size_t i = 0; i < _faceOrder.size(); ++i) {
+        Face& f = _faces[static_cast<size_t>(_faceOrder[i])];
+        if (i < from) {
+            f.layered = f.inPicture = false;
+            continue;
+        }
+        const bool still = f.still && !f.texture && f.kind == 0;
+        bool layered = still;
+        if (layered) {
+            bool near = false;
+            tiles(f.box, [&](uint8_t t) { return near = t != 0; });
+            if (near)
+                for (const int o : _otherFaces) {
+                    const Face& g = _faces[static_cast<size_t>(o)];
+                    if (Overlap(Grown(g.box, OrderMargin), f.box) &&
+                        PolygonsTouch(_vertices.data() + g.firstVertex, g.vertexCount,
+                                      _vertices.data() + f.firstVertex, f.vertexCount, OrderMargin)) {
+                        layered = false;
+                        break;
+                    }
+                }
+        }
+        f.layered = layered;
+        f.inPicture = still && (layered || f.blend == SDL_BLENDMODE_NONE);
+        if (layered) {
+            ++_layerStats.stillFaces;
+            continue;
+        }
+        ++_layerStats.otherFaces;
+        _otherFaces.push_back(_faceOrder[i]);
+        tiles(Grown(f.box, OrderMargin), [](uint8_t& t) {
+            t = 1;
+            return false;
+        });
+    }
+}
+
+// The picture holds when it was drawn from exactly this frame's faces for it, in this order.
+bool RenderSystem::LayerMatches(size_t from) const {
+    size_t k = 0;
+    for (size_t i = from; i < _faceOrder.size(); ++i) {
+        const Face& f = _faces[static_cast<size_t>(_faceOrder[i])];
+        if (!f.inPicture) continue;
+        if (k >= _layer.faces.size()) return false;
+        const LayerFace& o = _layer.faces[k++];
+        if (o.vertexCount != f.vertexCount || o.blend != f.blend ||
+            !SameVertices(_layer.vertices.data() + o.firstVertex, _vertices.data() + f.firstVertex,
+                          f.vertexCount))
+            return false;
+    }
+    return k == _layer.faces.size();
+}
+
+void RenderSystem::MarkDirty(const SDL_FRect& box) {
+    const SDL_FRect b = Grown(box, FaceMargin);
+    const int bands = static_cast<int>(_dirty.size());
+    const int r0 = std::clamp(static_cast<int>(std::floor(b.y / BandRows)), 0, bands - 1);
+    const int r1 = std::clamp(static_cast<int>(std::floor((b.y + b.h) / BandRows)), 0, bands - 1);
+    const int x0 = std::clamp(static_cast<int>(std::floor(b.x)), 0, _layer.width);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(b.x + b.w)), 0, _layer.width);
+    if (x0 >= x1 || b.y + b.h < 0.0f || b.y >= static_cast<float>(_layer.height)) return;
+    for (int r = r0; r <= r1; ++r) {
+        Dirty& d = _dirty[static_cast<size_t>(r)];
+        d.x0 = std::min(d.x0, x0);
+        d.x1 = std::max(d.x1, x1);
+    }
+}
+
+// The faces that left the picture, the faces that joined it and, should two kept faces have changed
+// places in the paint order, all of it.
+void RenderSystem::FindDirtyBands(size_t from) {
+    _oldHashes.clear();
+    _newHashes.clear();
+    for (size_t k = 0; k < _layer.faces.size(); ++k) {
+        const LayerFace& o = _layer.faces[k];
+        _oldHashes.emplace_back(HashFace(_layer.vertices.data() + o.firstVertex, o.vertexCount, o.blend),
+                                static_cast<int>(k));
+    }
+    for (size_t i = from; i < _faceOrder.size(); ++i) {
+        const Face& f = _faces[static_cast<size_t>(_faceOrder[i])];
+        if (f.inPicture)
+            _newHashes.emplace_back(HashFace(_vertices.data() + f.firstVertex, f.vertexCount, f.blend),
+                                    static_cast<int>(i));
+    }
+    std::sort(_oldHashes.begin(), _oldHashes.end());
+    std::sort(_newHashes.begin(), _newHashes.end());
+    _matchedOld.assign(_faceOrder.size(), -1);
+    size_t a = 0, b = 0;
+    auto oldFace = [&](size_t at) -> const LayerFace& {
+        return _layer.faces[static_cast<size_t>(_oldHashes[at].second)];
+    };
+    auto newFace = [&](size_t at) -> const Face& {
+        return _faces[static_cast<size_t>(_faceOrder[static_cast<size_t>(_newHashes[at].second)])];
+    };
+    while (a < _oldHashes.size() || b < _newHashes.size()) {
+        if (b == _newHashes.size() || (a < _oldHashes.size() && _oldHashes[a].first < _newHashes[b].first)) {
+            MarkDirty(oldFace(a++).box);
+        } else if (a == _oldHashes.size() || _newHashes[b].first < _oldHashes[a].first) {
+            MarkDirty(newFace(b++).box);
+        } else {
+            const LayerFace& o = oldFace(a);
+            const Face& f = newFace(b);
+            if (o.vertexCount == f.vertexCount && o.blend == f.blend &&
+                SameVertices(_layer.vertices.data() + o.firstVertex, _vertices.data() + f.firstVertex,
+                             f.vertexCount)) {
+                _matchedOld[static_cast<size_t>(_newHashes[b].second)] = _oldHashes[a].second;
+            } else {
+                MarkDirty(o.box);
+                MarkDirty(f.box);
+            }
+            ++a;
+            ++b;
+        }
+    }
+    int latest = -1;
+    for (size_t i = from; i < _faceOrder.size(); ++i) {
+        const int m = _matchedOld[i];
+        if (m < 0) continue;
+        if (m < latest) {
+            for (Dirty& d : _dirty) d = Dirty{0, _layer.width};
+            return;
+        }
+        latest = m;
+    }
+}
+
+void RenderSystem::RedrawBand(int row, int x0, int x1, size_t from, const SDL_Rect& screen) {
+    Layer& L = _layer;
+    const int k = L.scale;
+    const int y0 = row * BandRows, y1 = std::min(L.height, y0 + BandRows);
+    const SDL_Rect band{x0, y0, x1 - x0, y1 - y0};
+    const SDL_FRect bandBox{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                            static_cast<float>(y1 - y0)};
+    // Supersampled, the band is drawn at the scratch's origin, k times larger.
+    const float ox = k > 1 ? static_cast<float>(x0) : 0.0f, oy = k > 1 ? static_cast<float>(y0) : 0.0f;
+    const auto fk = static_cast<float>(k);
+    _bandFaces.clear();
+    _bandOrder.clear();
+    _bandVertices.clear();
+    for (size_t i = from; i < _faceOrder.size(); ++i) {
+        const Face& f = _faces[static_cast<size_t>(_faceOrder[i])];
+        if (!f.inPicture || !Overlap(Grown(f.box, FaceMargin), bandBox)) continue;
+        Face g = f;
+        g.firstVertex = static_cast<int>(_bandVertices.size());
+        for (int v = 0; v < f.vertexCount; ++v) {
+            SDL_Vertex p = _vertices[static_cast<size_t>(f.firstVertex + v)];
+            p.position.x = (p.position.x - ox) * fk;
+            p.position.y = (p.position.y - oy) * fk;
+            _bandVertices.push_back(p);
+        }
+        _bandOrder.push_back(static_cast<int>(_bandFaces.size()));
+        _bandFaces.push_back(g);
+    }
+    const SDL_Rect target = k > 1 ? SDL_Rect{0, 0, band.w * k, band.h * k} : band;
+    SDL_SetRenderTarget(_renderer, k > 1 ? L.scratch : L.picture);
+    SDL_RenderSetClipRect(_renderer, &target);
+    if (L.backdrop) {
+        SDL_RenderCopy(_renderer, _backdrop.texture, &band, &target);
+    } else {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(_renderer, &target);
+    }
+    const SDL_Rect scaledScreen{static_cast<int>(static_cast<float>(screen.x) - ox) * k,
+                                static_cast<int>(static_cast<float>(screen.y) - oy) * k, screen.w * k,
+                                screen.h * k};
+    SDL_Rect clip{};
+    if (SDL_IntersectRect(&scaledScreen, &target, &clip)) {
+        SDL_RenderSetClipRect(_renderer, &clip);
+        if (!L.backdrop && L.fillOn) {
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, L.fill.r, L.fill.g, L.fill.b, 255);
+            SDL_RenderFillRect(_renderer, &clip);
+        }
+        DrawFaceList(_bandFaces, _bandOrder, 0, _bandVertices, false);
+    }
+    if (k > 1) {
+        SDL_SetRenderTarget(_renderer, L.picture);
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        SDL_RenderCopy(_renderer, L.scratch, &target, &band);
+    }
+}
+
+void RenderSystem::KeepLayerKey(size_t from) {
+    _layer.vertices.clear();
+    _layer.faces.clear();
+    for (size_t i = from; i < _faceOrder.size(); ++i) {
+        const Face& f = _faces[static_cast<size_t>(_faceOrder[i])];
+        if (!f.inPicture) continue;
+        _layer.faces.push_back(
+            LayerFace{static_cast<int>(_layer.vertices.size()), f.vertexCount, f.blend, f.box});
+        _layer.vertices.insert(_layer.vertices.end(), _vertices.begin() + f.firstVertex,
+                               _vertices.begin() + f.firstVertex + f.vertexCount);
+    }
+}
+
+void RenderSystem::MarkStill(const MeshRenderer& mr, size_t firstFace) {
+    uint64_t h = Mix(0x84222325cbf29ce4ull, static_cast<uint32_t>(_faces.size() - firstFace));
+    for (size_t i = firstFace; i < _faces.size(); ++i) {
+        const Face& f = _faces[i];
+        h = Mix(h, HashFace(_vertices.data() + f.firstVertex, f.vertexCount, f.blend) >> 32);
+        h = Mix(h, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(f.texture)));
+    }
+    auto [it, added] = _drawnBy.try_emplace(&mr, Drawn{h, _frame});
+    const bool still = !added && it->second.hash == h && it->second.frame + 1 == _frame;
+    it->second = Drawn{h, _frame};
+    for (size_t i = firstFace; i < _faces.size(); ++i) _faces[i].still = still;
+    ++_renderersSeen;
 }
 
 void RenderSystem::BeginScreenSpace() {
@@ -321,18 +724,29 @@ void RenderSystem::CollectFaces(const Camera& cam) {
     _faceOrder.clear();
     _indices.clear();
     _sequence = 0;
+    if (_trackStill) {
+        ++_frame;
+        _renderersSeen = 0;
+    }
 
     for (int si = 0; si < SceneManager::SceneCount(); ++si)
         for (auto& o : SceneManager::SceneAt(si)->objects()) {
             if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
             for (auto& c : o->components()) {
                 if (!c->isActiveAndEnabled()) continue;
-                if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()))
+                if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
+                    const size_t first = _faces.size();
                     AddMesh(*mr);
-                else if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()))
+                    if (_trackStill) MarkStill(*mr, first);
+                } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get())) {
                     AddSprite(*sr);
+                }
             }
         }
+    // Renderers gone for good are forgotten now and then, not every frame.
+    if (_trackStill && _drawnBy.size() > 2 * static_cast<size_t>(_renderersSeen) + 256)
+        for (auto it = _drawnBy.begin(); it != _drawnBy.end();)
+            it = it->second.frame == _frame ? std::next(it) : _drawnBy.erase(it);
 
     for (int i = 0; i < static_cast<int>(_faces.size()); ++i) _faceOrder.push_back(i);
     std::sort(_faceOrder.begin(), _faceOrder.end(), [this](int ia, int ib) {
@@ -345,15 +759,21 @@ void RenderSystem::CollectFaces(const Camera& cam) {
     });
 }
 
-void RenderSystem::DrawFaces(size_t from) {
+void RenderSystem::DrawFaces(size_t from, bool skipLayered) {
+    DrawFaceList(_faces, _faceOrder, from, _vertices, skipLayered);
+}
+
+void RenderSystem::DrawFaceList(const std::vector<Face>& faces, const std::vector<int>& order, size_t from,
+                                const std::vector<SDL_Vertex>& vertices, bool skipLayered) {
     // Consecutive faces with the same texture and blending go out in one call.
     SDL_Texture* batchTexture = nullptr;
     SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
-    for (size_t i = from; i < _faceOrder.size(); ++i) {
-        const Face& f = _faces[static_cast<size_t>(_faceOrder[i])];
+    for (size_t i = from; i < order.size(); ++i) {
+        const Face& f = faces[static_cast<size_t>(order[i])];
+        if (skipLayered && f.layered) continue;
         if (_software && !f.texture && f.vertexCount == 4 && f.blend == SDL_BLENDMODE_NONE) {
             // A face square to the view in one colour (the cubes' faces towards the camera) is a fill.
-            const SDL_Vertex* v = _vertices.data() + f.firstVertex;
+            const SDL_Vertex* v = vertices.data() + f.firstVertex;
             const SDL_Color c = v[0].color;
             bool uniform = true;
             for (int k = 1; k < 4; ++k) uniform &= std::memcmp(&v[k].color, &c, sizeof c) == 0;
@@ -362,12 +782,12 @@ void RenderSystem::DrawFaces(size_t from) {
                                   {v[2].position.x, v[2].position.y},
                                   {v[3].position.x, v[3].position.y}};
             if (uniform && c.a == 255) {
-                if (!_indices.empty()) Flush(batchTexture, batchBlend);
+                if (!_indices.empty()) Flush(batchTexture, batchBlend, vertices);
                 if (FillAsRect(p, c)) continue;
             }
         }
         if (!_indices.empty() && (f.texture != batchTexture || f.blend != batchBlend))
-            Flush(batchTexture, batchBlend);
+            Flush(batchTexture, batchBlend, vertices);
         batchTexture = f.texture;
         batchBlend = f.blend;
         for (int k = 1; k + 1 < f.vertexCount; ++k) {
@@ -376,15 +796,15 @@ void RenderSystem::DrawFaces(size_t from) {
             _indices.push_back(f.firstVertex + k + 1);
         }
     }
-    if (!_indices.empty()) Flush(batchTexture, batchBlend);
+    if (!_indices.empty()) Flush(batchTexture, batchBlend, vertices);
 }
 
-void RenderSystem::Flush(SDL_Texture* texture, SDL_BlendMode blend) {
+void RenderSystem::Flush(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& vertices) {
     if (texture)
         SDL_SetTextureBlendMode(texture, blend);
     else
         SDL_SetRenderDrawBlendMode(_renderer, blend);
-    SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()),
+    SDL_RenderGeometry(_renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
                        _indices.data(), static_cast<int>(_indices.size()));
     _indices.clear();
 }
@@ -552,7 +972,16 @@ void RenderSystem::AddQuad(const Matrix4& model, const Vector3 corners[4], Vecto
         _vertices.resize(static_cast<size_t>(first));
         return;
     }
-    _faces.push_back(Face{depth, sortingOrder, kind, _sequence++, first, count, texture, blend, false});
+    float x0 = _vertices[static_cast<size_t>(first)].position.x, x1 = x0;
+    float y0 = _vertices[static_cast<size_t>(first)].position.y, y1 = y0;
+    for (size_t i = static_cast<size_t>(first) + 1; i < _vertices.size(); ++i) {
+        x0 = std::min(x0, _vertices[i].position.x);
+        x1 = std::max(x1, _vertices[i].position.x);
+        y0 = std::min(y0, _vertices[i].position.y);
+        y1 = std::max(y1, _vertices[i].position.y);
+    }
+    _faces.push_back(Face{depth, sortingOrder, kind, _sequence++, first, count, texture, blend, false, false,
+                          false, false, SDL_FRect{x0, y0, x1 - x0, y1 - y0}});
 }
 
 // ---------------------------------------------------------------------------------------------------------

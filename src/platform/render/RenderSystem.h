@@ -7,6 +7,14 @@
 //
 // Cubes hide their back faces; quads and sprites are two-sided. GPU copies of textures and glyph atlases
 // are kept per RenderSystem. Scratch buffers are reused, so a steady scene does not allocate per frame.
+//
+// The still layer: the first camera's untextured mesh faces whose renderer drew exactly the same vertices
+// in this system's previous frame are kept, over the clear, fill and backdrop, as one picture drawn
+// `supersample` times larger and filtered down (smooth edges); each frame copies it and paints only the
+// other faces. A still face is left out of the picture (drawn each frame instead) when a face painted
+// before it and not in the picture overlaps it, so the paint order holds. The picture keeps the exact
+// vertices it was drawn from; bands of it whose faces or order changed are drawn again, all of it when the
+// output size, screen, fill or backdrop changed.
 #include <SDL.h>
 
 #include <cstdint>
@@ -57,6 +65,18 @@ public:
     // a rectangle when it is one, covering the pixels its two triangles would; false when it is not.
     bool FillAsRect(const Vector2 p[4], SDL_Color c);
 
+    // The still layer on or off (off: every face each frame, as drawn directly) and its supersampling
+    // (1: the same pixels as drawn directly; 2 when the output's textures can be that large).
+    void SetStillLayer(bool on, int supersample = 2);
+    struct LayerStats {
+        int frames = 0;      // frames that used the picture
+        int redraws = 0;     // of them, frames that drew part of it again
+        int bands = 0;       // bands drawn again in all
+        int stillFaces = 0;  // faces in the picture in the last frame
+        int otherFaces = 0;  // faces drawn directly in the last frame
+    };
+    const LayerStats& layerStats() const { return _layerStats; }
+
     // Shared scratch space for Draw2D.
     std::vector<SDL_Vertex>& scratchVertices() { return _draw2dVertices; }
     std::vector<int>& scratchIndices() { return _draw2dIndices; }
@@ -71,7 +91,35 @@ private:
         int vertexCount;
         SDL_Texture* texture;
         SDL_BlendMode blend;
-        bool backdrop;  // a gradient plane (the sky)
+        bool backdrop;   // a gradient plane (the sky)
+        bool still;      // its renderer drew the same vertices last frame
+        bool layered;    // shown by the still layer's picture alone this frame
+        bool inPicture;  // in the picture (then also drawn on its own when not layered)
+        SDL_FRect box;   // bounds in output pixels
+    };
+    // A face as the still layer's picture holds it.
+    struct LayerFace {
+        int firstVertex;
+        int vertexCount;
+        SDL_BlendMode blend;
+        SDL_FRect box;
+    };
+    struct Layer {
+        SDL_Texture* picture = nullptr;  // output size
+        SDL_Texture* scratch = nullptr;  // one band, supersampled
+        int width = 0, height = 0, scale = 0;
+        bool valid = false;
+        uint32_t backdropRevision = 0;
+        bool backdrop = false;
+        SDL_Rect screen{};
+        SDL_Color fill{};
+        bool fillOn = false;
+        std::vector<SDL_Vertex> vertices;  // of the faces below, in paint order
+        std::vector<LayerFace> faces;
+    };
+    // A band of the picture to draw again: output rows [row * BandRows, +BandRows), columns [x0, x1).
+    struct Dirty {
+        int x0, x1;
     };
     // The output after the first camera's clear, fill and farthest face when that face is a backdrop, kept
     // with what it was drawn from and drawn again only when any of it changes.
@@ -91,11 +139,26 @@ private:
     };
     // The camera's faces, projected and sorted far to near; then drawn in batches from the `from`th on.
     void CollectFaces(const Camera& camera);
-    void DrawFaces(size_t from);
+    void DrawFaces(size_t from, bool skipLayered);
+    void DrawFaceList(const std::vector<Face>& faces, const std::vector<int>& order, size_t from,
+                      const std::vector<SDL_Vertex>& vertices, bool skipLayered);
     void ClearOutput();
     void FillScreen(const Camera& camera, const SDL_Rect& screen);
     // True when the clear, the camera's fill and its first face went out as the kept picture.
     bool DrawBackdrop(const Camera& camera, const SDL_Rect& screen);
+    // Brings the kept backdrop up to date; false when the first face is no backdrop or it cannot be kept.
+    bool UpdateBackdrop(const Camera& camera, const SDL_Rect& screen);
+    // The still layer for the first camera: true when the picture went out (then only the faces left out
+    // of it remain to draw).
+    // `drawn`: how many faces in paint order went out with it (the backdrop).
+    bool DrawStillLayer(const Camera& camera, const SDL_Rect& screen, size_t* drawn);
+    void SplitStillFaces(size_t from, int width, int height);
+    bool LayerMatches(size_t from) const;
+    void MarkDirty(const SDL_FRect& box);
+    void FindDirtyBands(size_t from);
+    void RedrawBand(int row, int x0, int x1, size_t from, const SDL_Rect& screen);
+    void KeepLayerKey(size_t from);
+    void MarkStill(const MeshRenderer& mr, size_t firstFace);
     void AddMesh(const MeshRenderer& mr);
     void AddBevelledCube(const MeshRenderer& mr, const Matrix4& model, const Matrix4& inverse,
                          SDL_BlendMode blend);
@@ -104,7 +167,7 @@ private:
     void AddQuad(const Matrix4& model, const Vector3 corners[4], Vector3 worldNormal, bool twoSided,
                  const Color colors[4], const Vector2 uvs[4], bool lit, SDL_Texture* texture,
                  SDL_BlendMode blend, int sortingOrder, int kind);
-    void Flush(SDL_Texture* texture, SDL_BlendMode blend);
+    void Flush(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& vertices);
     void DropTextures();
 
     SDL_Renderer* _renderer;
@@ -114,6 +177,29 @@ private:
     std::unordered_map<const Texture*, CachedTexture> _textures;
     uint32_t _textureGeneration = 0;
     Backdrop _backdrop;
+    uint32_t _backdropRevision = 0;
+    bool _layerOn = true;
+    bool _trackStill = false;  // while the first camera's faces are collected
+    uint32_t _frame = 0;
+    int _supersample = 2;
+    Layer _layer;
+    LayerStats _layerStats;
+    // What each mesh renderer drew last frame (a hash of its vertices), to tell still meshes.
+    struct Drawn {
+        uint64_t hash;
+        uint32_t frame;
+    };
+    std::unordered_map<const MeshRenderer*, Drawn> _drawnBy;
+    int _renderersSeen = 0;
+    std::vector<int> _otherFaces;
+    std::vector<uint8_t> _tiles;
+    int _tilesWide = 0, _tilesHigh = 0;
+    std::vector<Dirty> _dirty;
+    std::vector<std::pair<uint64_t, int>> _oldHashes, _newHashes;
+    std::vector<int> _matchedOld;
+    std::vector<Face> _bandFaces;
+    std::vector<int> _bandOrder;
+    std::vector<SDL_Vertex> _bandVertices;
 
     // Per camera.
     Matrix4 _view, _proj;
