@@ -622,8 +622,9 @@ void RenderSystem::RedrawBand(int row, int x0, int x1, size_t from, const SDL_Re
     const SDL_Rect band{x0, y0, x1 - x0, y1 - y0};
     const SDL_FRect bandBox{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
                             static_cast<float>(y1 - y0)};
-    // Supersampled, the band is drawn at the scratch's origin, k times larger.
-    const float ox = k > 1 ? static_cast<float>(x0) : 0.0f, oy = k > 1 ? static_cast<float>(y0) : 0.0f;
+    // Supersampled, the band is drawn k times larger with its top at the scratch's, which is as wide as
+    // the output (an offset across would move where SDL rounds the vertices left of it).
+    const float ox = 0.0f, oy = k > 1 ? static_cast<float>(y0) : 0.0f;
     const auto fk = static_cast<float>(k);
     _bandFaces.clear();
     _bandOrder.clear();
@@ -642,7 +643,7 @@ void RenderSystem::RedrawBand(int row, int x0, int x1, size_t from, const SDL_Re
         _bandOrder.push_back(static_cast<int>(_bandFaces.size()));
         _bandFaces.push_back(g);
     }
-    const SDL_Rect target = k > 1 ? SDL_Rect{0, 0, band.w * k, band.h * k} : band;
+    const SDL_Rect target = k > 1 ? SDL_Rect{x0 * k, 0, band.w * k, band.h * k} : band;
     SDL_SetRenderTarget(_renderer, k > 1 ? L.scratch : L.picture);
     SDL_RenderSetClipRect(_renderer, &target);
     if (L.backdrop) {
