@@ -65,6 +65,8 @@ constexpr float FaceMargin = 1.5f;
 // overlap are painted in order; faces that only meet at an edge keep their own edges.
 constexpr float OrderMargin = 0.5f;
 constexpr int TileSize = 16;
+// Images at least this large (output pixels) go out as copies on the software renderer.
+constexpr float LargeSprite = 1024.0f;
 
 bool Overlap(const SDL_FRect& a, const SDL_FRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -143,7 +145,10 @@ RenderSystem::RenderSystem(SDL_Renderer* renderer) : _renderer(renderer), _glyph
 // bands, panels and the cubes' faces towards the camera cost several times less). The pixels are those
 // the triangles cover: corners at the rasteriser's half-pixel precision, a pixel taken when its centre
 // is inside.
-bool RenderSystem::FillAsRect(const Vector2 p[4], SDL_Color c) {
+namespace {
+// The pixels two triangles making the axis-aligned rectangle `p` cover; false when `p` is no such
+// rectangle.
+bool CoveredRect(const Vector2 p[4], SDL_Rect* r) {
     if (p[0].y != p[1].y || p[2].y != p[3].y || p[0].x != p[3].x || p[1].x != p[2].x) return false;
     auto edge = [](float v) {
         const float half = std::trunc(v * 2.0f);
@@ -151,8 +156,15 @@ bool RenderSystem::FillAsRect(const Vector2 p[4], SDL_Color c) {
     };
     const int x0 = edge(std::min(p[0].x, p[1].x)), x1 = edge(std::max(p[0].x, p[1].x));
     const int y0 = edge(std::min(p[0].y, p[2].y)), y1 = edge(std::max(p[0].y, p[2].y));
-    if (x1 <= x0 || y1 <= y0) return true;
-    const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    *r = SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    return true;
+}
+}  // namespace
+
+bool RenderSystem::FillAsRect(const Vector2 p[4], SDL_Color c) {
+    SDL_Rect r{};
+    if (!CoveredRect(p, &r)) return false;
+    if (r.w <= 0 || r.h <= 0) return true;
     SDL_SetRenderDrawBlendMode(_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
     SDL_RenderFillRect(_renderer, &r);
@@ -787,6 +799,12 @@ void RenderSystem::DrawFaceList(const std::vector<Face>& faces, const std::vecto
                 if (FillAsRect(p, c)) continue;
             }
         }
+        if (_software && f.texture && f.vertexCount == 4 && f.box.w * f.box.h >= LargeSprite) {
+            // A large image square to the view (the bomb's flash) is a scaled copy: the triangle blitter
+            // costs several times more per pixel.
+            if (!_indices.empty()) Flush(batchTexture, batchBlend, vertices);
+            if (CopyAsRect(vertices.data() + f.firstVertex, f.texture, f.blend)) continue;
+        }
         if (!_indices.empty() && (f.texture != batchTexture || f.blend != batchBlend))
             Flush(batchTexture, batchBlend, vertices);
         batchTexture = f.texture;
@@ -798,6 +816,44 @@ void RenderSystem::DrawFaceList(const std::vector<Face>& faces, const std::vecto
         }
     }
     if (!_indices.empty()) Flush(batchTexture, batchBlend, vertices);
+}
+
+bool RenderSystem::CopyAsRect(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend) {
+    const SDL_Color c = v[0].color;
+    for (int k = 1; k < 4; ++k)
+        if (std::memcmp(&v[k].color, &c, sizeof c) != 0) return false;
+    const Vector2 p[4] = {{v[0].position.x, v[0].position.y},
+                          {v[1].position.x, v[1].position.y},
+                          {v[2].position.x, v[2].position.y},
+                          {v[3].position.x, v[3].position.y}};
+    SDL_Rect dst{};
+    if (!CoveredRect(p, &dst)) return false;
+    // The image upright and unmirrored: u grows to the right, v downwards, along the rectangle's edges.
+    const SDL_FPoint &t0 = v[0].tex_coord, &t1 = v[1].tex_coord, &t2 = v[2].tex_coord, &t3 = v[3].tex_coord;
+    if (t0.y != t1.y || t2.y != t3.y || t0.x != t3.x || t1.x != t2.x) return false;
+    if ((t1.x - t0.x) * (p[1].x - p[0].x) <= 0.0f || (t0.y - t3.y) * (p[0].y - p[3].y) <= 0.0f) return false;
+    if (dst.w <= 0 || dst.h <= 0) return true;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return false;
+    const float u0 = std::min(t0.x, t1.x), u1 = std::max(t0.x, t1.x);
+    const float v0 = std::min(t0.y, t3.y), v1 = std::max(t0.y, t3.y);
+    const SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(tw))),
+                       static_cast<int>(std::lround(v0 * static_cast<float>(th))),
+                       static_cast<int>(std::lround((u1 - u0) * static_cast<float>(tw))),
+                       static_cast<int>(std::lround((v1 - v0) * static_cast<float>(th)))};
+    if (src.w <= 0 || src.h <= 0) return false;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(texture, &mode);
+    // Nearest, as the triangle blitter samples; filtering would make the copy go through a scratch image.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopy(_renderer, texture, &src, &dst);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureScaleMode(texture, mode);
+    return true;
 }
 
 void RenderSystem::Flush(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& vertices) {

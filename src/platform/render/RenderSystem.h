@@ -168,6 +168,8 @@ private:
                  const Color colors[4], const Vector2 uvs[4], bool lit, SDL_Texture* texture,
                  SDL_BlendMode blend, int sortingOrder, int kind);
     void Flush(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& vertices);
+    // Draws the textured quad `v` as a scaled copy when it is an upright rectangle in one colour.
+    bool CopyAsRect(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend);
     void DropTextures();
 
     SDL_Renderer* _renderer;
