@@ -142,6 +142,14 @@ void Image(Rect r, const Texture* tex, Color tint, Rect uv) {
     if (tex && !gpu) return;  // an empty texture draws nothing
     FlushScratch(nullptr);
     if (!tex && g_target->FillAsRect(p, ToSdl(tint))) return;
+    if (tex && g_target->software()) {
+        // Upright images (the panels' rounded corners, icons) as scaled copies: several times cheaper than
+        // the triangle blitter, the same pixels but for a few at the corners' edges.
+        const SDL_Color c = ToSdl(tint);
+        const SDL_Vertex v[4] = {Vertex(p[0], c, t[0].x, t[0].y), Vertex(p[1], c, t[1].x, t[1].y),
+                                 Vertex(p[2], c, t[2].x, t[2].y), Vertex(p[3], c, t[3].x, t[3].y)};
+        if (g_target->CopyAsRect(v, gpu, SDL_BLENDMODE_BLEND)) return;
+    }
     QueueQuad(p, ToSdl(tint), t);
     FlushScratch(gpu);
 }

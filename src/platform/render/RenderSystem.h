@@ -64,6 +64,10 @@ public:
     // Fills the quad `p` (output pixels: bottom-left, bottom-right, top-right, top-left) in one colour as
     // a rectangle when it is one, covering the pixels its two triangles would; false when it is not.
     bool FillAsRect(const Vector2 p[4], SDL_Color c);
+    // Draws the textured quad `v` (output pixels, as for FillAsRect) as a scaled copy when it is an
+    // upright, unmirrored rectangle in one colour; false when it is not.
+    bool CopyAsRect(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend);
+    bool software() const { return _software; }
 
     // The still layer on or off (off: every face each frame, as drawn directly) and its supersampling
     // (1: the same pixels as drawn directly; 2 when the output's textures can be that large).
@@ -168,8 +172,6 @@ private:
                  const Color colors[4], const Vector2 uvs[4], bool lit, SDL_Texture* texture,
                  SDL_BlendMode blend, int sortingOrder, int kind);
     void Flush(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& vertices);
-    // Draws the textured quad `v` as a scaled copy when it is an upright rectangle in one colour.
-    bool CopyAsRect(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend);
     void DropTextures();
 
     SDL_Renderer* _renderer;
