@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "platform/app/Screen.h"
 #include "platform/io/OutputFile.h"
@@ -270,7 +271,7 @@ void RenderSystem::Render() {
     SDL_Rect screen = screenRect();
     for (size_t i = 0; i < _cameras.size(); ++i) {
         Camera* cam = _cameras[i];
-        _trackStill = i == 0;
+        _trackStill = i == 0 && _layerOn;
         CollectFaces(*cam);
         _trackStill = false;
         // The first camera's clear, fill and far backdrop come as one copy while they stay the same; with
@@ -698,18 +699,58 @@ void RenderSystem::KeepLayerKey(size_t from) {
     }
 }
 
-void RenderSystem::MarkStill(const MeshRenderer& mr, size_t firstFace) {
-    uint64_t h = Mix(0x84222325cbf29ce4ull, static_cast<uint32_t>(_faces.size() - firstFace));
-    for (size_t i = firstFace; i < _faces.size(); ++i) {
-        const Face& f = _faces[i];
-        h = Mix(h, HashFace(_vertices.data() + f.firstVertex, f.vertexCount, f.blend) >> 32);
-        h = Mix(h, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(f.texture)));
-    }
-    auto [it, added] = _drawnBy.try_emplace(&mr, Drawn{h, _frame});
-    const bool still = !added && it->second.hash == h && it->second.frame + 1 == _frame;
-    it->second = Drawn{h, _frame};
-    for (size_t i = firstFace; i < _faces.size(); ++i) _faces[i].still = still;
+void RenderSystem::AddMeshKept(const MeshRenderer& mr) {
+    const Material& mat = mr.sharedMaterial();
+    float key[MeshKeySize] = {};
+    const Matrix4 model = mr.transform()->localToWorldMatrix();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) key[r * 4 + c] = model.at(r, c);
+    const Color bottom = mat.HasColor("_BottomColor") ? mat.GetColor("_BottomColor") : Color{-1, -1, -1, -1};
+    const float rest[] = {mat.color.r,
+                          mat.color.g,
+                          mat.color.b,
+                          mat.color.a,
+                          bottom.r,
+                          bottom.g,
+                          bottom.b,
+                          bottom.a,
+                          mr.bevel,
+                          mr.shine,
+                          mr.lit ? 1.0f : 0.0f,
+                          mr.mesh == MeshShape::Quad ? 1.0f : 0.0f,
+                          static_cast<float>(mr.sortingOrder)};
+    static_assert(16 + std::size(rest) + sizeof(void*) / sizeof(float) <= MeshKeySize);
+    std::memcpy(key + 16, rest, sizeof rest);
+    // The texture as this renderer holds it (a new upload is a new picture only when the texture is).
+    SDL_Texture* tex = GpuTexture(mat.mainTexture);
+    std::memcpy(key + 16 + std::size(rest), &tex, sizeof tex);
+
+    auto [it, added] = _drawnBy.try_emplace(&mr);
+    Drawn& d = it->second;
+    const bool same =
+        !added && d.kept && d.cameraEpoch == _cameraEpoch && std::memcmp(d.key, key, sizeof key) == 0;
+    const bool still = same && d.frame + 1 == _frame;
+    d.frame = _frame;
     ++_renderersSeen;
+    if (same) {
+        const int base = static_cast<int>(_vertices.size());
+        _vertices.insert(_vertices.end(), d.vertices.begin(), d.vertices.end());
+        for (Face f : d.faces) {
+            f.firstVertex += base;
+            f.sequence = _sequence++;
+            f.still = still;
+            _faces.push_back(f);
+        }
+        return;
+    }
+    const size_t firstFace = _faces.size(), firstVertex = _vertices.size();
+    AddMesh(mr);
+    d.kept = true;
+    d.cameraEpoch = _cameraEpoch;
+    std::memcpy(d.key, key, sizeof key);
+    d.vertices.assign(_vertices.begin() + static_cast<std::ptrdiff_t>(firstVertex), _vertices.end());
+    d.faces.assign(_faces.begin() + static_cast<std::ptrdiff_t>(firstFace), _faces.end());
+    for (Face& f : d.faces) f.firstVertex -= static_cast<int>(firstVertex);
 }
 
 void RenderSystem::BeginScreenSpace() {
@@ -740,6 +781,33 @@ void RenderSystem::CollectFaces(const Camera& cam) {
     if (_trackStill) {
         ++_frame;
         _renderersSeen = 0;
+        // Everything a mesh's faces depend on besides the mesh itself.
+        float key[CameraKeySize] = {};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                key[r * 4 + c] = _view.at(r, c);
+                key[16 + r * 4 + c] = _proj.at(r, c);
+            }
+        const float rest[] = {_cameraPosition.x,
+                              _cameraPosition.y,
+                              _cameraPosition.z,
+                              _cameraForward.x,
+                              _cameraForward.y,
+                              _cameraForward.z,
+                              _orthographic ? 1.0f : 0.0f,
+                              _near,
+                              _far,
+                              _letterbox.x,
+                              _letterbox.y,
+                              _letterbox.scale,
+                              static_cast<float>(_letterbox.screenWidth),
+                              static_cast<float>(_letterbox.screenHeight)};
+        static_assert(32 + std::size(rest) <= CameraKeySize);
+        std::memcpy(key + 32, rest, sizeof rest);
+        if (std::memcmp(key, _cameraKey, sizeof key) != 0) {
+            std::memcpy(_cameraKey, key, sizeof key);
+            ++_cameraEpoch;
+        }
     }
 
     for (int si = 0; si < SceneManager::SceneCount(); ++si)
@@ -748,9 +816,10 @@ void RenderSystem::CollectFaces(const Camera& cam) {
             for (auto& c : o->components()) {
                 if (!c->isActiveAndEnabled()) continue;
                 if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
-                    const size_t first = _faces.size();
-                    AddMesh(*mr);
-                    if (_trackStill) MarkStill(*mr, first);
+                    if (_trackStill)
+                        AddMeshKept(*mr);
+                    else
+                        AddMesh(*mr);
                 } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get())) {
                     AddSprite(*sr);
                 }

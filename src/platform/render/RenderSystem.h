@@ -162,7 +162,9 @@ private:
     void FindDirtyBands(size_t from);
     void RedrawBand(int row, int x0, int x1, size_t from, const SDL_Rect& screen);
     void KeepLayerKey(size_t from);
-    void MarkStill(const MeshRenderer& mr, size_t firstFace);
+    // The first camera's faces of `mr`: those of the frame before again when nothing they come from
+    // changed (then they are still), else made anew and kept.
+    void AddMeshKept(const MeshRenderer& mr);
     void AddMesh(const MeshRenderer& mr);
     void AddBevelledCube(const MeshRenderer& mr, const Matrix4& model, const Matrix4& inverse,
                          SDL_BlendMode blend);
@@ -189,10 +191,19 @@ private:
     Layer _layer;
     LayerStats _layerStats;
     // What each mesh renderer drew last frame (a hash of its vertices), to tell still meshes.
+    // What a mesh renderer was drawn from (transform, material, settings), and what it drew.
+    static constexpr int MeshKeySize = 32;
     struct Drawn {
-        uint64_t hash;
-        uint32_t frame;
+        uint32_t frame = 0;
+        uint32_t cameraEpoch = 0;
+        bool kept = false;
+        float key[MeshKeySize] = {};
+        std::vector<SDL_Vertex> vertices;
+        std::vector<Face> faces;  // first vertices counted from the start of `vertices`
     };
+    static constexpr int CameraKeySize = 48;
+    float _cameraKey[CameraKeySize] = {};
+    uint32_t _cameraEpoch = 1;
     std::unordered_map<const MeshRenderer*, Drawn> _drawnBy;
     int _renderersSeen = 0;
     std::vector<int> _otherFaces;

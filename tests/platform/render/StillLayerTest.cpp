@@ -125,6 +125,12 @@ TEST_F(StillLayerTest, EveryFrameShowsWhatTheSceneHoldsNow) {
          [&](int f) {
              if (f == 0) cubes[4]->material()->color = Color{0.5f, 0, 0.9f};
          }},
+        {"cubes change their bevel, shine and lighting",
+         [&](int f) {
+             if (f == 0) cubes[3]->bevel = 0.2f;
+             if (f == 1) cubes[6]->shine = 0.0f;
+             if (f == 2) cubes[9]->lit = false;
+         }},
         {"a cube goes away",
          [&](int f) {
              if (f == 0) cubes[2]->gameObject()->SetActive(false);
