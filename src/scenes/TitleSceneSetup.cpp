@@ -35,9 +35,11 @@ struct CubeSpot {
 };
 // World units at 100 design pixels each; kept to the sides so they frame the menu and never hide a label.
 // A cube bobs 0.5 up and down and, turning, reaches out 0.87 of its size from its centre: those beside
-// the buttons (480 wide) stay outside x = +-2.5, those beside the name keep below its bottom edge.
+// the buttons (480 wide) stay outside x = +-2.5, those beside the name keep below its bottom edge. The one
+// on the right above the name stays between the name's top (y 2.7) and the "?" button in the corner,
+// whose bottom edge comes down to y 5.35 on the design's own shape.
 constexpr CubeSpot Cubes[] = {
-    {{-2.75f, 4.8f, 0.0f}, 0.8f, 0}, {{2.8f, 5.2f, 0.0f}, 0.6f, 1},   {{-3.1f, 0.3f, 0.0f}, 0.6f, 2},
+    {{-2.75f, 4.8f, 0.0f}, 0.8f, 0}, {{2.8f, 4.0f, 0.0f}, 0.6f, 1},   {{-3.1f, 0.3f, 0.0f}, 0.6f, 2},
     {{3.1f, 0.55f, 0.0f}, 0.6f, 3},  {{-3.1f, -3.2f, 0.0f}, 0.6f, 4}, {{3.1f, -4.0f, 0.0f}, 0.65f, 5},
 };
 
