@@ -114,7 +114,8 @@ HowToPlayView* HowToPlayViewSetup::Create(Transform* canvas) {
     // Dims the menu behind and takes every press that misses the card.
     UIBuilder::CreateImage(panel->transform(), "Backdrop", Mid, {0.0f, 0.0f}, {4000.0f, 4000.0f},
                            Color{0.02f, 0.03f, 0.08f, 0.72f});
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", Mid, {0.0f, 10.0f}, {CardWidth, 1180.0f},
+    // Raised so that its foot keeps above the banner (100 units at the bottom) on the design's own shape.
+    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", Mid, {0.0f, 40.0f}, {CardWidth, 1180.0f},
                                          UIStyle::Panel, 36.0f);
     Transform* c = card->transform();
     UIBuilder::CreateText(c, "Title", TextTable::Get(TextId::HowToTitle), {0.5f, 1.0f}, {0.0f, -24.0f},

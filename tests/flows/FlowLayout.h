@@ -50,9 +50,12 @@ public:
     }
 
     // Builds `sceneName` at w x h as the program does (the start-up scene beside it), lets it run through
-    // its first frames, shows every panel fully (they grow in from a smaller scale) and reads `paths`.
-    static Layout Of(const std::string& sceneName, int w, int h, const std::vector<std::string>& paths) {
+    // its first frames, shows every panel fully (they grow in from a smaller scale) and reads `paths`. A
+    // `safeArea` of some width is the screen's safe area (--safe-area), which moves the corner controls.
+    static Layout Of(const std::string& sceneName, int w, int h, const std::vector<std::string>& paths,
+                     Rect safeArea = {}) {
         Begin(w, h);
+        if (safeArea.width > 0.0f) Screen::SetSafeArea(safeArea);
         SceneManager::LoadScene(sceneName);
         Engine::Frame(Dt);
         Engine::Frame(Dt);
@@ -62,6 +65,7 @@ public:
         Layout layout;
         for (const std::string& path : paths) layout._rects[path] = Find(path);
         End();
+        Screen::ClearSafeArea();
         return layout;
     }
 
