@@ -63,16 +63,19 @@ struct Picture {
 };
 
 // The six pictures, in the order of the lines.
+// Each keeps inside its well (190 wide: 95 either side of the centre).
 void DrawSlide(Picture& p) {
     const int row[4] = {0, 1, 2, 3};
-    for (int i = 0; i < 4; ++i) p.Tile({-54.0f + 40.0f * static_cast<float>(i) + 14.0f, -10.0f}, row[i]);
+    for (int i = 0; i < 4; ++i) p.Tile({-60.0f + 40.0f * static_cast<float>(i), -10.0f}, row[i]);
     p.Glyph({0.0f, 34.0f}, "→", 40.0f, UIStyle::Primary);
 }
 void DrawWrap(Picture& p) {
     // The last block of the row shows again at the front, pale, as the drag wraps round.
-    p.Tile({-66.0f, -6.0f}, 3, TileSize, 0.45f);
+    // Five blocks: a little smaller and closer than the others' four.
+    constexpr float Size = 33.0f, Pitch = 37.0f;
+    p.Tile({-2.0f * Pitch, -6.0f}, 3, Size, 0.45f);
     const int row[4] = {0, 1, 2, 3};
-    for (int i = 0; i < 4; ++i) p.Tile({-26.0f + 40.0f * static_cast<float>(i), -6.0f}, row[i]);
+    for (int i = 0; i < 4; ++i) p.Tile({Pitch * static_cast<float>(i - 1), -6.0f}, row[i], Size);
     p.Glyph({0.0f, 38.0f}, "↺", 40.0f, UIStyle::Secondary);
 }
 void DrawGroups(Picture& p) {
@@ -95,7 +98,7 @@ void DrawBonus(Picture& p) {
                                  UIStyle::Primary, 10.0f));
     Quiet(UIBuilder::CreateImage(p.root, "Pill", Mid, {30.0f, 22.0f}, {100.0f, 46.0f}, UIStyle::Primary,
                                  23.0f));
-    p.Glyph({30.0f, 22.0f}, "+1.5", 32.0f);
+    p.Glyph({30.0f, 22.0f}, "+1.5", 32.0f, UIStyle::LabelDark);  // dark on orange, as in the round
 }
 void DrawSpeed(Picture& p) {
     p.Glyph({-20.0f, 0.0f}, "x 1.50", 40.0f, UIStyle::Secondary);

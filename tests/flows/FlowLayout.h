@@ -22,6 +22,7 @@
 #include "scenes/GameSceneSetup.h"
 #include "scenes/InitializeScene.h"
 #include "scenes/TitleSceneSetup.h"
+#include "services/ScreenMonitor.h"
 #include "shell/AndroidEscape.h"
 #include "shell/Initialize.h"
 #include "shell/TitleScene.h"
@@ -56,6 +57,7 @@ public:
                      Rect safeArea = {}) {
         Begin(w, h);
         if (safeArea.width > 0.0f) Screen::SetSafeArea(safeArea);
+        ScreenMonitor::Initialize();  // the program measures its screen once, at start-up
         SceneManager::LoadScene(sceneName);
         Engine::Frame(Dt);
         Engine::Frame(Dt);

@@ -11,6 +11,7 @@
 #include "game/RecordBook.h"
 #include "platform/io/Settings.h"
 #include "platform/math/Camera.h"
+#include "platform/render/Draw2D.h"
 #include "platform/services/QuitDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -252,6 +253,38 @@ TEST_F(TitleTest, HowToPlayComesOnceBeforeTheFirstRoundAndFromTheQuestionMark) {
     EXPECT_FALSE(HowTo()->IsVisible());
     EXPECT_TRUE(Menu()->IsVisible());
     EXPECT_EQ(LoadedCount(TitleScene::GameSceneName), 0);
+}
+
+// Every block, mark and glyph of the how-to-play pictures keeps inside its picture's well.
+TEST_F(TitleTest, HowToPlayPicturesKeepInsideTheirWells) {
+    Enter();
+    ClickButton(Menu()->parts().buttonHowToPlay);
+    ASSERT_TRUE(HowTo()->IsVisible());
+    Step(30);  // grown in
+    int pictures = 0;
+    SceneManager::ForEachScene([&](Scene& s) {
+        for (const auto& o : s.objects()) {
+            if (!o || o->name() != "Picture") continue;
+            ++pictures;
+            const auto* wellRect = o->GetComponent<RectTransform>();
+            const Rect well = wellRect->GetScreenRect();
+            const float scale = well.width / wellRect->sizeDelta.x;  // screen pixels per design unit
+            for (Transform* child : o->transform()->children()) {
+                Rect r = child->gameObject()->GetComponent<RectTransform>()->GetScreenRect();
+                if (const Text* t = child->gameObject()->GetComponent<Text>()) {
+                    // A glyph's box is wider than its ink: take the text's own size, centred in the box.
+                    const Vector2 ink = Draw2D::MeasureText(t->text, t->fontSize * scale, t->bold);
+                    r = Rect{r.x + (r.width - ink.x) * 0.5f, r.y + (r.height - ink.y) * 0.5f, ink.x, ink.y};
+                }
+                EXPECT_TRUE(r.x >= well.x - 0.5f && r.xMax() <= well.xMax() + 0.5f && r.y >= well.y - 0.5f &&
+                            r.yMax() <= well.yMax() + 0.5f)
+                    << "picture " << pictures << ": " << child->gameObject()->name() << " (" << r.x << ", "
+                    << r.y << ", " << r.width << " x " << r.height << ") leaves its well (" << well.x << ", "
+                    << well.y << ", " << well.width << " x " << well.height << ")";
+            }
+        }
+    });
+    EXPECT_EQ(pictures, HowToPlayView::ItemCount);
 }
 
 TEST_F(TitleTest, APlayerWithRecordedRoundsIsNotShownHowToPlay) {
