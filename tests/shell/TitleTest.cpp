@@ -258,7 +258,7 @@ TEST_F(TitleTest, HowToPlayComesOnceBeforeTheFirstRoundAndFromTheQuestionMark) {
 // Every block, mark and glyph of the how-to-play pictures keeps inside its picture's well.
 TEST_F(TitleTest, HowToPlayPicturesKeepInsideTheirWells) {
     Enter();
-    ClickButton(Menu()->parts().buttonHowToPlay);
+    ClickButton(Menu()->GetParts().buttonHowToPlay);
     ASSERT_TRUE(HowTo()->IsVisible());
     Step(30);  // grown in
     int pictures = 0;
@@ -378,7 +378,7 @@ TEST_F(TitleTest, DecorCubesKeepClearOfEveryMenuButton) {
         StartUp(TitleScene::Name);
         Step(30);  // the menu grown in
         ASSERT_NE(Menu(), nullptr);
-        const TitleView::Parts& parts = Menu()->parts();
+        const TitleView::Parts& parts = Menu()->GetParts();
         std::vector<Rect> buttons;  // in this order in the messages
         for (const Button* b : {parts.buttonHowToPlay, parts.buttonStart, parts.buttonOption,
                                 parts.buttonRanking, parts.buttonAbout}) {
