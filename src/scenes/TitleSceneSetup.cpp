@@ -17,12 +17,13 @@
 #include "scenes/HowToPlayViewSetup.h"
 #include "scenes/LogoSceneSetup.h"
 #include "scenes/OptionViewSetup.h"
+#include "scenes/QuitDialogSetup.h"
+#include "scenes/RatePromptDialogSetup.h"
 #include "scenes/RecordsViewSetup.h"
 #include "services/TextTable.h"
 #include "services/UISafeAreaBounds.h"
 #include "shell/AboutView.h"
 #include "shell/HowToPlayView.h"
-#include "shell/RatePromptDialog.h"
 #include "shell/RecordsView.h"
 #include "shell/TitleScene.h"
 #include "shell/TitleView.h"
@@ -212,7 +213,9 @@ void TitleSceneSetup::Setup(Scene&) {
     OptionView* optionView = OptionViewSetup::Create(canvas->transform());
     RecordsView* recordsView = RecordsViewSetup::Create(canvas->transform());
     HowToPlayView* howToPlayView = HowToPlayViewSetup::Create(canvas->transform());
-    RatePromptDialog::Create();
+    RatePromptDialogSetup::Create();
+    // The quit dialog is made when the player asks for it, and only the title asks (the back key, Exit).
+    QuitDialog::SetLayout(&QuitDialogSetup::Create);
 
     auto* scene = GameObject::Create("TitleScene")->AddComponent<TitleScene>();
     scene->SetViews(titleView, aboutView, optionView, recordsView);
