@@ -9,25 +9,18 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
+#include "scenes/ViewLayout.h"
 #include "shell/RatePromptDialog.h"
 
 RatePromptDialog* RatePromptDialogSetup::Create() {
     SceneManager::BeginBatch();
     Canvas* canvas = UIBuilder::CreateCanvas("RatePromptCanvas", CanvasDrawOrder);
     Transform* root = canvas->transform();
-    GameObject* viewObj = GameObject::Create("RatePromptDialog", root);
-    viewObj->AddComponent<RectTransform>()->Stretch();
-    auto* view = viewObj->AddComponent<RatePromptDialog>();
-
-    RectTransform* panel = UIBuilder::CreateStretched(root, "RatePromptPanel");
-    panel->gameObject()->AddComponent<UIElement>(RatePromptDialog::ElementCategory,
-                                                 RatePromptDialog::ElementName);
-    const Vector2 mid{0.5f, 0.5f}, top{0.5f, 1.0f}, bottom{0.5f, 0.0f};
-    UIBuilder::CreateImage(panel->transform(), "Backdrop", mid, {0.0f, 0.0f}, {4000.0f, 4000.0f},
-                           Color{0.02f, 0.03f, 0.08f, 0.72f});
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", mid, {0.0f, 20.0f}, {600.0f, 660.0f},
-                                         UIStyle::Panel, 36.0f);
-    Transform* c = card->transform();
+    auto* view = ViewLayout::CreateView<RatePromptDialog>(root, "RatePromptDialog");
+    RectTransform* panel = ViewLayout::CreatePanel<RatePromptDialog>(root, "RatePromptPanel");
+    const Vector2 top{0.5f, 1.0f}, bottom{0.5f, 0.0f};
+    ViewLayout::AddBackdrop(panel);
+    Transform* c = ViewLayout::AddCard(panel, {0.0f, 20.0f}, {600.0f, 660.0f});
     // A short accent bar on the top edge, in the colour of the main actions.
     UIBuilder::CreateImage(c, "Accent", top, {0.0f, -14.0f}, {120.0f, 8.0f}, UIStyle::Primary, 4.0f)
         ->raycastTarget = false;
