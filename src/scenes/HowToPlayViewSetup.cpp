@@ -12,6 +12,7 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
 #include "rules/PuzzleConst.h"
+#include "scenes/ViewLayout.h"
 #include "services/TextTable.h"
 #include "shell/HowToPlayView.h"
 #include "shell/RatePromptDialog.h"
@@ -108,19 +109,11 @@ void DrawSpeed(Picture& p) {
 
 HowToPlayView* HowToPlayViewSetup::Create(Transform* canvas) {
     SceneManager::BeginBatch();
-    GameObject* viewObj = GameObject::Create("HowToPlayView", canvas);
-    viewObj->AddComponent<RectTransform>()->Stretch();
-    auto* view = viewObj->AddComponent<HowToPlayView>();
-
-    RectTransform* panel = UIBuilder::CreateStretched(canvas, "HowToPlayPanel");
-    panel->gameObject()->AddComponent<UIElement>(HowToPlayView::ElementCategory, HowToPlayView::ElementName);
-    // Dims the menu behind and takes every press that misses the card.
-    UIBuilder::CreateImage(panel->transform(), "Backdrop", Mid, {0.0f, 0.0f}, {4000.0f, 4000.0f},
-                           Color{0.02f, 0.03f, 0.08f, 0.72f});
+    auto* view = ViewLayout::CreateView<HowToPlayView>(canvas, "HowToPlayView");
+    RectTransform* panel = ViewLayout::CreatePanel<HowToPlayView>(canvas, "HowToPlayPanel");
+    ViewLayout::AddBackdrop(panel);
     // Raised so that its foot keeps above the banner (100 units at the bottom) on the design's own shape.
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", Mid, {0.0f, 40.0f}, {CardWidth, 1180.0f},
-                                         UIStyle::Panel, 36.0f);
-    Transform* c = card->transform();
+    Transform* c = ViewLayout::AddCard(panel, {0.0f, 40.0f}, {CardWidth, 1180.0f});
     UIBuilder::CreateText(c, "Title", TextTable::Get(TextId::HowToTitle), {0.5f, 1.0f}, {0.0f, -24.0f},
                           {620.0f, 90.0f}, 60.0f)
         ->bold = true;

@@ -17,12 +17,14 @@
 #include "scenes/HowToPlayViewSetup.h"
 #include "scenes/LogoSceneSetup.h"
 #include "scenes/OptionViewSetup.h"
+#include "scenes/QuitDialogSetup.h"
+#include "scenes/RatePromptDialogSetup.h"
 #include "scenes/RecordsViewSetup.h"
+#include "scenes/ViewLayout.h"
 #include "services/TextTable.h"
 #include "services/UISafeAreaBounds.h"
 #include "shell/AboutView.h"
 #include "shell/HowToPlayView.h"
-#include "shell/RatePromptDialog.h"
 #include "shell/RecordsView.h"
 #include "shell/TitleScene.h"
 #include "shell/TitleView.h"
@@ -84,13 +86,8 @@ Button* CreateMenuButton(Transform* parent, const char* name, const char* label,
 // four buttons.
 TitleView* BuildTitle(Transform* canvas) {
     SceneManager::BeginBatch();
-    // The view sits beside its panel: a hidden panel disables everything under it.
-    GameObject* viewObj = GameObject::Create("TitleView", canvas);
-    viewObj->AddComponent<RectTransform>()->Stretch();
-    auto* view = viewObj->AddComponent<TitleView>();
-
-    RectTransform* panel = UIBuilder::CreateStretched(canvas, "TitlePanel");
-    panel->gameObject()->AddComponent<UIElement>(TitleView::ElementCategory, TitleView::ElementName);
+    auto* view = ViewLayout::CreateView<TitleView>(canvas, "TitleView");
+    RectTransform* panel = ViewLayout::CreatePanel<TitleView>(canvas, "TitlePanel");
     Transform* p = panel->transform();
 
     // The game's name above the buttons; both keep to the middle on tall screens.
@@ -151,19 +148,10 @@ TitleView* BuildTitle(Transform* canvas) {
 // The about view: the view object "AboutView" beside the panel of element "About".
 AboutView* BuildAbout(Transform* canvas) {
     SceneManager::BeginBatch();
-    GameObject* viewObj = GameObject::Create("AboutView", canvas);
-    viewObj->AddComponent<RectTransform>()->Stretch();
-    auto* view = viewObj->AddComponent<AboutView>();
-
-    RectTransform* panel = UIBuilder::CreateStretched(canvas, "AboutPanel");
-    panel->gameObject()->AddComponent<UIElement>(AboutView::ElementCategory, AboutView::ElementName);
-    const Vector2 mid{0.5f, 0.5f};
-    // Dims the menu behind and takes every press that misses the card.
-    UIBuilder::CreateImage(panel->transform(), "Backdrop", mid, {0.0f, 0.0f}, {4000.0f, 4000.0f},
-                           Color{0.02f, 0.03f, 0.08f, 0.72f});
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", mid, {0.0f, 20.0f}, {620.0f, 920.0f},
-                                         UIStyle::Panel, 36.0f);
-    Transform* c = card->transform();
+    auto* view = ViewLayout::CreateView<AboutView>(canvas, "AboutView");
+    RectTransform* panel = ViewLayout::CreatePanel<AboutView>(canvas, "AboutPanel");
+    ViewLayout::AddBackdrop(panel);
+    Transform* c = ViewLayout::AddCard(panel, {0.0f, 20.0f}, {620.0f, 920.0f});
     // Top-anchored pieces are placed by their top edge, bottom-anchored ones by their bottom edge.
     const Vector2 top{0.5f, 1.0f};
     UIBuilder::CreateText(c, "Title", TextTable::Get(TextId::AboutTitle), top, {0.0f, -36.0f},
@@ -214,7 +202,9 @@ void TitleSceneSetup::Setup(Scene&) {
     OptionView* optionView = OptionViewSetup::Create(canvas->transform());
     RecordsView* recordsView = RecordsViewSetup::Create(canvas->transform());
     HowToPlayView* howToPlayView = HowToPlayViewSetup::Create(canvas->transform());
-    RatePromptDialog::Create();
+    RatePromptDialogSetup::Create();
+    // The quit dialog is made when the player asks for it, and only the title asks (the back key, Exit).
+    QuitDialog::SetLayout(&QuitDialogSetup::Create);
 
     auto* scene = GameObject::Create("TitleScene")->AddComponent<TitleScene>();
     scene->SetViews(titleView, aboutView, optionView, recordsView);

@@ -21,6 +21,7 @@
 #include "platform/ui/UIElement.h"
 #include "scenes/GameSceneSetup.h"
 #include "scenes/InitializeScene.h"
+#include "scenes/QuitDialogSetup.h"
 #include "scenes/TitleSceneSetup.h"
 #include "services/ScreenMonitor.h"
 #include "shell/AndroidEscape.h"
@@ -74,6 +75,7 @@ public:
     // The quit dialog's buttons ("Positive", "Negative") at w x h, once its opening animation is over.
     static Layout OfQuitDialog(int w, int h) {
         Begin(w, h);
+        QuitDialog::SetLayout(&QuitDialogSetup::Create);  // as the title scene gives it
         QuitDialog* dialog = QuitDialog::Show(
             {AndroidEscape::TitleText(), AndroidEscape::MessageText(), AndroidEscape::PositiveText(),
              AndroidEscape::NegativeText()},
