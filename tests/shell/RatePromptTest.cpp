@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/RatePromptDialogSetup.h"
 #include "shell/RatePromptDialog.h"
 #include "shell/TitleView.h"
 
@@ -70,13 +71,13 @@ TEST_F(RatePromptTest, AskedHalfASecondAfterTheMenuOnlyAfterAFinishedRound) {
         ASSERT_TRUE(Dialog()->IsVisible());
         const RatePrompt::Texts& got = RatePrompt::Instance().LastTexts();
         EXPECT_EQ(got.title, c.want.title);
-        EXPECT_EQ(LabelOf(Dialog()->parts().rate), c.want.rate);
+        EXPECT_EQ(LabelOf(Dialog()->GetParts().rate), c.want.rate);
         if (!c.want.message.empty()) {
             EXPECT_EQ(got.message, c.want.message);
             EXPECT_EQ(got.later, c.want.later);
             EXPECT_EQ(got.refuse, c.want.refuse);
-            EXPECT_EQ(LabelOf(Dialog()->parts().later), c.want.later);
-            EXPECT_EQ(LabelOf(Dialog()->parts().refuse), c.want.refuse);
+            EXPECT_EQ(LabelOf(Dialog()->GetParts().later), c.want.later);
+            EXPECT_EQ(LabelOf(Dialog()->GetParts().refuse), c.want.refuse);
         }
     }
 }
@@ -105,7 +106,7 @@ TEST_F(RatePromptTest, DialogAnswersGoToTheService) {
         Step(45);
         RatePromptDialog* d = Dialog();
         ASSERT_TRUE(d->IsVisible());
-        const RatePromptDialog::Parts& p = d->parts();
+        const RatePromptDialog::Parts& p = d->GetParts();
         if (c.act == Act::BackKey) {
             PressKey(KeyCode::Backspace);
         } else {
@@ -128,7 +129,7 @@ TEST_F(RatePromptTest, DialogAnswersGoToTheService) {
 }
 
 TEST_F(RatePromptTest, StandInKeepsItsOwnRulesAcrossRuns) {
-    RatePromptDialog* dialog = RatePromptDialog::Create();
+    RatePromptDialog* dialog = RatePromptDialogSetup::Create();
     RatePrompt& service = RatePrompt::Instance();
     const RatePrompt::Texts texts{"Rate my App", "m", "Rate it now", "Remind me later", "No, Thanks"};
     auto events = [&service](int n) {
@@ -138,7 +139,7 @@ TEST_F(RatePromptTest, StandInKeepsItsOwnRulesAcrossRuns) {
     auto ask = [&](Button* RatePromptDialog::Parts::*button) {
         bool shown = RatePromptDialog::Request(texts);
         EXPECT_EQ(dialog->IsVisible(), shown);
-        if (shown) (dialog->parts().*button)->InvokeClick();
+        if (shown) (dialog->GetParts().*button)->InvokeClick();
         EXPECT_FALSE(dialog->IsVisible());
         return shown;
     };

@@ -2,11 +2,16 @@
 // option views answer their buttons and the back key as the scene's listener table says (views switched,
 // click sounds, links opened, the quit dialog); the scene leaves for the game behind the fade.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "ShellFixture.h"
+#include "game/CubeAnimation.h"
 #include "game/OptionView.h"
 #include "game/RecordBook.h"
 #include "platform/io/Settings.h"
+#include "platform/math/Camera.h"
+#include "platform/render/Draw2D.h"
 #include "platform/services/QuitDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -16,6 +21,7 @@
 #include "services/FadeManager.h"
 #include "services/PlayerOptions.h"
 #include "services/SaveData.h"
+#include "services/ScreenMonitor.h"
 #include "services/SeId.h"
 #include "shell/AboutView.h"
 #include "shell/HowToPlayView.h"
@@ -73,8 +79,8 @@ TEST_F(TitleTest, MenuAndMusicComeAtTheEndOfTheFirstFrame) {
     EXPECT_EQ(bgm[0]["id"], 0);
     EXPECT_EQ(bgm[0]["frame"], 1);
     // Only the ranking service of this platform is pictured.
-    EXPECT_FALSE(Menu()->parts().imageGameCenter->gameObject()->activeInHierarchy());
-    EXPECT_TRUE(Menu()->parts().imageGameService->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(Menu()->GetParts().imageGameCenter->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(Menu()->GetParts().imageGameService->gameObject()->activeInHierarchy());
 }
 
 TEST_F(TitleTest, BestScoreShowsOnceThereIsOne) {
@@ -82,7 +88,7 @@ TEST_F(TitleTest, BestScoreShowsOnceThereIsOne) {
     StartUp(TitleScene::Name);
     Step();
     ASSERT_NE(Menu(), nullptr);
-    const Text* best = Menu()->parts().textBestScore;
+    const Text* best = Menu()->GetParts().textBestScore;
     ASSERT_NE(best, nullptr);
     EXPECT_FALSE(best->enabled());
     SaveData::Instance().SetHighScore(3460);
@@ -111,51 +117,51 @@ TEST_F(TitleTest, ButtonsAndBackKeyFollowTheListenerTable) {
         std::string url;  // setting whose address was opened, "" for none
         bool quitDialog;
     } cases[] = {
-        {"option", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonOption); }, Shown::Option, 1, "",
+        {"option", [](TitleTest& t) { t.ClickButton(Menu()->GetParts().buttonOption); }, Shown::Option, 1, "",
          false},
-        {"ranking", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonRanking); }, Shown::Records, 1, "",
-         false},
+        {"ranking", [](TitleTest& t) { t.ClickButton(Menu()->GetParts().buttonRanking); }, Shown::Records, 1,
+         "", false},
         {"ranking, back",
          [](TitleTest& t) {
-             t.ClickButton(Menu()->parts().buttonRanking);
-             t.ClickButton(Records()->parts().buttonBack);
+             t.ClickButton(Menu()->GetParts().buttonRanking);
+             t.ClickButton(Records()->GetParts().buttonBack);
          },
          Shown::Menu, 2, "", false},
         {"ranking, back key",
          [](TitleTest& t) {
-             t.ClickButton(Menu()->parts().buttonRanking);
+             t.ClickButton(Menu()->GetParts().buttonRanking);
              t.PressKey(KeyCode::Backspace);
          },
          Shown::Menu, 2, "", false},
-        {"about", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonAbout); }, Shown::About, 1, "",
+        {"about", [](TitleTest& t) { t.ClickButton(Menu()->GetParts().buttonAbout); }, Shown::About, 1, "",
          false},
         {"about, back",
          [](TitleTest& t) {
-             t.ClickButton(Menu()->parts().buttonAbout);
-             t.ClickButton(About()->parts().buttonBack);
+             t.ClickButton(Menu()->GetParts().buttonAbout);
+             t.ClickButton(About()->GetParts().buttonBack);
          },
          Shown::Menu, 2, "", false},
         {"about, back key",
          [](TitleTest& t) {
-             t.ClickButton(Menu()->parts().buttonAbout);
+             t.ClickButton(Menu()->GetParts().buttonAbout);
              t.PressKey(KeyCode::Backspace);
          },
          Shown::Menu, 2, "", false},
         {"about, link",
          [](TitleTest& t) {
-             t.ClickButton(Menu()->parts().buttonAbout);
-             t.ClickButton(About()->parts().buttonLink);
+             t.ClickButton(Menu()->GetParts().buttonAbout);
+             t.ClickButton(About()->GetParts().buttonLink);
          },
          Shown::About, 1, "LauncherUrl", false},
         {"about, privacy policy",
          [](TitleTest& t) {
-             t.ClickButton(Menu()->parts().buttonAbout);
-             t.ClickButton(About()->parts().buttonPolicy);
+             t.ClickButton(Menu()->GetParts().buttonAbout);
+             t.ClickButton(About()->GetParts().buttonPolicy);
          },
          Shown::About, 1, "PrivacyPolicyUrl", false},
         {"option, back key",
          [](TitleTest& t) {
-             t.ClickButton(Menu()->parts().buttonOption);
+             t.ClickButton(Menu()->GetParts().buttonOption);
              t.PressKey(KeyCode::Backspace);
          },
          Shown::Menu, 2, "", false},
@@ -196,8 +202,8 @@ TEST_F(TitleTest, RankingListsTheRecordsOfTheDataFolder) {
     for (int score : {300, 1200, 700}) RecordBook::Instance().AddRound({score, RecordBook::Now(), 3, 1});
     RecordBook::SetClock(nullptr);
     Enter();
-    ClickButton(Menu()->parts().buttonRanking);
-    const RecordsView::Parts& p = Records()->parts();
+    ClickButton(Menu()->GetParts().buttonRanking);
+    const RecordsView::Parts& p = Records()->GetParts();
     const char* best[] = {"1200", "700", "300", ""};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(p.rows[static_cast<size_t>(i)].score->text, best[i]) << i;
     EXPECT_EQ(p.rows[0].date->text, "2001-09-09");
@@ -210,7 +216,7 @@ TEST_F(TitleTest, RankingListsTheRecordsOfTheDataFolder) {
     // A fresh folder: the view says so instead of showing an empty table.
     RecordBook::Instance().Reset();
     ClickButton(p.buttonBack);
-    ClickButton(Menu()->parts().buttonRanking);
+    ClickButton(Menu()->GetParts().buttonRanking);
     EXPECT_TRUE(p.textEmpty->gameObject()->activeSelf());
     EXPECT_EQ(p.rows[0].score->text, "");
     RecordBook::Instance().Reset();
@@ -219,13 +225,13 @@ TEST_F(TitleTest, RankingListsTheRecordsOfTheDataFolder) {
 TEST_F(TitleTest, HowToPlayComesOnceBeforeTheFirstRoundAndFromTheQuestionMark) {
     // A fresh data folder: Start shows how to play, whose button starts the round.
     Enter();
-    ClickButton(Menu()->parts().buttonStart);
+    ClickButton(Menu()->GetParts().buttonStart);
     ASSERT_TRUE(HowTo()->IsVisible());
     EXPECT_FALSE(Menu()->IsVisible());
-    EXPECT_EQ(HowTo()->mode(), HowToPlayView::Mode::Start);
-    EXPECT_EQ(HowTo()->parts().buttonClose->GetComponentInChildren<Text>()->text, "Play");
+    EXPECT_EQ(HowTo()->GetMode(), HowToPlayView::Mode::Start);
+    EXPECT_EQ(HowTo()->GetParts().buttonClose->GetComponentInChildren<Text>()->text, "Play");
     EXPECT_EQ(LoadedCount(TitleScene::GameSceneName), 0);
-    ClickButton(HowTo()->parts().buttonClose);
+    ClickButton(HowTo()->GetParts().buttonClose);
     Step(60);
     EXPECT_EQ(LoadedCount(TitleScene::GameSceneName), 1);
     EXPECT_EQ(DecideCount(), 2);
@@ -233,27 +239,59 @@ TEST_F(TitleTest, HowToPlayComesOnceBeforeTheFirstRoundAndFromTheQuestionMark) {
     // The next run remembers: Start leaves at once; "?" shows the panel to close, and so does the back key.
     Restart();
     Enter();
-    ClickButton(Menu()->parts().buttonStart);
+    ClickButton(Menu()->GetParts().buttonStart);
     EXPECT_FALSE(HowTo()->IsVisible());
     Restart();
     Enter();
-    ClickButton(Menu()->parts().buttonHowToPlay);
+    ClickButton(Menu()->GetParts().buttonHowToPlay);
     ASSERT_TRUE(HowTo()->IsVisible());
-    EXPECT_EQ(HowTo()->parts().buttonClose->GetComponentInChildren<Text>()->text, "Got it");
-    ClickButton(HowTo()->parts().buttonClose);
+    EXPECT_EQ(HowTo()->GetParts().buttonClose->GetComponentInChildren<Text>()->text, "Got it");
+    ClickButton(HowTo()->GetParts().buttonClose);
     EXPECT_TRUE(Menu()->IsVisible());
-    ClickButton(Menu()->parts().buttonHowToPlay);
+    ClickButton(Menu()->GetParts().buttonHowToPlay);
     PressKey(KeyCode::Backspace);
     EXPECT_FALSE(HowTo()->IsVisible());
     EXPECT_TRUE(Menu()->IsVisible());
     EXPECT_EQ(LoadedCount(TitleScene::GameSceneName), 0);
 }
 
+// Every block, mark and glyph of the how-to-play pictures keeps inside its picture's well.
+TEST_F(TitleTest, HowToPlayPicturesKeepInsideTheirWells) {
+    Enter();
+    ClickButton(Menu()->GetParts().buttonHowToPlay);
+    ASSERT_TRUE(HowTo()->IsVisible());
+    Step(30);  // grown in
+    int pictures = 0;
+    SceneManager::ForEachScene([&](Scene& s) {
+        for (const auto& o : s.objects()) {
+            if (!o || o->name() != "Picture") continue;
+            ++pictures;
+            const auto* wellRect = o->GetComponent<RectTransform>();
+            const Rect well = wellRect->GetScreenRect();
+            const float scale = well.width / wellRect->sizeDelta.x;  // screen pixels per design unit
+            for (Transform* child : o->transform()->children()) {
+                Rect r = child->gameObject()->GetComponent<RectTransform>()->GetScreenRect();
+                if (const Text* t = child->gameObject()->GetComponent<Text>()) {
+                    // A glyph's box is wider than its ink: take the text's own size, centred in the box.
+                    const Vector2 ink = Draw2D::MeasureText(t->text, t->fontSize * scale, t->bold);
+                    r = Rect{r.x + (r.width - ink.x) * 0.5f, r.y + (r.height - ink.y) * 0.5f, ink.x, ink.y};
+                }
+                EXPECT_TRUE(r.x >= well.x - 0.5f && r.xMax() <= well.xMax() + 0.5f && r.y >= well.y - 0.5f &&
+                            r.yMax() <= well.yMax() + 0.5f)
+                    << "picture " << pictures << ": " << child->gameObject()->name() << " (" << r.x << ", "
+                    << r.y << ", " << r.width << " x " << r.height << ") leaves its well (" << well.x << ", "
+                    << well.y << ", " << well.width << " x " << well.height << ")";
+            }
+        }
+    });
+    EXPECT_EQ(pictures, HowToPlayView::ItemCount);
+}
+
 TEST_F(TitleTest, APlayerWithRecordedRoundsIsNotShownHowToPlay) {
     RecordBook::Instance().Reset();
     RecordBook::Instance().AddRound({100, 1, 1, 0});
     Enter();
-    ClickButton(Menu()->parts().buttonStart);
+    ClickButton(Menu()->GetParts().buttonStart);
     EXPECT_FALSE(HowTo()->IsVisible());
     EXPECT_TRUE(FadeManager::Instance()->IsOperate());
     RecordBook::Instance().Reset();
@@ -265,17 +303,17 @@ TEST_F(TitleTest, KeysMoveAVisibleFocusPressButtonsAndMoveSliders) {
     Step(15);
     ViewFocus* focus = FindFirstActive<ViewFocus>();
     ASSERT_NE(focus, nullptr);
-    EXPECT_FALSE(focus->shown());
+    EXPECT_FALSE(focus->IsShown());
     // The first key only shows the focus, on the first control in reading order (the "?" at the top).
     PressKey(KeyCode::Down);
-    EXPECT_TRUE(focus->shown());
-    EXPECT_EQ(focus->focused(), Menu()->parts().buttonHowToPlay);
+    EXPECT_TRUE(focus->IsShown());
+    EXPECT_EQ(focus->GetFocused(), Menu()->GetParts().buttonHowToPlay);
     PressKey(KeyCode::PadDown);
-    EXPECT_EQ(focus->focused(), Menu()->parts().buttonStart);
+    EXPECT_EQ(focus->GetFocused(), Menu()->GetParts().buttonStart);
     PressKey(KeyCode::Down);
     PressKey(KeyCode::Up);
     PressKey(KeyCode::Down);
-    EXPECT_EQ(focus->focused(), Menu()->parts().buttonOption);
+    EXPECT_EQ(focus->GetFocused(), Menu()->GetParts().buttonOption);
     PressKey(KeyCode::Return);
     Step(15);
     ASSERT_TRUE(Option()->IsVisible());
@@ -283,13 +321,13 @@ TEST_F(TitleTest, KeysMoveAVisibleFocusPressButtonsAndMoveSliders) {
 
     // In the option view: the music slider first; left lowers it a tenth, A flips the symbols switch.
     PressKey(KeyCode::Down);
-    EXPECT_EQ(focus->focused(), Option()->parts().sliderVolumeBgm);
-    const float before = Option()->parts().sliderVolumeBgm->value();
+    EXPECT_EQ(focus->GetFocused(), Option()->GetParts().sliderVolumeBgm);
+    const float before = Option()->GetParts().sliderVolumeBgm->value();
     PressKey(KeyCode::PadLeft);
-    EXPECT_NEAR(Option()->parts().sliderVolumeBgm->value(), before - 0.1f, 1e-5f);
+    EXPECT_NEAR(Option()->GetParts().sliderVolumeBgm->value(), before - 0.1f, 1e-5f);
     PressKey(KeyCode::Down);
     PressKey(KeyCode::Down);
-    EXPECT_EQ(focus->focused(), Option()->parts().toggleSymbols);
+    EXPECT_EQ(focus->GetFocused(), Option()->GetParts().toggleSymbols);
     PressKey(KeyCode::PadA);
     EXPECT_TRUE(PlayerOptions::Instance().ColorSymbols());
     // B is the back key.
@@ -298,12 +336,81 @@ TEST_F(TitleTest, KeysMoveAVisibleFocusPressButtonsAndMoveSliders) {
     EXPECT_TRUE(Menu()->IsVisible());
     // A press of the pointer hides the focus again.
     Click(Rect{0.0f, 0.0f, 4.0f, 4.0f});
-    EXPECT_FALSE(focus->shown());
+    EXPECT_FALSE(focus->IsShown());
+}
+
+// Where each decor cube is on the screen now, in screen pixels: its centre with the reach of its corners
+// as it tumbles (sqrt(3) / 2 of its size).
+std::vector<Rect> CubesNow() {
+    std::vector<Rect> out;
+    const Camera* cam = Camera::main();
+    SceneManager::ForEachScene([&](Scene& s) {
+        for (const auto& o : s.objects()) {
+            if (!o || !o->GetComponent<CubeAnimation>() || !cam) continue;
+            const float reach = 0.87f * o->transform()->localScale().x;
+            const Vector3 c = o->transform()->position();
+            const Vector3 lo = cam->WorldToScreenPoint({c.x - reach, c.y - reach, c.z});
+            const Vector3 hi = cam->WorldToScreenPoint({c.x + reach, c.y + reach, c.z});
+            out.push_back(Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+        }
+    });
+    return out;
+}
+
+// Through one whole bob the decor cubes meet none of the five menu controls, the "?" in the corner of the
+// safe area included, on the design's shape, a small phone and a tall one with a notch.
+TEST_F(TitleTest, DecorCubesKeepClearOfEveryMenuButton) {
+    struct Shape {
+        int w, h;
+        Rect safe;  // empty: the whole screen
+    };
+    for (const Shape& shape :
+         {Shape{450, 800, {}}, Shape{750, 1334, {}}, Shape{1125, 2436, {0, 102, 1125, 2202}}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        Engine::Reset();
+        SceneManager::Reset();
+        Screen::SetSize(shape.w, shape.h);
+        if (shape.safe.width > 0.0f)
+            Screen::SetSafeArea(shape.safe);
+        else
+            Screen::ClearSafeArea();
+        ScreenMonitor::Initialize();  // measured once per run, as the program does at start-up
+        StartUp(TitleScene::Name);
+        Step(30);  // the menu grown in
+        ASSERT_NE(Menu(), nullptr);
+        const TitleView::Parts& parts = Menu()->GetParts();
+        std::vector<Rect> buttons;  // in this order in the messages
+        for (const Button* b : {parts.buttonHowToPlay, parts.buttonStart, parts.buttonOption,
+                                parts.buttonRanking, parts.buttonAbout}) {
+            buttons.push_back(b->GetComponent<RectTransform>()->GetScreenRect());
+            EXPECT_GE(buttons.back().x, 0.0f);
+            EXPECT_LE(buttons.back().xMax(), static_cast<float>(shape.w));
+        }
+        // One whole bob (2 pi s), frame by frame.
+        int meetings = 0;
+        for (int frame = 0; frame < 380; ++frame, Step()) {
+            const std::vector<Rect> cubes = CubesNow();
+            ASSERT_EQ(cubes.size(), 6u);
+            for (size_t b = 0; b < buttons.size(); ++b)
+                for (const Rect& c : cubes) {
+                    const Rect& r = buttons[b];
+                    if (c.xMax() <= r.x || r.xMax() <= c.x || c.yMax() <= r.y || r.yMax() <= c.y) continue;
+                    if (++meetings <= 3)
+                        ADD_FAILURE() << "button " << b << " (" << r.x << ", " << r.y << ", " << r.width
+                                      << " x " << r.height << ") meets a cube at (" << c.x << ", " << c.y
+                                      << ", " << c.width << " x " << c.height << ") in frame " << frame;
+                }
+        }
+        EXPECT_EQ(meetings, 0);
+    }
+    Screen::SetSize(750, 1334);
+    Screen::ClearSafeArea();
+    ScreenMonitor::Initialize();
 }
 
 TEST_F(TitleTest, AboutShowsTheVersion) {
     Enter();
-    EXPECT_EQ(About()->parts().textVersion->text, "ver " + Application::version());
+    EXPECT_EQ(About()->GetParts().textVersion->text, "ver " + Application::version());
     EXPECT_EQ(AboutView::VersionText().rfind("ver ", 0), 0u);
     EXPECT_NE(Application::version(), "");
 }
@@ -311,7 +418,7 @@ TEST_F(TitleTest, AboutShowsTheVersion) {
 TEST_F(TitleTest, StartLeavesForTheGameBehindTheFade) {
     MarkHowToPlaySeen();
     Enter();
-    ClickButton(Menu()->parts().buttonStart);
+    ClickButton(Menu()->GetParts().buttonStart);
     FadeManager* fade = FadeManager::Instance();
     EXPECT_TRUE(fade->IsOperate());
     // Nothing is hidden before the jump: the menu stays on screen under the closing cover.
@@ -325,7 +432,7 @@ TEST_F(TitleTest, StartLeavesForTheGameBehindTheFade) {
     EXPECT_LE(frames, 31);
     EXPECT_EQ(LoadedCount(TitleScene::Name), 0);
     EXPECT_EQ(DecideCount(), 1);
-    EXPECT_EQ(fade->status(), FadeManager::Status::Finish);  // the game is being revealed
+    EXPECT_EQ(fade->GetStatus(), FadeManager::Status::Finish);  // the game is being revealed
 }
 
 // Once Start has been pressed the title is leaving: a back key then must not leave a quit question
@@ -344,7 +451,7 @@ TEST_F(TitleTest, BackKeyWhileLeavingForTheGameAsksNothing) {
         Restart();
         Enter();
         Step(15);
-        Rect start = Menu()->parts().buttonStart->GetComponent<RectTransform>()->GetScreenRect();
+        Rect start = Menu()->GetParts().buttonStart->GetComponent<RectTransform>()->GetScreenRect();
         input.pointer = {start.x + start.width * 0.5f, start.y + start.height * 0.5f, 0.0f};
         input.down = true;
         Step();
