@@ -401,6 +401,11 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
     SDL_GetRendererOutputSize(_renderer, &w, &h);
     if (w <= 0 || h <= 0) return false;
     const bool backdrop = UpdateBackdrop(cam, screen);
+    // A sky that changes (the last seconds' pulse) would mean the whole picture again every frame: such
+    // frames are drawn directly, and the picture waits for a sky that holds.
+    const bool skyHeld = _backdropRevision == _backdropSeen;
+    _backdropSeen = _backdropRevision;
+    if (backdrop && !skyHeld) return false;
     const size_t from = backdrop ? 1 : 0;
     SplitStillFaces(from, w, h);
     if (_layerStats.stillFaces == 0) return false;  // nothing to gain: every face on its own

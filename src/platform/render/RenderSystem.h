@@ -184,6 +184,7 @@ private:
     uint32_t _textureGeneration = 0;
     Backdrop _backdrop;
     uint32_t _backdropRevision = 0;
+    uint32_t _backdropSeen = 0;  // the revision the frame before showed
     bool _layerOn = true;
     bool _trackStill = false;  // while the first camera's faces are collected
     uint32_t _frame = 0;

@@ -240,6 +240,18 @@ TEST_F(StillLayerTest, DrawsAgainOnlyWhereSomethingChanged) {
     EXPECT_EQ(out.system().layerStats().redraws, redrawsBefore + 1);
     EXPECT_LE(out.system().layerStats().bands, bandsBefore + 1);
     EXPECT_GT(out.system().layerStats().otherFaces, 0);
+    // A sky that changes every frame (the last seconds' pulse) leaves the picture alone: those frames
+    // are drawn directly, and the picture is drawn again once the sky holds.
+    for (int i = 0; i < 2; ++i) out.system().Render();  // the cube at rest again
+    const RenderSystem::LayerStats beforePulse = out.system().layerStats();
+    for (int i = 0; i < 5; ++i) {
+        sky->material()->color = Color{0.25f + 0.1f * static_cast<float>(i), 0.3f, 0.6f};
+        out.system().Render();
+    }
+    EXPECT_EQ(out.system().layerStats().frames, beforePulse.frames);
+    EXPECT_EQ(out.system().layerStats().redraws, beforePulse.redraws);
+    out.system().Render();
+    EXPECT_EQ(out.system().layerStats().redraws, beforePulse.redraws + 1);
 }
 
 TEST_F(StillLayerTest, SupersamplingSmoothsEdgesAndKeepsTheirPlace) {
