@@ -730,14 +730,14 @@ void RenderSystem::AddMeshKept(const MeshRenderer& mr) {
     SDL_Texture* tex = GpuTexture(mat.mainTexture);
     std::memcpy(key + 16 + std::size(rest), &tex, sizeof tex);
 
-    auto [it, added] = _drawnBy.try_emplace(&mr);
-    Drawn& d = it->second;
-    const bool same =
-        !added && d.kept && d.cameraEpoch == _cameraEpoch && std::memcmp(d.key, key, sizeof key) == 0;
-    const bool still = same && d.frame + 1 == _frame;
+    bool added = false;
+    Drawn& d = DrawnFor(&mr, &added);
+    // As in the frame before: the same inputs make the same faces.
+    const bool sameKey = !added && d.cameraEpoch == _cameraEpoch && std::memcmp(d.key, key, sizeof key) == 0;
+    const bool still = sameKey && d.frame + 1 == _frame;
     d.frame = _frame;
     ++_renderersSeen;
-    if (same) {
+    if (sameKey && d.kept) {
         const int base = static_cast<int>(_vertices.size());
         _vertices.insert(_vertices.end(), d.vertices.begin(), d.vertices.end());
         for (Face f : d.faces) {
@@ -750,12 +750,61 @@ void RenderSystem::AddMeshKept(const MeshRenderer& mr) {
     }
     const size_t firstFace = _faces.size(), firstVertex = _vertices.size();
     AddMesh(mr);
-    d.kept = true;
+    for (size_t i = firstFace; i < _faces.size(); ++i) _faces[i].still = still;
     d.cameraEpoch = _cameraEpoch;
     std::memcpy(d.key, key, sizeof key);
+    // The faces are kept once the renderer holds still: a moving one (a fragment) keeps none.
+    d.kept = sameKey;
+    if (!sameKey) return;
     d.vertices.assign(_vertices.begin() + static_cast<std::ptrdiff_t>(firstVertex), _vertices.end());
     d.faces.assign(_faces.begin() + static_cast<std::ptrdiff_t>(firstFace), _faces.end());
     for (Face& f : d.faces) f.firstVertex -= static_cast<int>(firstVertex);
+}
+
+namespace {
+constexpr uint32_t ForgetAfter = 2048;  // frames
+size_t SlotOf(const MeshRenderer* mr, size_t mask) {
+    auto h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(mr));
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    return static_cast<size_t>(h ^ (h >> 32)) & mask;
+}
+}  // namespace
+
+RenderSystem::Drawn& RenderSystem::DrawnFor(const MeshRenderer* mr, bool* added) {
+    if (_drawnBy.empty() || (_drawnCount + 1) * 2 > _drawnBy.size())
+        RebuildDrawn(std::max<size_t>(1024, _drawnBy.size() * 2), false);
+    const size_t mask = _drawnBy.size() - 1;
+    size_t i = SlotOf(mr, mask);
+    while (_drawnBy[i].renderer && _drawnBy[i].renderer != mr) i = (i + 1) & mask;
+    DrawnSlot& slot = _drawnBy[i];
+    *added = slot.renderer == nullptr;
+    if (*added) {
+        slot.renderer = mr;
+        slot.drawn.kept = false;
+        slot.drawn.cameraEpoch = 0;
+        ++_drawnCount;
+    }
+    return slot.drawn;
+}
+
+void RenderSystem::RebuildDrawn(size_t slots, bool forget) {
+    size_t live = 0;
+    for (const DrawnSlot& s : _drawnBy)
+        live += s.renderer && !(forget && _frame - s.drawn.frame >= ForgetAfter);
+    if (forget && live == _drawnCount) return;  // nothing to forget
+    std::vector<DrawnSlot> old;
+    old.swap(_drawnBy);
+    _drawnBy.resize(slots);
+    _drawnCount = 0;
+    const size_t mask = slots - 1;
+    for (DrawnSlot& s : old) {
+        if (!s.renderer || (forget && _frame - s.drawn.frame >= ForgetAfter)) continue;
+        size_t i = SlotOf(s.renderer, mask);
+        while (_drawnBy[i].renderer) i = (i + 1) & mask;
+        _drawnBy[i] = std::move(s);
+        ++_drawnCount;
+    }
 }
 
 void RenderSystem::BeginScreenSpace() {
@@ -830,10 +879,9 @@ void RenderSystem::CollectFaces(const Camera& cam) {
                 }
             }
         }
-    // Renderers gone for good are forgotten now and then, not every frame.
-    if (_trackStill && _drawnBy.size() > 2 * static_cast<size_t>(_renderersSeen) + 256)
-        for (auto it = _drawnBy.begin(); it != _drawnBy.end();)
-            it = it->second.frame == _frame ? std::next(it) : _drawnBy.erase(it);
+    // Renderers unseen for a long while (a scene gone) are forgotten now and then; those shown now and
+    // again (a burst's fragments) keep their place, so showing them allocates nothing.
+    if (_trackStill && _frame % 512 == 0) RebuildDrawn(_drawnBy.size(), true);
 
     for (int i = 0; i < static_cast<int>(_faces.size()); ++i) _faceOrder.push_back(i);
     std::sort(_faceOrder.begin(), _faceOrder.end(), [this](int ia, int ib) {

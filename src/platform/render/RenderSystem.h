@@ -205,7 +205,18 @@ private:
     static constexpr int CameraKeySize = 48;
     float _cameraKey[CameraKeySize] = {};
     uint32_t _cameraEpoch = 1;
-    std::unordered_map<const MeshRenderer*, Drawn> _drawnBy;
+    // Open addressing by the renderer's address, so a renderer seen for the first time (a burst's
+    // fragments) costs no allocation; the table grows, and forgets long-unseen renderers, rarely.
+    struct DrawnSlot {
+        const MeshRenderer* renderer = nullptr;
+        Drawn drawn;
+    };
+    std::vector<DrawnSlot> _drawnBy;
+    size_t _drawnCount = 0;
+    // The slot of `mr`, made empty when it is new (`added`).
+    Drawn& DrawnFor(const MeshRenderer* mr, bool* added);
+    // Rebuilds the table `slots` large, leaving out renderers unseen for a long while.
+    void RebuildDrawn(size_t slots, bool forget);
     int _renderersSeen = 0;
     std::vector<int> _otherFaces;
     std::vector<uint8_t> _tiles;
