@@ -25,6 +25,7 @@
 #include "platform/app/Host.h"
 #include "platform/app/Screen.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInput.h"
@@ -221,6 +222,7 @@ void Runner::TakeScreenshots(int frame) {
 }
 
 void Runner::RenderHook() {
+    AudioSource::FeedStreams();  // the music's next pieces, before the frame's drawing can take a while
     double start = Now();
     g_updateSeconds = start - _frameStart;
     if (_windowRender) {
