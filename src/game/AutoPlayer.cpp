@@ -29,7 +29,7 @@ bool HasAncestor(const GameObject& object, const char* name) {
 }
 
 bool ViewShown(const char* name) {
-    for (const ViewBehaviour* view : ViewController::Instance().visibleViews())
+    for (const ViewBehaviour* view : ViewController::Instance().GetVisibleViews())
         if (view->gameObject()->name() == name) return true;
     return false;
 }
