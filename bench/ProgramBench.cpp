@@ -134,7 +134,7 @@ double OwnPeakMb(const std::string& stacks) {
         const std::string file = inner.substr(open + 2, inner.size() - open - 3);
         if (file.size() < 2 || file.compare(file.size() - 2, 2, ".c") != 0) own += bytes;
     }
-    return own / 1048576.0;
+    return own / 1e6;  // heaptrack's M, as peak_heap_MB
 }
 
 void WindowPeakHeap(benchmark::State& state) {
