@@ -1,5 +1,6 @@
 #include "game/AutoPlayer.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -57,9 +58,12 @@ Vector3 ScreenCentre(const Button& button) {
 
 AutoPlayer::Move AutoPlayer::FindMove(const Board& board) {
     Move best;
+    // Each try moves only the cells' bits, not the board.
+    const Board::PatternMasks cells = board.PatternCells();
     auto consider = [&](Slide::Axis axis, int32_t line, int32_t places) {
         const Slide slide{axis, line, places};
-        const int32_t matched = board.Apply(slide).CountMatched();
+        int32_t matched = 0;
+        for (Board::Mask m : cells) matched += std::popcount(Board::Grouped(Board::Apply(m, slide)));
         if (matched == 0) return;
         const bool better = !best.found || matched > best.matched ||
                             (matched == best.matched && std::abs(places) < std::abs(best.slide.places));

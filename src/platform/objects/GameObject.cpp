@@ -22,7 +22,13 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
-    if (enabled) s_startPending = true;
+    // A disabled component has no work in any pass: out of the lists until it is enabled again.
+    if (enabled) {
+        s_startPending = true;
+        PassList::Join(this);
+    } else {
+        PassList::Leave(this);
+    }
     if (!_gameObject || !_gameObject->activeInHierarchy() || !_awoken || _destroyRequested) return;
     HookScope scope(this);
     if (enabled && !_enabledCalled) {
