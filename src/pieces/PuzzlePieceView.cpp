@@ -1,6 +1,7 @@
 #include "pieces/PuzzlePieceView.h"
 
 #include "pieces/PatternSymbol.h"
+#include "platform/app/Application.h"
 #include "platform/objects/GameObject.h"
 #include "platform/render/MeshBurst.h"
 #include "platform/render/MeshRenderer.h"
@@ -77,6 +78,7 @@ void PuzzlePieceView::ManagedUpdate() {
         if (_symbolSprite->enabled() != shown) _symbolSprite->SetEnabled(shown);
     }
     if (!_decalSprite || !_decalSprite->enabled() || !_spriteTransform) return;
+    if (!Application::drawing()) return;  // the bomb's spin only shows in a picture
     // Game time, so every bomb turns in step and stands still while paused.
     _spriteTransform->SetRotation(Quaternion::Euler(0.0f, 0.0f, DecalSpinSpeed * Time::time()));
 }

@@ -9,10 +9,9 @@ struct State {
     InputState next;
     bool previousDown = false;
 };
-State& S() {
-    static State s;
-    return s;
-}
+// Constant-initialised, so a lookup costs no guard: the frame asks for keys a dozen times.
+constinit State g_state;
+State& S() { return g_state; }
 const char* const kNames[] = {"none",  "escape",    "backspace", "return",   "space",    "f1",
                               "f2",    "left",      "right",     "up",       "down",     "pad_a",
                               "pad_b", "pad_start", "pad_up",    "pad_down", "pad_left", "pad_right"};
@@ -38,6 +37,7 @@ bool Input::GetMouseButtonUp(int button) {
     return button == 0 && !S().current.pointerDown && S().previousDown;
 }
 Vector3 Input::mousePosition() { return S().current.pointer; }
+bool Input::AnyKeyDown() { return !S().current.keysDown.empty(); }
 bool Input::GetKeyDown(KeyCode key) {
     auto& k = S().current.keysDown;
     return std::find(k.begin(), k.end(), key) != k.end();
