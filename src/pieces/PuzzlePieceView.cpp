@@ -73,12 +73,13 @@ void PuzzlePieceView::Initialize(int32_t pattern, PieceAttribute attribute) {
 }
 
 void PuzzlePieceView::ManagedUpdate() {
+    // Whether the symbol shows and how the bomb's decal turns only matter to a picture.
+    if (!Application::drawing()) return;
     if (_symbolSprite) {
         const bool shown = PlayerOptions::Instance().ColorSymbols() && _symbolSprite->sprite;
         if (_symbolSprite->enabled() != shown) _symbolSprite->SetEnabled(shown);
     }
     if (!_decalSprite || !_decalSprite->enabled() || !_spriteTransform) return;
-    if (!Application::drawing()) return;  // the bomb's spin only shows in a picture
     // Game time, so every bomb turns in step and stands still while paused.
     _spriteTransform->SetRotation(Quaternion::Euler(0.0f, 0.0f, DecalSpinSpeed * Time::time()));
 }
