@@ -9,9 +9,10 @@ struct State {
     InputState next;
     bool previousDown = false;
 };
-// Constant-initialised, so a lookup costs no guard: the frame asks for keys a dozen times.
-constinit State g_state;
-State& S() { return g_state; }
+State& S() {
+    static State s;
+    return s;
+}
 const char* const kNames[] = {"none",  "escape",    "backspace", "return",   "space",    "f1",
                               "f2",    "left",      "right",     "up",       "down",     "pad_a",
                               "pad_b", "pad_start", "pad_up",    "pad_down", "pad_left", "pad_right"};
