@@ -56,6 +56,7 @@ public:
     static Vector3 mousePosition();
     static bool GetKeyDown(KeyCode key);  // went down this frame
     static bool AnyKeyDown();
+    static bool AnyKeyHeld();
     static bool GetKey(KeyCode key);  // held (a tap between two frames went down but is not held)
 
     // Engine side.
