@@ -54,7 +54,7 @@ void PlayFrame(benchmark::State& state) {
     for (int i = 0; i < FramesPerSecond; ++i) Engine::Frame(Dt);
     for (auto _ : state) Engine::Frame(Dt);
     state.SetItemsProcessed(state.iterations());
-    state.counters["drags"] = static_cast<double>(session.bot().dragCount());
+    state.counters["drags"] = static_cast<double>(session.bot().GetDragCount());
 }
 BENCHMARK(PlayFrame)->Unit(benchmark::kMicrosecond);
 

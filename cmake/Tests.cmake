@@ -6,6 +6,8 @@ enable_testing()
 add_test(NAME layers COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layers)
 set_tests_properties(layers PROPERTIES LABELS unit)
 include(GoogleTest)
+set(LB_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp/)
+file(MAKE_DIRECTORY ${LB_TEST_TMPDIR})
 # The window test talks to the X server itself (finds, hides and closes the game's window).
 pkg_check_modules(X11 IMPORTED_TARGET x11)
 file(GLOB LB_TEST_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
@@ -58,8 +60,10 @@ foreach(dir ${LB_TEST_DIRS})
           LB_CXX_COMPILER="${CMAKE_CXX_COMPILER}" LB_BUILD_TYPE="${CMAKE_BUILD_TYPE}"
           LB_CXX_FLAGS="${CMAKE_CXX_FLAGS}" LB_MAN_PAGE="${LB_MAN_PAGE}" LB_APP_ID="${LB_APP_ID}")
       endif()
+      # gtest's TempDir() under this build: suites of two checkouts running at once share no file.
       gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${test_labels} TIMEOUT ${test_timeout} RUN_SERIAL ${test_serial})
+        PROPERTIES LABELS ${test_labels} TIMEOUT ${test_timeout} RUN_SERIAL ${test_serial}
+        ENVIRONMENT "TEST_TMPDIR=${LB_TEST_TMPDIR}")
     endif()
   endif()
 endforeach()

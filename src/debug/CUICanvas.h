@@ -39,10 +39,10 @@ public:
     CUILabel* CreateLabel();
 
     // The pools, in creation order (an empty slot is one whose element could not be made).
-    const std::vector<WeakRef<CUIPlane>>& planes() const { return _planes; }
-    const std::vector<WeakRef<CUILabel>>& labels() const { return _labels; }
-    int planeCounter() const { return _planeCounter; }
-    int labelCounter() const { return _labelCounter; }
+    const std::vector<WeakRef<CUIPlane>>& GetPlanes() const { return _planes; }
+    const std::vector<WeakRef<CUILabel>>& GetLabels() const { return _labels; }
+    int GetPlaneCounter() const { return _planeCounter; }
+    int GetLabelCounter() const { return _labelCounter; }
 
 protected:
     void LateUpdate() override;

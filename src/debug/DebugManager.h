@@ -23,9 +23,9 @@ public:
     void SetCUICanvas(::CUICanvas* canvas);
 
     // The overlay runs when --debug-overlay was given (read by ManagedStart), or when set here.
-    bool overlayEnabled() const { return _overlayEnabled; }
+    bool IsOverlayEnabled() const { return _overlayEnabled; }
     // Last computed frames per second.
-    float fps() const { return _fps; }
+    float GetFps() const { return _fps; }
 
 protected:
     void Awake() override;

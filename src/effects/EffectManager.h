@@ -35,9 +35,9 @@ public:
     void CreateBomberEffect(Vector3 position);
     void CreateBreakParticleEffect(Vector3 position);
 
-    ObjectPool* bombEffectPool() const { return _bombEffectPool; }
-    ObjectPool* breakParticlePool() const { return _breakParticlePool; }
-    int activeEffectCount() const { return static_cast<int>(_activeEffectTasks.size()); }
+    ObjectPool* GetBombEffectPool() const { return _bombEffectPool; }
+    ObjectPool* GetBreakParticlePool() const { return _breakParticlePool; }
+    int GetActiveEffectCount() const { return static_cast<int>(_activeEffectTasks.size()); }
 
 private:
     // Rents an object and starts its task; null when the pool gives nothing or the object has no task.

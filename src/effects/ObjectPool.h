@@ -20,7 +20,7 @@ public:
     // Deactivates `obj` (whichever pool it came from); null is ignored.
     static void Return(GameObject* obj);
 
-    const std::vector<GameObject*>& objects() const { return _objects; }
+    const std::vector<GameObject*>& GetObjects() const { return _objects; }
 
 private:
     // One copy under `_parent`, named after the template plus its 1-based place in the list; the caller adds

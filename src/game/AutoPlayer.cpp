@@ -36,7 +36,7 @@ struct ShownViews {
 };
 ShownViews LookAtViews() {
     ShownViews shown;
-    for (const ViewBehaviour* view : ViewController::Instance().visibleViews()) {
+    for (const ViewBehaviour* view : ViewController::Instance().GetVisibleViews()) {
         const std::string& name = view->gameObject()->name();
         shown.title = shown.title || name == "TitleView";
         shown.howTo = shown.howTo || name == "HowToPlayView";

@@ -62,9 +62,9 @@ public:
     void RequestClick(Vector3 screenPoint, float delay = StartDelay);
 
     // What the bot did so far (tests, the debug overlay).
-    int dragCount() const { return _dragCount; }
-    int matchingDragCount() const { return _matchingDragCount; }
-    int clickCount() const { return _clickCount; }
+    int GetDragCount() const { return _dragCount; }
+    int GetMatchingDragCount() const { return _matchingDragCount; }
+    int GetClickCount() const { return _clickCount; }
 
 private:
     enum class Phase { Idle, Drag, Click };

@@ -12,7 +12,7 @@ public:
     // Builds the cursor under `board` (the board's own object).
     static BoardCursor* Create(Transform* board);
 
-    SpriteRenderer* frame() const { return _frame; }
+    SpriteRenderer* GetFrame() const { return _frame; }
 
 protected:
     void LateUpdate() override;

@@ -17,8 +17,8 @@ public:
         _top = boardTop;
         _bottom = boardBottom;
     }
-    float top() const { return _top; }
-    float bottom() const { return _bottom; }
+    float GetTop() const { return _top; }
+    float GetBottom() const { return _bottom; }
     void DrawScreen() override;
 
 protected:

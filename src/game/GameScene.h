@@ -43,18 +43,18 @@ public:
         GameObject* telopFinish = nullptr;
     };
     void SetParts(const Parts& parts) { _parts = parts; }
-    const Parts& parts() const { return _parts; }
+    const Parts& GetParts() const { return _parts; }
 
     // Read access for the trace, the bot and tests.
-    State state() const { return _state; }
-    int32_t stateStep() const { return _stateStep; }
-    float stateTime() const { return _stateTime; }
-    float comboShowTime() const { return _comboShowTime; }
-    int32_t playScore() const { return _playScore; }
-    int32_t bestCombo() const { return _bestCombo; }
-    int32_t bombs() const { return _bombs; }
-    int32_t highScore() const { return _highScore; }
-    bool isNewHighScore() const { return _isNewHighScore; }
+    State GetState() const { return _state; }
+    int32_t GetStateStep() const { return _stateStep; }
+    float GetStateTime() const { return _stateTime; }
+    float GetComboShowTime() const { return _comboShowTime; }
+    int32_t GetPlayScore() const { return _playScore; }
+    int32_t GetBestCombo() const { return _bestCombo; }
+    int32_t GetBombs() const { return _bombs; }
+    int32_t GetHighScore() const { return _highScore; }
+    bool IsNewHighScore() const { return _isNewHighScore; }
     static const char* StateName(State s);
 
     // Puzzle::IListener
@@ -76,8 +76,8 @@ public:
 
     // The result and option views share method names with the pause view's listener but mean other
     // things, so they listen through adapters of their own.
-    ResultView::IListener* resultListener() { return &_resultListener; }
-    OptionView::IListener* optionListener() { return &_optionListener; }
+    ResultView::IListener* GetResultListener() { return &_resultListener; }
+    OptionView::IListener* GetOptionListener() { return &_optionListener; }
 
 protected:
     void Awake() override;

@@ -70,10 +70,10 @@ public:
     // The back key acts as the pause button.
     static constexpr Tag BackTag = Tag::ButtonPause;
 
-    int32_t displayedScore() const { return _score; }
-    ObjectPool* popupPool() const { return _poolPopup; }
+    int32_t GetDisplayedScore() const { return _score; }
+    ObjectPool* GetPopupPool() const { return _poolPopup; }
     // The rest size of the gauge bar (full width, height).
-    Vector2 timeGageSize() const { return _timeGageSizeDelta; }
+    Vector2 GetTimeGageSize() const { return _timeGageSizeDelta; }
 
 protected:
     void Awake() override;

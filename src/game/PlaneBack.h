@@ -12,8 +12,8 @@ public:
 
     // The warning colour the pulse swings to; set in the scene before the plane wakes.
     void SetOverlapColor(Color c) { _overlapColor = c; }
-    Color overlapColor() const { return _overlapColor; }
-    Color defaultColor() const { return _defaultColor; }
+    Color GetOverlapColor() const { return _overlapColor; }
+    Color GetDefaultColor() const { return _defaultColor; }
 
     void StartAnimation();
     void StopAnimation();

@@ -17,8 +17,8 @@ public:
     static constexpr float FadeShare = 0.5f;  // the part of its life over which it fades out
 
     void Setup(int32_t point, const Camera* camera, Vector3 worldPos);
-    Vector3 screenPosition() const { return _pos; }
-    const Text* text() const { return _text; }
+    Vector3 GetScreenPosition() const { return _pos; }
+    const Text* GetText() const { return _text; }
 
 protected:
     void Awake() override;

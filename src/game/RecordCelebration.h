@@ -14,7 +14,7 @@ public:
     static constexpr float Duration = 1.1f;
     static constexpr int SparkCount = 18;
 
-    bool running() const { return _running; }
+    bool IsRunning() const { return _running; }
 
 protected:
     void Awake() override;

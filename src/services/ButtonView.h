@@ -36,7 +36,7 @@ public:
 
     // Set up in the scene, before the view wakes.
     void SetParts(Parts parts) { _parts = std::move(parts); }
-    const Parts& parts() const { return _parts; }
+    const Parts& GetParts() const { return _parts; }
     void Initialize(IListener* listener) { _listener = listener; }
 
     // The back key: consumed as a click on BackTag where the view names one, else passed on.

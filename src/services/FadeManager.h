@@ -28,9 +28,9 @@ public:
     void ManagedUpdate();
 
     // The cover; a scene set-up may give its own, else one is built under this object when it wakes.
-    Image* surfaceImage() const { return _surfaceImage.Get(); }
-    Status status() const { return _status; }
-    float ratio() const { return _ratio; }
+    Image* GetSurfaceImage() const { return _surfaceImage.Get(); }
+    Status GetStatus() const { return _status; }
+    float GetRatio() const { return _ratio; }
 
 protected:
     void Awake() override;

@@ -29,8 +29,8 @@ public:
         return platform == RuntimePlatform::Android ? KeyCode::Escape : KeyCode::Backspace;
     }
 
-    const std::list<ViewBehaviour*>& managedViews() const { return _managedViews; }
-    const std::list<ViewBehaviour*>& visibleViews() const { return _visibleViews; }
+    const std::list<ViewBehaviour*>& GetManagedViews() const { return _managedViews; }
+    const std::list<ViewBehaviour*>& GetVisibleViews() const { return _visibleViews; }
 
 private:
     ViewController() = default;

@@ -44,7 +44,7 @@ public:
 
     // Sets the button's words and answer; call before Show.
     void SetMode(Mode mode);
-    Mode mode() const { return _mode; }
+    Mode GetMode() const { return _mode; }
     bool OnBackButtonPressed() override;
 
 protected:

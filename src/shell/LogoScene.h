@@ -13,7 +13,7 @@ public:
     static constexpr const char* NextSceneName = SceneNames::Title;
 
     // Seconds the logo has been shown without a fade lock (tests, trace).
-    float shownTime() const { return _time; }
+    float GetShownTime() const { return _time; }
 
 protected:
     void Start() override;

@@ -32,7 +32,7 @@ public:
         Button* refuse = nullptr;
     };
     void SetParts(const Parts& parts) { _parts = parts; }
-    const Parts& parts() const { return _parts; }
+    const Parts& GetParts() const { return _parts; }
 
     void Open(const RatePrompt::Texts& texts);
     bool OnBackButtonPressed() override;

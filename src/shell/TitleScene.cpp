@@ -82,7 +82,7 @@ void TitleScene::HowToPlayListener::OnButtonClickPlay() {
     PlayerOptions::Instance().SetHowToPlaySeen(true);
     // One press starts one round: the button is off until the scene goes.
     if (_scene._howToPlayView)
-        UISafeControl::SetButtonEnable(_scene._howToPlayView->parts().buttonClose, false);
+        UISafeControl::SetButtonEnable(_scene._howToPlayView->GetParts().buttonClose, false);
     _scene.JumpScene(GameSceneName);
 }
 

@@ -63,7 +63,7 @@ void ViewFocus::Update() {
                        Input::GetKeyDown(KeyCode::PadA);
     if (!(up || down || left || right || press)) return;
     // While a round is played the keys move the board's cursor instead.
-    if (GameScene* game = FindFirstActive<GameScene>(); game && game->state() == GameScene::State::Play) {
+    if (GameScene* game = FindFirstActive<GameScene>(); game && game->GetState() == GameScene::State::Play) {
         _shown = false;
         return;
     }

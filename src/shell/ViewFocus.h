@@ -16,8 +16,8 @@ public:
     static constexpr float SliderStep = 0.1f;
 
     // The control with the focus, or null.
-    Selectable* focused() const { return _focus.Get(); }
-    bool shown() const { return _shown; }
+    Selectable* GetFocused() const { return _focus.Get(); }
+    bool IsShown() const { return _shown; }
     // The controls the keys can reach now, in reading order (top to bottom, then left to right).
     static std::vector<Selectable*> Reachable();
 

@@ -40,7 +40,7 @@ TEST_F(BoardTest, StartBoardHasNoPairAndWaitsBelowTheCells) {
             EXPECT_EQ(p->transform()->localPosition(), (cell + PuzzleConst::OutsidePosition));
         }
         EXPECT_EQ(distinct.size(), 42u);
-        EXPECT_EQ(fresh->GetPiecePool()->objects().size(), 100u);
+        EXPECT_EQ(fresh->GetPiecePool()->GetObjects().size(), 100u);
         EXPECT_EQ(fresh->GetRespawnStep(), 0);
         EXPECT_EQ(fresh->GetRespawnCycle(), 50);
         EXPECT_EQ(fresh->GetTime(), 30.0f);

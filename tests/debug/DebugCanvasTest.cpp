@@ -62,15 +62,15 @@ protected:
 TEST_F(DebugCanvasTest, ThreeLabelsThenOneHidesTheSurplusWithoutDestroyingIt) {
     for (int i = 0; i < 3; ++i) canvas->DrawLabel(0.0f, 24.0f * static_cast<float>(i), Red, "line");
     Step();
-    EXPECT_EQ(Shown(canvas->labels()), (std::vector<bool>{true, true, true}));
-    std::vector<CUILabel*> first = Elements(canvas->labels());
+    EXPECT_EQ(Shown(canvas->GetLabels()), (std::vector<bool>{true, true, true}));
+    std::vector<CUILabel*> first = Elements(canvas->GetLabels());
 
     canvas->DrawLabel(0.0f, 0.0f, Red, "only");
     Step();
-    EXPECT_EQ(Shown(canvas->labels()), (std::vector<bool>{true, false, false}));
-    EXPECT_EQ(Elements(canvas->labels()), first) << "the same elements are kept";
+    EXPECT_EQ(Shown(canvas->GetLabels()), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(Elements(canvas->GetLabels()), first) << "the same elements are kept";
     for (CUILabel* l : first) EXPECT_FALSE(l->IsDestroyed());
-    EXPECT_EQ(canvas->labelCounter(), 0);
+    EXPECT_EQ(canvas->GetLabelCounter(), 0);
 }
 
 TEST_F(DebugCanvasTest, AFrameWithoutDrawCallsHidesEverything) {
@@ -79,8 +79,8 @@ TEST_F(DebugCanvasTest, AFrameWithoutDrawCallsHidesEverything) {
     canvas->DrawPlane(0.0f, 0.0f, 10.0f, 10.0f, Red);
     Step();
     Step();
-    EXPECT_EQ(Shown(canvas->labels()), (std::vector<bool>{false, false}));
-    EXPECT_EQ(Shown(canvas->planes()), (std::vector<bool>{false}));
+    EXPECT_EQ(Shown(canvas->GetLabels()), (std::vector<bool>{false, false}));
+    EXPECT_EQ(Shown(canvas->GetPlanes()), (std::vector<bool>{false}));
 }
 
 TEST_F(DebugCanvasTest, SteadyDrawingReusesTheSameElements) {
@@ -93,12 +93,12 @@ TEST_F(DebugCanvasTest, SteadyDrawingReusesTheSameElements) {
         }
         Step();
         if (frame == 0) {
-            planes = Elements(canvas->planes());
-            labels = Elements(canvas->labels());
+            planes = Elements(canvas->GetPlanes());
+            labels = Elements(canvas->GetLabels());
         }
     }
-    EXPECT_EQ(Elements(canvas->planes()), planes);
-    EXPECT_EQ(Elements(canvas->labels()), labels);
+    EXPECT_EQ(Elements(canvas->GetPlanes()), planes);
+    EXPECT_EQ(Elements(canvas->GetLabels()), labels);
     EXPECT_EQ(labels.size(), 4u);
     EXPECT_EQ(labels[3]->GetComponent<Text>()->text, "frame 9") << "re-texted in place";
 }
@@ -137,8 +137,8 @@ TEST_F(DebugCanvasTest, ElementsArePlacedFromTheTopLeftWithYDownwards) {
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
         tc.draw(*canvas);
-        Component* element = tc.plane ? static_cast<Component*>(canvas->planes()[0].Get())
-                                      : static_cast<Component*>(canvas->labels()[0].Get());
+        Component* element = tc.plane ? static_cast<Component*>(canvas->GetPlanes()[0].Get())
+                                      : static_cast<Component*>(canvas->GetLabels()[0].Get());
         ASSERT_NE(element, nullptr);
         auto* rt = element->GetComponent<RectTransform>();
         EXPECT_EQ(rt->anchoredPosition.x, tc.position.x);
@@ -158,7 +158,7 @@ TEST_F(DebugCanvasTest, ElementsArePlacedFromTheTopLeftWithYDownwards) {
 TEST_F(DebugCanvasTest, APlaneAtTheOriginCoversTheScreensTopLeftCorner) {
     canvas->DrawPlane(0.0f, 0.0f, 100.0f, 50.0f, Red);
     Step();
-    Rect r = canvas->planes()[0].Get()->GetComponent<RectTransform>()->GetScreenRect();
+    Rect r = canvas->GetPlanes()[0].Get()->GetComponent<RectTransform>()->GetScreenRect();
     // 750 x 1334 screen: one pixel per canvas unit.
     EXPECT_NEAR(r.x, 0.0f, 1e-3f);
     EXPECT_NEAR(r.y + r.height, 1334.0f, 1e-3f);
@@ -169,10 +169,10 @@ TEST_F(DebugCanvasTest, APlaneAtTheOriginCoversTheScreensTopLeftCorner) {
 TEST_F(DebugCanvasTest, DebugMacroDrawsThroughTheManagersCanvas) {
     DebugMacro::DrawLabelLine(1, 0, Red, "{0}:{1:F1}", "fps", 59.96f);
     DebugMacro::DrawPlane(0.0f, 0.0f, 1.0f, 1.0f, Red);
-    EXPECT_EQ(canvas->labelCounter(), 1);
-    EXPECT_EQ(canvas->planeCounter(), 1);
-    EXPECT_EQ(canvas->labels()[0].Get()->GetComponent<Text>()->text, "fps:60.0");
-    EXPECT_EQ(canvas->labels()[0].Get()->GetComponent<RectTransform>()->anchoredPosition.x, 11.0f);
+    EXPECT_EQ(canvas->GetLabelCounter(), 1);
+    EXPECT_EQ(canvas->GetPlaneCounter(), 1);
+    EXPECT_EQ(canvas->GetLabels()[0].Get()->GetComponent<Text>()->text, "fps:60.0");
+    EXPECT_EQ(canvas->GetLabels()[0].Get()->GetComponent<RectTransform>()->anchoredPosition.x, 11.0f);
 
     GameObject::Destroy(manager->gameObject());
     Step();
@@ -200,8 +200,8 @@ TEST(DebugCanvasTemplates, AMissingOrBrokenTemplateCreatesNothing) {
 
         canvas->DrawLabel(0.0f, 0.0f, Red, "lost");
         canvas->DrawLabelLine(0, 0, Red, "lost");
-        EXPECT_EQ(canvas->labelCounter(), 0);
-        EXPECT_EQ(canvas->labels().size(), 1u) << "one empty slot, retried by the next draw";
+        EXPECT_EQ(canvas->GetLabelCounter(), 0);
+        EXPECT_EQ(canvas->GetLabels().size(), 1u) << "one empty slot, retried by the next draw";
         Engine::Frame(1.0f / 60.0f);
         EXPECT_TRUE(node->transform()->children().empty()) << "no stray clones left behind";
     }

@@ -70,7 +70,7 @@ protected:
     }
     std::vector<std::string> ShownTexts() const {
         std::vector<std::string> out;
-        for (const auto& l : manager->CUICanvas()->labels())
+        for (const auto& l : manager->CUICanvas()->GetLabels())
             if (l.IsAlive() && l.Get()->gameObject()->activeSelf())
                 out.push_back(l.Get()->GetComponent<Text>()->text);
         return out;
@@ -95,38 +95,38 @@ TEST_F(DebugManagerTest, TheFirstFrameAlreadyGivesTheRealFrameRate) {
         Time::SetTimeScale(tc.timeScale);
         Engine::Frame(tc.rawDelta);
         ASSERT_EQ(driver->rates.size(), 1u);
-        EXPECT_EQ(manager->fps(), driver->rates[0]);
-        EXPECT_NEAR(manager->fps(), 1.0f / tc.rawDelta, 1e-2f) << "whatever the time scale";
+        EXPECT_EQ(manager->GetFps(), driver->rates[0]);
+        EXPECT_NEAR(manager->GetFps(), 1.0f / tc.rawDelta, 1e-2f) << "whatever the time scale";
     }
 }
 
 TEST_F(DebugManagerTest, LaterSamplesAreTheMeanRateOfEachHalfSecondWindow) {
     Build(true);
     Engine::Frame(1.0f / 60.0f);
-    float first = manager->fps();
+    float first = manager->GetFps();
     // Rates 25 and 50 in turn: the window of 0.5 s closes on its 17th frame (9 at 25, 8 at 50).
     for (int i = 0; i < 16; ++i) {
         Engine::Frame(i % 2 == 0 ? 0.04f : 0.02f);
-        ASSERT_EQ(manager->fps(), first) << "window still open after frame " << i + 1;
+        ASSERT_EQ(manager->GetFps(), first) << "window still open after frame " << i + 1;
     }
     Engine::Frame(0.04f);
-    EXPECT_NEAR(manager->fps(), (9.0f * 25.0f + 8.0f * 50.0f) / 17.0f, 1e-3f);
+    EXPECT_NEAR(manager->GetFps(), (9.0f * 25.0f + 8.0f * 50.0f) / 17.0f, 1e-3f);
 }
 
 TEST_F(DebugManagerTest, APausedGameStillMeasuresARealRate) {
     Build(true);
     Time::SetTimeScale(0.0f);
     for (int i = 0; i < 40; ++i) Engine::Frame(1.0f / 60.0f);
-    EXPECT_FALSE(std::isnan(manager->fps()));
-    EXPECT_NEAR(manager->fps(), 60.0f, 1e-2f);
+    EXPECT_FALSE(std::isnan(manager->GetFps()));
+    EXPECT_NEAR(manager->GetFps(), 60.0f, 1e-2f);
 }
 
 TEST_F(DebugManagerTest, WithoutTheOverlayNothingIsMeasuredOrDrawn) {
     Build(false);
     for (int i = 0; i < 40; ++i) Engine::Frame(1.0f / 60.0f);
-    EXPECT_EQ(manager->fps(), 0.0f);
-    EXPECT_TRUE(manager->CUICanvas()->labels().empty());
-    EXPECT_TRUE(manager->CUICanvas()->planes().empty());
+    EXPECT_EQ(manager->GetFps(), 0.0f);
+    EXPECT_TRUE(manager->CUICanvas()->GetLabels().empty());
+    EXPECT_TRUE(manager->CUICanvas()->GetPlanes().empty());
 }
 
 TEST_F(DebugManagerTest, TheOverlayDrawsTheFrameAndMemoryLinesInsideTheScreen) {
@@ -143,7 +143,7 @@ TEST_F(DebugManagerTest, TheOverlayDrawsTheFrameAndMemoryLinesInsideTheScreen) {
     EXPECT_NE(texts[3], "MONO:0.0/0.0MB") << "the process's heap was read";
 
     // The panel and the four bar pieces, all on the screen.
-    const auto& planes = manager->CUICanvas()->planes();
+    const auto& planes = manager->CUICanvas()->GetPlanes();
     ASSERT_EQ(planes.size(), 5u);
     for (const auto& p : planes) {
         ASSERT_TRUE(p.IsAlive());

@@ -88,7 +88,7 @@ TEST(EffectAllocationTest, FramesThatBurstBlocksAndRunEffectsAllocateNothingOnce
     AllocationCounter::Start();
     for (int k = 0; k < 600; ++k) Engine::Frame(Dt);
     EXPECT_EQ(AllocationCounter::Stop(), 0);
-    EXPECT_GT(EffectManager::Instance()->activeEffectCount(), 0);  // effects were running meanwhile
+    EXPECT_GT(EffectManager::Instance()->GetActiveEffectCount(), 0);  // effects were running meanwhile
     Engine::Reset();
     SceneManager::Reset(true);
 }

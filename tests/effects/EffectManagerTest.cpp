@@ -43,9 +43,11 @@ protected:
             manager->ManagedUpdate();
         }
     }
-    GameObject* Sprite(int i) const { return manager->bombEffectPool()->objects()[static_cast<size_t>(i)]; }
+    GameObject* Sprite(int i) const {
+        return manager->GetBombEffectPool()->GetObjects()[static_cast<size_t>(i)];
+    }
     GameObject* Particle(int i) const {
-        return manager->breakParticlePool()->objects()[static_cast<size_t>(i)];
+        return manager->GetBreakParticlePool()->GetObjects()[static_cast<size_t>(i)];
     }
 
     EffectManager* manager = nullptr;
@@ -54,10 +56,10 @@ protected:
 TEST_F(EffectManagerTest, InitializeFillsBothPoolsUnderTheManager) {
     MakeManager();
     EXPECT_EQ(EffectManager::Instance(), manager);
-    for (ObjectPool* pool : {manager->bombEffectPool(), manager->breakParticlePool()}) {
+    for (ObjectPool* pool : {manager->GetBombEffectPool(), manager->GetBreakParticlePool()}) {
         ASSERT_NE(pool, nullptr);
-        ASSERT_EQ(pool->objects().size(), 42u);
-        for (GameObject* o : pool->objects()) {
+        ASSERT_EQ(pool->GetObjects().size(), 42u);
+        for (GameObject* o : pool->GetObjects()) {
             EXPECT_FALSE(o->activeSelf());
             EXPECT_EQ(o->transform()->parent(), manager->transform());
         }
@@ -89,12 +91,12 @@ TEST_F(EffectManagerTest, TwoImpactsInOneFrameUseTwoObjectsEndTogetherAndReturnA
     // Ended from the tween's completion: still rented until the manager sees it.
     EXPECT_TRUE(Sprite(0)->activeSelf());
     EXPECT_TRUE(Sprite(1)->activeSelf());
-    EXPECT_EQ(manager->activeEffectCount(), 2);
+    EXPECT_EQ(manager->GetActiveEffectCount(), 2);
 
     manager->ManagedUpdate();
     EXPECT_FALSE(Sprite(0)->activeSelf());
     EXPECT_FALSE(Sprite(1)->activeSelf());
-    EXPECT_EQ(manager->activeEffectCount(), 0);
+    EXPECT_EQ(manager->GetActiveEffectCount(), 0);
 }
 
 TEST_F(EffectManagerTest, ImpactIsAtFullSizeAndHalfFadedWhenItsEasedRatioIsOneHalf) {
@@ -136,7 +138,7 @@ TEST_F(EffectManagerTest, BomberAndImpactDifferInSpriteAndDuration) {
         // A pool object that showed the other look first must switch.
         c.other(*manager);
         Step(60);
-        ASSERT_EQ(manager->activeEffectCount(), 0);
+        ASSERT_EQ(manager->GetActiveEffectCount(), 0);
 
         c.create(*manager);
         auto* task = Sprite(0)->GetComponent<BombEffectTask>();
@@ -161,10 +163,10 @@ TEST_F(EffectManagerTest, SpriteEffectStandsStillAtTimeScaleZero) {
     Time::SetTimeScale(0.0f);
     Step(120);
     EXPECT_EQ(Sprite(0)->transform()->localScale(), scale);
-    EXPECT_EQ(manager->activeEffectCount(), 1);
+    EXPECT_EQ(manager->GetActiveEffectCount(), 1);
     Time::SetTimeScale(1.0f);
     Step(60);
-    EXPECT_EQ(manager->activeEffectCount(), 0);
+    EXPECT_EQ(manager->GetActiveEffectCount(), 0);
 }
 
 TEST_F(EffectManagerTest, KilledTweensLeaveTheSpriteEffectStuckOnItsPoolObject) {
@@ -177,12 +179,12 @@ TEST_F(EffectManagerTest, KilledTweensLeaveTheSpriteEffectStuckOnItsPoolObject) 
     EXPECT_TRUE(Sprite(0)->GetComponent<BombEffectTask>()->IsActive());
     EXPECT_TRUE(Sprite(0)->activeSelf());
     EXPECT_EQ(Sprite(0)->transform()->localScale(), frozen);
-    EXPECT_EQ(manager->activeEffectCount(), 1);
+    EXPECT_EQ(manager->GetActiveEffectCount(), 1);
 
     // The stuck object stays taken; the next effect comes from the next one.
     manager->CreateImpactEffect(Vector3{});
     EXPECT_TRUE(Sprite(1)->activeSelf());
-    EXPECT_EQ(manager->activeEffectCount(), 2);
+    EXPECT_EQ(manager->GetActiveEffectCount(), 2);
 }
 
 TEST_F(EffectManagerTest, TemplatesWithoutTheExpectedTaskGiveNoEffect) {
@@ -204,7 +206,7 @@ TEST_F(EffectManagerTest, TemplatesWithoutTheExpectedTaskGiveNoEffect) {
         MakeManager([&](EffectManager& m) { m.SetBombEffectPrefab(c.prefab); });
         manager->CreateImpactEffect(Vector3{});
         Step(120);
-        EXPECT_EQ(manager->activeEffectCount(), c.running);
+        EXPECT_EQ(manager->GetActiveEffectCount(), c.running);
         EXPECT_EQ(Sprite(0)->activeSelf(), c.objectInUse);
     }
 }
@@ -233,7 +235,7 @@ TEST_F(EffectManagerTest, OneShotParticleEndsInTheFrameItsParticlesFinish) {
     }
     EXPECT_LE(static_cast<float>(frames) * Dt, ps->lifetimeMax + 2.0f * Dt);
     EXPECT_GE(static_cast<float>(frames) * Dt, ps->lifetimeMin);
-    EXPECT_EQ(manager->activeEffectCount(), 0);
+    EXPECT_EQ(manager->GetActiveEffectCount(), 0);
 }
 
 TEST_F(EffectManagerTest, ParticleTaskWithoutParticleSystemEndsAtOnce) {
@@ -244,10 +246,10 @@ TEST_F(EffectManagerTest, ParticleTaskWithoutParticleSystemEndsAtOnce) {
                                         }});
     });
     manager->CreateBreakParticleEffect(Vector3{});
-    EXPECT_EQ(manager->activeEffectCount(), 1);
+    EXPECT_EQ(manager->GetActiveEffectCount(), 1);
     EXPECT_FALSE(Particle(0)->GetComponent<OneShotParticleEffectTask>()->IsPlaying());
     Step();
-    EXPECT_EQ(manager->activeEffectCount(), 0);
+    EXPECT_EQ(manager->GetActiveEffectCount(), 0);
     EXPECT_FALSE(Particle(0)->activeSelf());
 }
 
@@ -322,7 +324,7 @@ protected:
         SceneManager::Reset(true);
     }
     static GameObject* SpriteObject(int i) {
-        return EffectManager::Instance()->bombEffectPool()->objects()[static_cast<size_t>(i)];
+        return EffectManager::Instance()->GetBombEffectPool()->GetObjects()[static_cast<size_t>(i)];
     }
 };
 
@@ -333,7 +335,7 @@ TEST_F(EffectSceneTest, EffectsEndWithTheSceneAndTheNextSceneBringsFreshPools) {
     first.Get()->CreateBomberEffect(Vector3{});
     first.Get()->CreateImpactEffect(Vector3{});
     for (int i = 0; i < 10; ++i) Engine::Frame(Dt);
-    ASSERT_EQ(first.Get()->activeEffectCount(), 2);
+    ASSERT_EQ(first.Get()->GetActiveEffectCount(), 2);
 
     SceneManager::LoadScene("Game");  // a retry
     for (int i = 0; i < 3; ++i) Engine::Frame(Dt);
@@ -341,9 +343,9 @@ TEST_F(EffectSceneTest, EffectsEndWithTheSceneAndTheNextSceneBringsFreshPools) {
     EXPECT_EQ(Tweens::ActiveCount(), 0);  // no tween left writing into the old scene's effects
     EffectManager* second = EffectManager::Instance();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->activeEffectCount(), 0);
-    ASSERT_EQ(second->bombEffectPool()->objects().size(), 42u);
-    for (GameObject* o : second->bombEffectPool()->objects()) EXPECT_FALSE(o->activeSelf());
+    EXPECT_EQ(second->GetActiveEffectCount(), 0);
+    ASSERT_EQ(second->GetBombEffectPool()->GetObjects().size(), 42u);
+    for (GameObject* o : second->GetBombEffectPool()->GetObjects()) EXPECT_FALSE(o->activeSelf());
 }
 
 TEST_F(EffectSceneTest, EffectOutlivesTheComponentThatStartedIt) {

@@ -27,8 +27,8 @@ protected:
 
 TEST_F(ObjectPoolTest, MakesInactiveCopiesUnderParentAndGrowsByOnePerRentWhenExhausted) {
     pool->CreatePool(Marked("Fx"), owner->transform(), 2);
-    ASSERT_EQ(pool->objects().size(), 2u);
-    for (GameObject* o : pool->objects()) {
+    ASSERT_EQ(pool->GetObjects().size(), 2u);
+    for (GameObject* o : pool->GetObjects()) {
         EXPECT_FALSE(o->activeSelf());
         EXPECT_EQ(o->transform()->parent(), owner->transform());
         EXPECT_EQ(o->transform()->localPosition(), (Vector3{1.0f, 2.0f, 3.0f}));  // the template ran
@@ -36,10 +36,10 @@ TEST_F(ObjectPoolTest, MakesInactiveCopiesUnderParentAndGrowsByOnePerRentWhenExh
 
     GameObject* a = pool->Rent();
     GameObject* b = pool->Rent();
-    EXPECT_EQ(pool->objects().size(), 2u);
+    EXPECT_EQ(pool->GetObjects().size(), 2u);
     GameObject* c = pool->Rent();
-    ASSERT_EQ(pool->objects().size(), 3u);
-    EXPECT_EQ(pool->objects()[2], c);
+    ASSERT_EQ(pool->GetObjects().size(), 3u);
+    EXPECT_EQ(pool->GetObjects()[2], c);
 
     const char* names[] = {"Fx1", "Fx2", "Fx3"};
     GameObject* rented[] = {a, b, c};
@@ -61,7 +61,7 @@ TEST_F(ObjectPoolTest, RentHandsOutTheLowestFreeObjectFirst) {
     EXPECT_FALSE(first->activeSelf());
     EXPECT_EQ(pool->Rent(), first);
     EXPECT_EQ(pool->Rent(), second);
-    EXPECT_EQ(pool->objects().size(), 3u);
+    EXPECT_EQ(pool->GetObjects().size(), 3u);
 }
 
 TEST_F(ObjectPoolTest, ReturnIgnoresNullAndDoesNotCareWhichPoolAnObjectCameFrom) {
@@ -75,13 +75,13 @@ TEST_F(ObjectPoolTest, ReturnIgnoresNullAndDoesNotCareWhichPoolAnObjectCameFrom)
     // Returned "through" the other pool's owner: it is simply deactivated, and its own pool re-uses it.
     ObjectPool::Return(fromA);
     EXPECT_FALSE(fromA->activeSelf());
-    EXPECT_EQ(other->objects().size(), 1u);
+    EXPECT_EQ(other->GetObjects().size(), 1u);
     EXPECT_EQ(pool->Rent(), fromA);
 }
 
 TEST_F(ObjectPoolTest, EmptyPoolMakesItsFirstCopyOnRent) {
     pool->CreatePool(Marked("Pop"), owner->transform(), 0);
-    EXPECT_TRUE(pool->objects().empty());
+    EXPECT_TRUE(pool->GetObjects().empty());
     GameObject* o = pool->Rent();
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->name(), "Pop1");

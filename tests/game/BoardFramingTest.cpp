@@ -86,15 +86,15 @@ TEST_P(BoardFramingTest, BoardSitsBetweenTheHudAndTheBanner) {
     ASSERT_NE(view, nullptr);
     float hudBottom = 1e9f;
     for (const Text* t :
-         {view->parts().textComboValue, view->parts().textBurstCount, view->parts().textBonusTime})
+         {view->GetParts().textComboValue, view->GetParts().textBurstCount, view->GetParts().textBonusTime})
         hudBottom = std::min(hudBottom, t->GetComponent<RectTransform>()->GetScreenRect().y);
     const float bannerTop = DesktopAdsService::BannerRect({320, 50}, AdPosition::Bottom).yMax();
     const float top = OnScreen(0.0f, BoardFraming::Top).y, bottom = OnScreen(0.0f, BoardFraming::Bottom).y;
     EXPECT_LT(top, hudBottom);
     EXPECT_GT(bottom, bannerTop);
     // The bands meet the board's edges.
-    EXPECT_NEAR(frame->top(), top, 1.0f);
-    EXPECT_NEAR(frame->bottom(), bottom, 1.0f);
+    EXPECT_NEAR(frame->GetTop(), top, 1.0f);
+    EXPECT_NEAR(frame->GetBottom(), bottom, 1.0f);
 }
 
 TEST_P(BoardFramingTest, BandsHideThePiecesOffTheBoard) {
@@ -106,8 +106,8 @@ TEST_P(BoardFramingTest, BandsHideThePiecesOffTheBoard) {
                 for (float dz : {-0.5f, 0.5f}) {
                     const float x = ColumnX(c) + dx;
                     EXPECT_LT(OnScreen(x, PuzzleConst::OffsetY + PuzzleConst::OutsidePosition.y + dy, dz).y,
-                              frame->bottom());
-                    EXPECT_GT(OnScreen(x, PuzzleConst::RespawnPosition.y + dy, dz).y, frame->top());
+                              frame->GetBottom());
+                    EXPECT_GT(OnScreen(x, PuzzleConst::RespawnPosition.y + dy, dz).y, frame->GetTop());
                 }
 }
 

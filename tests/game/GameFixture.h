@@ -152,10 +152,10 @@ protected:
         ASSERT_NE(game, nullptr);
     }
 
-    const GameScene::Parts& parts() const { return game->parts(); }
+    const GameScene::Parts& GetParts() const { return game->GetParts(); }
     // Through the opening to the first frame of play.
     void ToPlay() {
-        ASSERT_TRUE(StepUntil([this] { return game->state() == GameScene::State::Play; }, 600));
+        ASSERT_TRUE(StepUntil([this] { return game->GetState() == GameScene::State::Play; }, 600));
     }
 
     GameScene* game = nullptr;

@@ -35,10 +35,10 @@ AnimationPlayer* Player(GameObject* telop) { return telop->GetComponent<Animatio
 
 class GameSceneTest : public GameTest {
 protected:
-    GameView* view() const { return parts().gameView; }
-    bool ComboShown() const { return view()->parts().textComboValue->gameObject()->activeSelf(); }
-    bool BonusShown() const { return view()->parts().textBonusTime->gameObject()->activeSelf(); }
-    bool BurstShown() const { return view()->parts().textBurstCount->gameObject()->activeSelf(); }
+    GameView* view() const { return GetParts().gameView; }
+    bool ComboShown() const { return view()->GetParts().textComboValue->gameObject()->activeSelf(); }
+    bool BonusShown() const { return view()->GetParts().textBonusTime->gameObject()->activeSelf(); }
+    bool BurstShown() const { return view()->GetParts().textBurstCount->gameObject()->activeSelf(); }
     Vector3 CentreOf(Button* b) const { return b->GetComponent<RectTransform>()->GetScreenRect().center(); }
     int SeCount(SeId id) const {
         int n = 0;
@@ -47,42 +47,42 @@ protected:
         return n;
     }
     void ExpectPaused() {
-        EXPECT_EQ(game->state(), State::Pause);
+        EXPECT_EQ(game->GetState(), State::Pause);
         EXPECT_EQ(Time::timeScale(), 0.0f);
-        EXPECT_FALSE(parts().puzzle->gameObject()->activeSelf()) << "the board disappears";
+        EXPECT_FALSE(GetParts().puzzle->gameObject()->activeSelf()) << "the board disappears";
         EXPECT_FALSE(view()->IsVisible());
-        EXPECT_TRUE(parts().pauseView->IsVisible());
+        EXPECT_TRUE(GetParts().pauseView->IsVisible());
     }
     void ExpectPlaying() {
-        EXPECT_EQ(game->state(), State::Play);
+        EXPECT_EQ(game->GetState(), State::Play);
         EXPECT_EQ(Time::timeScale(), 1.0f);
-        EXPECT_TRUE(parts().puzzle->gameObject()->activeSelf());
+        EXPECT_TRUE(GetParts().puzzle->gameObject()->activeSelf());
         EXPECT_TRUE(view()->IsVisible());
-        EXPECT_FALSE(parts().pauseView->IsVisible());
+        EXPECT_FALSE(GetParts().pauseView->IsVisible());
     }
     // Ends the round now with `score` on the board and runs it to the result view.
     void FinishWith(int score) {
         ToPlay();
-        PuzzleTestAccess::SetScore(*parts().puzzle, score);
+        PuzzleTestAccess::SetScore(*GetParts().puzzle, score);
         game->OnUpdateTime(0.0f, 30.0f);
-        ASSERT_EQ(game->state(), State::Finish);
-        ASSERT_TRUE(StepUntil([this] { return game->state() == State::Result; }, 600));
+        ASSERT_EQ(game->GetState(), State::Finish);
+        ASSERT_TRUE(StepUntil([this] { return game->GetState() == State::Result; }, 600));
     }
 };
 
 TEST_F(GameSceneTest, OpeningStartsInTheSecondFrameAndHoldsEachCaptionASecondAfterItsInClip) {
-    AnimationPlayer* ready = Player(parts().telopReady);
-    AnimationPlayer* go = Player(parts().telopGo);
-    EXPECT_EQ(game->state(), State::Init);
+    AnimationPlayer* ready = Player(GetParts().telopReady);
+    AnimationPlayer* go = Player(GetParts().telopGo);
+    EXPECT_EQ(game->GetState(), State::Init);
     Step();
-    EXPECT_EQ(game->state(), State::Start);
-    EXPECT_EQ(game->stateStep(), 0);
-    EXPECT_FALSE(parts().telopReady->activeSelf());
+    EXPECT_EQ(game->GetState(), State::Start);
+    EXPECT_EQ(game->GetStateStep(), 0);
+    EXPECT_FALSE(GetParts().telopReady->activeSelf());
     Step();
-    EXPECT_EQ(game->stateStep(), 1);
-    EXPECT_TRUE(parts().telopReady->activeSelf());
+    EXPECT_EQ(game->GetStateStep(), 1);
+    EXPECT_TRUE(GetParts().telopReady->activeSelf());
     EXPECT_TRUE(ready->IsPlaying("In"));
-    EXPECT_FALSE(parts().telopGo->activeSelf());
+    EXPECT_FALSE(GetParts().telopGo->activeSelf());
 
     // The hold counts from the first frame whose update finds the Ready clip over.
     int frame = 2, idle = -1, goIn = -1;
@@ -91,7 +91,7 @@ TEST_F(GameSceneTest, OpeningStartsInTheSecondFrameAndHoldsEachCaptionASecondAft
         Step();
         ++frame;
         if (sawIdle && idle < 0) idle = frame;
-        if (game->stateStep() == 2) goIn = frame;
+        if (game->GetStateStep() == 2) goIn = frame;
     }
     ASSERT_GT(idle, 0);
     EXPECT_EQ(goIn, idle + FramesToReach(GameScene::TelopHoldTime) - 1);
@@ -106,7 +106,7 @@ TEST_F(GameSceneTest, OpeningStartsInTheSecondFrameAndHoldsEachCaptionASecondAft
         Step();
         ++frame;
         if (sawIdle && idle < 0) idle = frame;
-        if (game->state() == State::Play) play = frame;
+        if (game->GetState() == State::Play) play = frame;
     }
     EXPECT_EQ(play, idle + FramesToReach(GameScene::TelopHoldTime) - 1);
     EXPECT_TRUE(go->IsPlaying("Out")) << "play begins as the Go caption starts to leave";
@@ -120,13 +120,13 @@ TEST_F(GameSceneTest, OpeningStartsInTheSecondFrameAndHoldsEachCaptionASecondAft
 }
 
 TEST_F(GameSceneTest, AHoldReachedInOneLongFrameMovesOnInThatFrame) {
-    AnimationPlayer* ready = Player(parts().telopReady);
+    AnimationPlayer* ready = Player(GetParts().telopReady);
     Step(2);
     ASSERT_TRUE(StepUntil([&] { return !ready->IsPlaying(); }, 200));
     Step(3, 0.25f);  // the first idle frame counts: 0.75 s
-    EXPECT_EQ(game->stateStep(), 1);
+    EXPECT_EQ(game->GetStateStep(), 1);
     Step(1, 0.25f);  // exactly 1.0 s
-    EXPECT_EQ(game->stateStep(), 2);
+    EXPECT_EQ(game->GetStateStep(), 2);
 }
 
 TEST_F(GameSceneTest, BoardReportsDriveTheReadOuts) {
@@ -153,11 +153,11 @@ TEST_F(GameSceneTest, BoardReportsDriveTheReadOuts) {
         EXPECT_EQ(ComboShown(), r.combo) << r.what;
         EXPECT_EQ(BonusShown(), r.bonus) << r.what;
         EXPECT_EQ(BurstShown(), r.burst) << r.what;
-        EXPECT_EQ(game->comboShowTime(), r.showTime) << r.what;
+        EXPECT_EQ(game->GetComboShowTime(), r.showTime) << r.what;
     }
-    EXPECT_EQ(view()->parts().textComboValue->text, "2");
-    EXPECT_EQ(view()->parts().textBonusTime->text, "+1.0");
-    EXPECT_EQ(view()->parts().textBurstCount->text, "2 bomb");
+    EXPECT_EQ(view()->GetParts().textComboValue->text, "2");
+    EXPECT_EQ(view()->GetParts().textBonusTime->text, "+1.0");
+    EXPECT_EQ(view()->GetParts().textBurstCount->text, "2 bomb");
 
     Step(FramesToReach(3.0f) - 2);
     EXPECT_TRUE(ComboShown());
@@ -165,38 +165,38 @@ TEST_F(GameSceneTest, BoardReportsDriveTheReadOuts) {
     EXPECT_FALSE(ComboShown());
     EXPECT_FALSE(BonusShown());
     EXPECT_FALSE(BurstShown());
-    EXPECT_EQ(game->comboShowTime(), 0.0f);
+    EXPECT_EQ(game->GetComboShowTime(), 0.0f);
 
     game->OnChangeTimeScale(1.2f);
-    EXPECT_EQ(view()->parts().textTimeScale->text, "x 1.20");
+    EXPECT_EQ(view()->GetParts().textTimeScale->text, "x 1.20");
     game->OnUpdateScore(500, 500, {0.0f, 3.0f, -0.5f});
     int live = 0;
-    for (GameObject* o : view()->popupPool()->objects()) live += o->activeSelf() ? 1 : 0;
+    for (GameObject* o : view()->GetPopupPool()->GetObjects()) live += o->activeSelf() ? 1 : 0;
     EXPECT_EQ(live, 1);
     Step(20);
-    EXPECT_EQ(view()->parts().textScoreValue->text, "500");
+    EXPECT_EQ(view()->GetParts().textScoreValue->text, "500");
 }
 
 TEST_F(GameSceneTest, RemainingTimeSwitchesThePulseAndEndsTheRound) {
     ToPlay();
-    PlaneBack* plane = parts().planeBack;
+    PlaneBack* plane = GetParts().planeBack;
     game->OnUpdateTime(10.5f, 30.0f);
     EXPECT_FALSE(plane->IsAnimation());
     game->OnUpdateTime(10.0f, 30.0f);
     EXPECT_TRUE(plane->IsAnimation());
-    EXPECT_EQ(view()->parts().textTimeLeft->text, "10.000");
+    EXPECT_EQ(view()->GetParts().textTimeLeft->text, "10.000");
     game->OnUpdateTime(10.01f, 30.0f);
     EXPECT_FALSE(plane->IsAnimation()) << "bonus time above ten seconds stops it";
     game->OnUpdateTime(0.001f, 30.0f);
-    EXPECT_EQ(game->state(), State::Play);
+    EXPECT_EQ(game->GetState(), State::Play);
     EXPECT_TRUE(plane->IsAnimation());
     game->OnUpdateTime(0.0f, 30.0f);
-    EXPECT_EQ(game->state(), State::Finish);
+    EXPECT_EQ(game->GetState(), State::Finish);
     EXPECT_FALSE(game->IsActive());
     Step();
     EXPECT_FALSE(plane->IsAnimation()) << "the finish restores the plain colour";
     EXPECT_FALSE(view()->IsVisible());
-    EXPECT_TRUE(parts().telopFinish->activeSelf());
+    EXPECT_TRUE(GetParts().telopFinish->activeSelf());
 }
 
 TEST_F(GameSceneTest, PauseAndResumeByButtonAndBackKey) {
@@ -204,14 +204,14 @@ TEST_F(GameSceneTest, PauseAndResumeByButtonAndBackKey) {
     Step(20);
     game->OnFinishCombo(2, 0, 1.0f);
     ClearTrace();
-    Click(CentreOf(view()->parts().buttonPause));
+    Click(CentreOf(view()->GetParts().buttonPause));
     ExpectPaused();
     EXPECT_EQ(AdsCalls(), (std::vector<std::string>{"banner:hide", "rectangle:show"}));
-    const float countDown = game->comboShowTime();
-    const float time = parts().puzzle->GetTime();
+    const float countDown = game->GetComboShowTime();
+    const float time = GetParts().puzzle->GetTime();
     Step(300);
-    EXPECT_EQ(game->comboShowTime(), countDown) << "time stands still while paused";
-    EXPECT_EQ(parts().puzzle->GetTime(), time);
+    EXPECT_EQ(game->GetComboShowTime(), countDown) << "time stands still while paused";
+    EXPECT_EQ(GetParts().puzzle->GetTime(), time);
     EXPECT_EQ(SeCount(SeId::Decide), 1);
 
     ClearTrace();
@@ -227,16 +227,16 @@ TEST_F(GameSceneTest, PauseAndResumeByButtonAndBackKey) {
 
 TEST_F(GameSceneTest, APauseInTheFrameTimeRunsOutDoesNotStopTheFinish) {
     ToPlay();
-    PuzzleTestAccess::SetScore(*parts().puzzle, 700);
+    PuzzleTestAccess::SetScore(*GetParts().puzzle, 700);
     game->OnUpdateTime(0.0f, 30.0f);
     ASSERT_TRUE(view()->IsVisible()) << "the display is still up until the finish step runs";
-    view()->parts().buttonPause->InvokeClick();
+    view()->GetParts().buttonPause->InvokeClick();
     view()->OnBackButtonPressed();
-    EXPECT_EQ(game->state(), State::Finish);
+    EXPECT_EQ(game->GetState(), State::Finish);
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_FALSE(parts().pauseView->IsVisible());
-    EXPECT_TRUE(parts().puzzle->gameObject()->activeSelf());
-    ASSERT_TRUE(StepUntil([this] { return game->state() == State::Result; }, 600));
+    EXPECT_FALSE(GetParts().pauseView->IsVisible());
+    EXPECT_TRUE(GetParts().puzzle->gameObject()->activeSelf());
+    ASSERT_TRUE(StepUntil([this] { return game->GetState() == State::Result; }, 600));
     EXPECT_EQ(SaveData::Instance().GetHighScore(), 700);
     EXPECT_EQ(GameManager::Instance().ClearCount(), 1);
 }
@@ -245,13 +245,13 @@ TEST_F(GameSceneTest, OptionViewOpensFromPauseAndReturnsToIt) {
     ToPlay();
     game->OnButtonClickPause();
     game->OnButtonClickOption();
-    EXPECT_FALSE(parts().pauseView->IsVisible());
-    EXPECT_TRUE(parts().optionView->IsVisible());
-    EXPECT_EQ(game->state(), State::Pause);
+    EXPECT_FALSE(GetParts().pauseView->IsVisible());
+    EXPECT_TRUE(GetParts().optionView->IsVisible());
+    EXPECT_EQ(game->GetState(), State::Pause);
     PressKey(KeyCode::Backspace);
-    EXPECT_TRUE(parts().pauseView->IsVisible());
-    EXPECT_FALSE(parts().optionView->IsVisible());
-    EXPECT_EQ(game->state(), State::Pause);
+    EXPECT_TRUE(GetParts().pauseView->IsVisible());
+    EXPECT_FALSE(GetParts().optionView->IsVisible());
+    EXPECT_EQ(game->GetState(), State::Pause);
     EXPECT_EQ(Time::timeScale(), 0.0f);
 }
 
@@ -260,7 +260,7 @@ TEST_F(GameSceneTest, LosingFocusDuringPlayPausesAndOnlyThePauseViewResumes) {
     Application::SetFocus(false);
     Application::SetFocus(true);
     Step();
-    EXPECT_EQ(game->state(), State::Start) << "the opening is not play";
+    EXPECT_EQ(game->GetState(), State::Start) << "the opening is not play";
 
     ToPlay();
     ClearTrace();
@@ -275,8 +275,8 @@ TEST_F(GameSceneTest, LosingFocusDuringPlayPausesAndOnlyThePauseViewResumes) {
     Step(3);
     Application::SetFocus(true);
     Step(3);
-    EXPECT_EQ(game->state(), State::Pause);
-    parts().pauseView->parts().buttonBack->InvokeClick();
+    EXPECT_EQ(game->GetState(), State::Pause);
+    GetParts().pauseView->GetParts().buttonBack->InvokeClick();
     ExpectPlaying();
 }
 
@@ -297,10 +297,10 @@ TEST_P(JumpTest, LeavesOnlyOnceTheFadeHasCovered) {
         game->OnButtonClickPause();
     }
     ClearTrace();
-    Button* button =
-        c.fromResult
-            ? (c.retry ? parts().resultView->parts().buttonRetry : parts().resultView->parts().buttonTitle)
-            : (c.retry ? parts().pauseView->parts().buttonRetry : parts().pauseView->parts().buttonTitle);
+    Button* button = c.fromResult ? (c.retry ? GetParts().resultView->GetParts().buttonRetry
+                                             : GetParts().resultView->GetParts().buttonTitle)
+                                  : (c.retry ? GetParts().pauseView->GetParts().buttonRetry
+                                             : GetParts().pauseView->GetParts().buttonTitle);
     button->InvokeClick();
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(AdsCalls(), (std::vector<std::string>{"rectangle:hide"}));
@@ -322,7 +322,7 @@ TEST_P(JumpTest, LeavesOnlyOnceTheFadeHasCovered) {
     if (c.retry) {
         GameScene* fresh = GameSceneSetup::Find();
         ASSERT_NE(fresh, nullptr);
-        EXPECT_EQ(fresh->state(), State::Init);
+        EXPECT_EQ(fresh->GetState(), State::Init);
     } else {
         EXPECT_EQ(GameSceneSetup::Find(), nullptr);
         EXPECT_NE(SceneManager::GetSceneByName("Title"), nullptr);
@@ -352,9 +352,9 @@ TEST_P(ResultTest, StoresANewBestAndSubmitsTheBestEveryRound) {
     const ResultCase& c = GetParam();
     SaveData::Instance().SetHighScore(c.stored);
     FinishWith(c.score);
-    EXPECT_EQ(game->playScore(), c.score);
-    EXPECT_EQ(game->isNewHighScore(), c.newBest);
-    EXPECT_EQ(game->highScore(), c.shownBest);
+    EXPECT_EQ(game->GetPlayScore(), c.score);
+    EXPECT_EQ(game->IsNewHighScore(), c.newBest);
+    EXPECT_EQ(game->GetHighScore(), c.shownBest);
     EXPECT_EQ(SaveData::Instance().GetHighScore(), c.shownBest);
     EXPECT_EQ(TraceOf("save").size(), c.newBest ? 1u : 0u);
     auto submitted = TraceOf("leaderboard");
@@ -367,12 +367,12 @@ TEST_P(ResultTest, StoresANewBestAndSubmitsTheBestEveryRound) {
     RecordBook::Instance().Load();
     EXPECT_EQ(RecordBook::Instance().RoundsPlayed(), 1) << "and reach the records file";
 
-    const ResultView::Parts& r = parts().resultView->parts();
-    EXPECT_TRUE(parts().resultView->IsVisible());
+    const ResultView::Parts& r = GetParts().resultView->GetParts();
+    EXPECT_TRUE(GetParts().resultView->IsVisible());
     EXPECT_EQ(r.textScore->text, std::to_string(c.score));
     EXPECT_EQ(r.textHighScore->text, "(High Score " + std::to_string(c.shownBest) + ")");
     EXPECT_EQ(r.textNewRecord->gameObject()->activeSelf(), c.newBest);
-    EXPECT_FALSE(Player(parts().telopFinish)->IsPlaying())
+    EXPECT_FALSE(Player(GetParts().telopFinish)->IsPlaying())
         << "the result follows the Finish caption's Out clip";
     EXPECT_EQ(GameManager::Instance().ClearCount(), 1);
 }
@@ -398,7 +398,7 @@ TEST_F(GameSceneTest, FinishSequenceAdsAndTheDueInterstitial) {
     ClearTrace();
     PressKey(KeyCode::Backspace);
     Step(40);
-    EXPECT_EQ(game->state(), State::Result);
+    EXPECT_EQ(game->GetState(), State::Result);
     EXPECT_TRUE(TraceOf("fade").empty());
 }
 
@@ -412,7 +412,7 @@ TEST_F(GameSceneTest, ADueInterstitialThatDidNotLoadIsSkippedButStillCounted) {
     EXPECT_TRUE(GameManager::Instance().IsInterstitial());
     EXPECT_EQ(AdsCalls(), (std::vector<std::string>{"banner:hide", "rectangle:show"}));
     EXPECT_EQ(RatePrompt::Instance().CustomEventCount(), 1);
-    EXPECT_EQ(game->state(), State::Result);
+    EXPECT_EQ(game->GetState(), State::Result);
 }
 
 TEST_F(GameSceneTest, NoInterstitialBeforeItIsDue) {

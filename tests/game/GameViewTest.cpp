@@ -25,10 +25,10 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         Step();  // the view's start step has run
-        view = parts().gameView;
+        view = GetParts().gameView;
         ASSERT_NE(view, nullptr);
     }
-    const GameView::Parts& hud() const { return view->parts(); }
+    const GameView::Parts& hud() const { return view->GetParts(); }
     static bool Shown(const Component* c) { return c->gameObject()->activeSelf(); }
     float GageWidth() const { return hud().imageTimeGage->GetComponent<RectTransform>()->sizeDelta.x; }
 
@@ -57,7 +57,7 @@ struct GageCase {
 };
 
 TEST_F(GameViewTest, TimeGageWidthAndLastTenSeconds) {
-    const float full = view->timeGageSize().x;
+    const float full = view->GetTimeGageSize().x;
     ASSERT_GT(full, 0.0f);
     const Color calm = hud().imageTimeGage->color;
     ASSERT_NE(calm, hud().timeGageWarningColor);
@@ -74,7 +74,7 @@ TEST_F(GameViewTest, TimeGageWidthAndLastTenSeconds) {
     for (const GageCase& c : cases) {
         view->SetTimeGage(c.time, 30.0f);
         EXPECT_FLOAT_EQ(GageWidth(), c.ratio * full) << c.time;
-        EXPECT_EQ(hud().imageTimeGage->GetComponent<RectTransform>()->sizeDelta.y, view->timeGageSize().y);
+        EXPECT_EQ(hud().imageTimeGage->GetComponent<RectTransform>()->sizeDelta.y, view->GetTimeGageSize().y);
         // The bar turns to the warning colour with the read-out (and the background's pulse).
         EXPECT_EQ(hud().imageTimeGage->color, c.left ? hud().timeGageWarningColor : calm) << c.time;
         if (c.left) {
@@ -136,11 +136,11 @@ TEST_F(GameViewTest, EnableSwitchesGoInPairs) {
 TEST_F(GameViewTest, ScoreCountsUpAndTheLastTargetWins) {
     view->SetScore(500);
     Step(6);  // 0.1 s: 40 % of the way
-    EXPECT_NEAR(view->displayedScore(), 200, 40);
-    EXPECT_EQ(hud().textScoreValue->text, std::to_string(view->displayedScore()));
+    EXPECT_NEAR(view->GetDisplayedScore(), 200, 40);
+    EXPECT_EQ(hud().textScoreValue->text, std::to_string(view->GetDisplayedScore()));
     view->SetScore(1000);
     Step(20);
-    EXPECT_EQ(view->displayedScore(), 1000);
+    EXPECT_EQ(view->GetDisplayedScore(), 1000);
     EXPECT_EQ(hud().textScoreValue->text, "1000");
 }
 
@@ -184,40 +184,40 @@ TEST_F(GameViewTest, BonusAndBombCountSlideInFromTheRight) {
 TEST_F(GameViewTest, PopupPoolGrowsPastFortyTwoAndEveryPopupLivesHalfASecond) {
     ToPlay();
     Step(20);  // the HUD's show animation is over
-    ObjectPool* pool = view->popupPool();
+    ObjectPool* pool = view->GetPopupPool();
     ASSERT_NE(pool, nullptr);
-    ASSERT_EQ(pool->objects().size(), 42u);
+    ASSERT_EQ(pool->GetObjects().size(), 42u);
     const Vector3 world{0.0f, 3.15f, -0.5f};
     for (int i = 0; i < 43; ++i) view->PopupScore(10 * (i + 1), world);
-    ASSERT_EQ(pool->objects().size(), 43u);
-    for (GameObject* o : pool->objects()) EXPECT_TRUE(o->activeSelf());
-    auto* last = pool->objects().back()->GetComponent<PopupScore>();
+    ASSERT_EQ(pool->GetObjects().size(), 43u);
+    for (GameObject* o : pool->GetObjects()) EXPECT_TRUE(o->activeSelf());
+    auto* last = pool->GetObjects().back()->GetComponent<PopupScore>();
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->text()->text, "+430");
+    EXPECT_EQ(last->GetText()->text, "+430");
     const Vector3 projected = hud().camera->WorldToScreenPoint(world);
     Rect r = last->GetComponent<RectTransform>()->GetScreenRect();
     EXPECT_NEAR(r.x + r.width * 0.5f, projected.x, 0.01f);
     EXPECT_NEAR(r.y + r.height * 0.5f, projected.y, 0.01f);
 
-    EXPECT_FLOAT_EQ(last->text()->color.a, 1.0f);
+    EXPECT_FLOAT_EQ(last->GetText()->color.a, 1.0f);
     Step(10);
-    EXPECT_NEAR(last->screenPosition().y, projected.y + 10 * PopupScore::RisePerFrame, 1e-3f)
+    EXPECT_NEAR(last->GetScreenPosition().y, projected.y + 10 * PopupScore::RisePerFrame, 1e-3f)
         << "0.15 per frame";
-    EXPECT_FLOAT_EQ(last->text()->color.a, 1.0f) << "whole for the first half of its life";
+    EXPECT_FLOAT_EQ(last->GetText()->color.a, 1.0f) << "whole for the first half of its life";
     Step(12);
-    const float fading = last->text()->color.a;
+    const float fading = last->GetText()->color.a;
     EXPECT_LT(fading, 0.6f);
     EXPECT_GT(fading, 0.0f);
     Step(7);
-    EXPECT_LT(last->text()->color.a, fading) << "fades as it rises";
-    for (GameObject* o : pool->objects()) EXPECT_TRUE(o->activeSelf()) << "still alive after 29 frames";
+    EXPECT_LT(last->GetText()->color.a, fading) << "fades as it rises";
+    for (GameObject* o : pool->GetObjects()) EXPECT_TRUE(o->activeSelf()) << "still alive after 29 frames";
     Step(2);  // past 0.5 s of game time
-    for (GameObject* o : pool->objects()) EXPECT_FALSE(o->activeSelf());
+    for (GameObject* o : pool->GetObjects()) EXPECT_FALSE(o->activeSelf());
     view->PopupScore(5, world);
-    EXPECT_EQ(pool->objects().size(), 43u) << "a free pop-up is reused";
-    for (GameObject* o : pool->objects())
+    EXPECT_EQ(pool->GetObjects().size(), 43u) << "a free pop-up is reused";
+    for (GameObject* o : pool->GetObjects())
         if (o->activeSelf()) {
-            EXPECT_FLOAT_EQ(o->GetComponent<PopupScore>()->text()->color.a, 1.0f) << "reused whole";
+            EXPECT_FLOAT_EQ(o->GetComponent<PopupScore>()->GetText()->color.a, 1.0f) << "reused whole";
         }
 }
 
@@ -228,17 +228,17 @@ TEST_F(GameViewTest, EveryButtonLabelReadsOnItsFace) {
 }
 
 TEST_F(GameViewTest, NewRecordPopsInWithSparksOnceEachTimeItComesOn) {
-    auto* mark = parts().resultView->parts().textNewRecord;
+    auto* mark = GetParts().resultView->GetParts().textNewRecord;
     ASSERT_NE(mark, nullptr);
     auto* celebration = mark->GetComponent<RecordCelebration>();
     ASSERT_NE(celebration, nullptr);
-    parts().resultView->Show();
-    parts().resultView->SetNewRecord(false);
+    GetParts().resultView->Show();
+    GetParts().resultView->SetNewRecord(false);
     Step();
-    parts().resultView->SetNewRecord(true);
-    EXPECT_TRUE(celebration->running());
+    GetParts().resultView->SetNewRecord(true);
+    EXPECT_TRUE(celebration->IsRunning());
     Step(static_cast<int>(RecordCelebration::Duration * 60.0f) + 2);
-    EXPECT_FALSE(celebration->running());
+    EXPECT_FALSE(celebration->IsRunning());
     EXPECT_FLOAT_EQ(mark->transform()->localScale().x, 1.0f) << "settles at its own size";
     for (Transform* t : mark->transform()->children())
         EXPECT_FLOAT_EQ(t->gameObject()->GetComponent<Image>()->color.a, 0.0f) << "sparks gone";

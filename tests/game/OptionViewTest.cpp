@@ -40,8 +40,8 @@ protected:
         view->Initialize(&listener);
         Step();
     }
-    Slider* Bgm() const { return view->parts().sliderVolumeBgm; }
-    Slider* Se() const { return view->parts().sliderVolumeSe; }
+    Slider* Bgm() const { return view->GetParts().sliderVolumeBgm; }
+    Slider* Se() const { return view->GetParts().sliderVolumeSe; }
 
     OptionView* view = nullptr;
     ClosingListener listener;
@@ -73,7 +73,7 @@ TEST_P(OptionSaveTest, SavesBothVolumesOnceOnlyWhenOneChanged) {
             << "follows at once";
         Step();
     }
-    view->parts().buttonBack->InvokeClick();
+    view->GetParts().buttonBack->InvokeClick();
     EXPECT_FALSE(view->IsVisible());
     EXPECT_EQ(TraceOf("save").size(), c.saved ? 1u : 0u);
     EXPECT_EQ(SaveData::Instance().GetBgmVolume(), c.saved ? c.bgmPercent : 7);
@@ -107,7 +107,7 @@ TEST_F(OptionViewTest, NoListenerNoActionNoSound) {
     view->Initialize(nullptr);
     view->Show();
     ClearTrace();
-    view->parts().buttonBack->InvokeClick();
+    view->GetParts().buttonBack->InvokeClick();
     Step();
     EXPECT_TRUE(view->IsVisible());
     EXPECT_TRUE(TraceOf("se").empty());
@@ -115,7 +115,7 @@ TEST_F(OptionViewTest, NoListenerNoActionNoSound) {
 
 TEST_F(OptionViewTest, TheSymbolSwitchIsStoredAtOnceInItsOwnFileNeverInTheSaveFile) {
     view->Show();
-    Toggle* toggle = view->parts().toggleSymbols;
+    Toggle* toggle = view->GetParts().toggleSymbols;
     ASSERT_NE(toggle, nullptr);
     EXPECT_FALSE(toggle->isOn());
     ClearTrace();
@@ -124,7 +124,7 @@ TEST_F(OptionViewTest, TheSymbolSwitchIsStoredAtOnceInItsOwnFileNeverInTheSaveFi
     std::string text;
     ASSERT_EQ(Files::ReadAll(PlayerOptions::Path(), 4096, text), Files::ReadResult::Ok);
     EXPECT_EQ(text, "{\"colorSymbols\":true,\"howToPlaySeen\":false}\n");
-    view->parts().buttonBack->InvokeClick();
+    view->GetParts().buttonBack->InvokeClick();
     EXPECT_TRUE(TraceOf("save").empty()) << "the save file keeps the four keys older builds read";
 
     PlayerOptions::Instance().Load();

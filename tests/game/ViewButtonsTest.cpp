@@ -14,11 +14,11 @@ class ViewButtonsTest : public GameTest {};
 
 TEST_F(ViewButtonsTest, ClicksBeforeInitializeDoNothing) {
     // The scene has not run a frame: no view has its listener yet.
-    const auto& p = parts();
-    Button* buttons[] = {p.gameView->parts().buttonPause,   p.pauseView->parts().buttonBack,
-                         p.pauseView->parts().buttonRetry,  p.pauseView->parts().buttonTitle,
-                         p.pauseView->parts().buttonOption, p.resultView->parts().buttonRetry,
-                         p.resultView->parts().buttonTitle, p.optionView->parts().buttonBack};
+    const auto& p = GetParts();
+    Button* buttons[] = {p.gameView->GetParts().buttonPause,   p.pauseView->GetParts().buttonBack,
+                         p.pauseView->GetParts().buttonRetry,  p.pauseView->GetParts().buttonTitle,
+                         p.pauseView->GetParts().buttonOption, p.resultView->GetParts().buttonRetry,
+                         p.resultView->GetParts().buttonTitle, p.optionView->GetParts().buttonBack};
     for (Button* b : buttons) {
         ASSERT_NE(b, nullptr);
         b->InvokeClick();
@@ -28,12 +28,12 @@ TEST_F(ViewButtonsTest, ClicksBeforeInitializeDoNothing) {
     EXPECT_EQ(sound->PendingSeCount(), 0);
     Step(3);
     EXPECT_TRUE(TraceOf("se").empty());
-    EXPECT_NE(game->state(), GameScene::State::Pause);
+    EXPECT_NE(game->GetState(), GameScene::State::Pause);
 }
 
 TEST_F(ViewButtonsTest, ResultLabels) {
-    ResultView* view = parts().resultView;
-    const ResultView::Parts& r = view->parts();
+    ResultView* view = GetParts().resultView;
+    const ResultView::Parts& r = view->GetParts();
     view->SetScore(0);
     EXPECT_EQ(r.textScore->text, "0");
     view->SetScore(98765);

@@ -145,11 +145,11 @@ TEST_F(PieceTest, BreakStartsTheEffectOfItsKind) {
         Place(3, cell, c.attribute);
         piece->Broken(0.0f, 0);
         piece->DoMoveRestore();
-        const int before = manager->activeEffectCount();
-        ASSERT_GT(StepUntil([&] { return manager->activeEffectCount() > before; }), 0.0f);
-        EXPECT_EQ(manager->activeEffectCount(), before + 1) << "exactly one effect per break";
+        const int before = manager->GetActiveEffectCount();
+        ASSERT_GT(StepUntil([&] { return manager->GetActiveEffectCount() > before; }), 0.0f);
+        EXPECT_EQ(manager->GetActiveEffectCount(), before + 1) << "exactly one effect per break";
         GameObject* effect = nullptr;
-        for (GameObject* o : manager->bombEffectPool()->objects())
+        for (GameObject* o : manager->GetBombEffectPool()->GetObjects())
             if (o->activeSelf()) effect = o;
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->GetComponent<SpriteRenderer>()->sprite, c.sprite);
@@ -158,11 +158,11 @@ TEST_F(PieceTest, BreakStartsTheEffectOfItsKind) {
         EXPECT_FLOAT_EQ(p.y, cell.y);
         EXPECT_FLOAT_EQ(p.z, -0.6f);
         ASSERT_GT(StepUntil([&] { return piece->IsIdle(); }), 0.0f);
-        for (int guard = 0; manager->activeEffectCount() > 0 && guard < 120; ++guard) {
+        for (int guard = 0; manager->GetActiveEffectCount() > 0 && guard < 120; ++guard) {
             Step();
             manager->ManagedUpdate();
         }
-        ASSERT_EQ(manager->activeEffectCount(), 0);
+        ASSERT_EQ(manager->GetActiveEffectCount(), 0);
     }
 }
 

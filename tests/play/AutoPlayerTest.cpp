@@ -53,8 +53,8 @@ TEST_F(AutoPlayerTest, PlaysTheBestSlideThroughThePointerAndTheBoardCommitsIt) {
         broken += snap["cells"][i][3].get<bool>() ? '*' : '-';
     }
     EXPECT_EQ(broken, "*----- *----- *----- *----- ------ ------ ------");
-    EXPECT_EQ(bot->dragCount(), 1);
-    EXPECT_EQ(bot->matchingDragCount(), 1);
+    EXPECT_EQ(bot->GetDragCount(), 1);
+    EXPECT_EQ(bot->GetMatchingDragCount(), 1);
     EXPECT_EQ(Board()->GetState(), Puzzle::State::Break);
 }
 
@@ -62,10 +62,10 @@ TEST_F(AutoPlayerTest, WithNothingToBreakItDragsAtRandomAndTheLineSpringsBack) {
     SetBoard(Stuck);
     const std::string before = Picture();
     ASSERT_TRUE(
-        StepUntil([this] { return bot->dragCount() == 1 && Board()->GetState() == Puzzle::State::Back; }));
+        StepUntil([this] { return bot->GetDragCount() == 1 && Board()->GetState() == Puzzle::State::Back; }));
     ASSERT_TRUE(StepUntil([] { return Board()->GetState() == Puzzle::State::Playable; }));
     EXPECT_EQ(Picture(), before);
-    EXPECT_EQ(bot->matchingDragCount(), 0);
+    EXPECT_EQ(bot->GetMatchingDragCount(), 0);
     EXPECT_TRUE(TraceLines("board").size() == 1u) << "only the setup snapshot: nothing was committed";
 }
 
@@ -80,7 +80,7 @@ TEST_F(AutoPlayerTest, RequestedClicksComeFirstAndReachTheTouchManagerAtTheirPoi
         SimpleTouchManager* touch = SimpleTouchManager::Instance();
         if (touch->IsTrigger()) presses.push_back(touch->GetPosition());
         if (touch->IsRelease()) ++releases;
-        return bot->clickCount() == 2 && !touch->IsPush();
+        return bot->GetClickCount() == 2 && !touch->IsPush();
     });
     ASSERT_GE(presses.size(), 2u);
     EXPECT_EQ(presses[0], (Vector3{100.0f, 700.0f, 0.0f}));

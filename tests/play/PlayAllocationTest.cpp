@@ -27,5 +27,5 @@ TEST_F(PlayAllocation, NoFrameOfABotPlayedRoundAllocatesAfterTheFirstSecond) {
     }
     EXPECT_EQ(allocatingFrames, 0) << "worst: " << worst << " allocations in frame " << worstFrame;
     EXPECT_GT(frames, 60 * 20) << "a round lasts at least 20 s of play";
-    EXPECT_GT(bot->matchingDragCount(), 10);
+    EXPECT_GT(bot->GetMatchingDragCount(), 10);
 }

@@ -29,7 +29,7 @@ TEST_F(LogoTest, WithoutInputTheTitleFollowsTheHoldAndTheFade) {
     FadeManager* fade = FadeManager::Instance();
     ASSERT_NE(fade, nullptr);
     // Covered at first, revealing from the first update on.
-    EXPECT_NEAR(fade->ratio(), 1.0f - Dt / 0.5f, 1e-5f);
+    EXPECT_NEAR(fade->GetRatio(), 1.0f - Dt / 0.5f, 1e-5f);
     EXPECT_FALSE(fade->IsOperate());
 
     int jumpFrame = 0;

@@ -70,13 +70,13 @@ TEST_F(RatePromptTest, AskedHalfASecondAfterTheMenuOnlyAfterAFinishedRound) {
         ASSERT_TRUE(Dialog()->IsVisible());
         const RatePrompt::Texts& got = RatePrompt::Instance().LastTexts();
         EXPECT_EQ(got.title, c.want.title);
-        EXPECT_EQ(LabelOf(Dialog()->parts().rate), c.want.rate);
+        EXPECT_EQ(LabelOf(Dialog()->GetParts().rate), c.want.rate);
         if (!c.want.message.empty()) {
             EXPECT_EQ(got.message, c.want.message);
             EXPECT_EQ(got.later, c.want.later);
             EXPECT_EQ(got.refuse, c.want.refuse);
-            EXPECT_EQ(LabelOf(Dialog()->parts().later), c.want.later);
-            EXPECT_EQ(LabelOf(Dialog()->parts().refuse), c.want.refuse);
+            EXPECT_EQ(LabelOf(Dialog()->GetParts().later), c.want.later);
+            EXPECT_EQ(LabelOf(Dialog()->GetParts().refuse), c.want.refuse);
         }
     }
 }
@@ -105,7 +105,7 @@ TEST_F(RatePromptTest, DialogAnswersGoToTheService) {
         Step(45);
         RatePromptDialog* d = Dialog();
         ASSERT_TRUE(d->IsVisible());
-        const RatePromptDialog::Parts& p = d->parts();
+        const RatePromptDialog::Parts& p = d->GetParts();
         if (c.act == Act::BackKey) {
             PressKey(KeyCode::Backspace);
         } else {
@@ -138,7 +138,7 @@ TEST_F(RatePromptTest, StandInKeepsItsOwnRulesAcrossRuns) {
     auto ask = [&](Button* RatePromptDialog::Parts::*button) {
         bool shown = RatePromptDialog::Request(texts);
         EXPECT_EQ(dialog->IsVisible(), shown);
-        if (shown) (dialog->parts().*button)->InvokeClick();
+        if (shown) (dialog->GetParts().*button)->InvokeClick();
         EXPECT_FALSE(dialog->IsVisible());
         return shown;
     };

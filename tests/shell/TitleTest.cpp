@@ -73,8 +73,8 @@ TEST_F(TitleTest, MenuAndMusicComeAtTheEndOfTheFirstFrame) {
     EXPECT_EQ(bgm[0]["id"], 0);
     EXPECT_EQ(bgm[0]["frame"], 1);
     // Only the ranking service of this platform is pictured.
-    EXPECT_FALSE(Menu()->parts().imageGameCenter->gameObject()->activeInHierarchy());
-    EXPECT_TRUE(Menu()->parts().imageGameService->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(Menu()->GetParts().imageGameCenter->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(Menu()->GetParts().imageGameService->gameObject()->activeInHierarchy());
 }
 
 TEST_F(TitleTest, BestScoreShowsOnceThereIsOne) {
@@ -82,7 +82,7 @@ TEST_F(TitleTest, BestScoreShowsOnceThereIsOne) {
     StartUp(TitleScene::Name);
     Step();
     ASSERT_NE(Menu(), nullptr);
-    const Text* best = Menu()->parts().textBestScore;
+    const Text* best = Menu()->GetParts().textBestScore;
     ASSERT_NE(best, nullptr);
     EXPECT_FALSE(best->enabled());
     SaveData::Instance().SetHighScore(3460);
@@ -111,51 +111,51 @@ TEST_F(TitleTest, ButtonsAndBackKeyFollowTheListenerTable) {
         std::string url;  // setting whose address was opened, "" for none
         bool quitDialog;
     } cases[] = {
-        {"option", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonOption); }, Shown::Option, 1, "",
+        {"option", [](TitleTest& t) { t.ClickButton(Menu()->GetParts().buttonOption); }, Shown::Option, 1, "",
          false},
-        {"ranking", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonRanking); }, Shown::Records, 1, "",
-         false},
+        {"ranking", [](TitleTest& t) { t.ClickButton(Menu()->GetParts().buttonRanking); }, Shown::Records, 1,
+         "", false},
         {"ranking, back",
          [](TitleTest& t) {
-             t.ClickButton(Menu()->parts().buttonRanking);
-             t.ClickButton(Records()->parts().buttonBack);
+             t.ClickButton(Menu()->GetParts().buttonRanking);
+             t.ClickButton(Records()->GetParts().buttonBack);
          },
          Shown::Menu, 2, "", false},
         {"ranking, back key",
          [](TitleTest& t) {
-             t.ClickButton(Menu()->parts().buttonRanking);
+             t.ClickButton(Menu()->GetParts().buttonRanking);
              t.PressKey(KeyCode::Backspace);
          },
          Shown::Menu, 2, "", false},
-        {"about", [](TitleTest& t) { t.ClickButton(Menu()->parts().buttonAbout); }, Shown::About, 1, "",
+        {"about", [](TitleTest& t) { t.ClickButton(Menu()->GetParts().buttonAbout); }, Shown::About, 1, "",
          false},
         {"about, back",
          [](TitleTest& t) {
-             t.ClickButton(Menu()->parts().buttonAbout);
-             t.ClickButton(About()->parts().buttonBack);
+             t.ClickButton(Menu()->GetParts().buttonAbout);
+             t.ClickButton(About()->GetParts().buttonBack);
          },
          Shown::Menu, 2, "", false},
         {"about, back key",
          [](TitleTest& t) {
-             t.ClickButton(Menu()->parts().buttonAbout);
+             t.ClickButton(Menu()->GetParts().buttonAbout);
              t.PressKey(KeyCode::Backspace);
          },
          Shown::Menu, 2, "", false},
         {"about, link",
          [](TitleTest& t) {
-             t.ClickButton(Menu()->parts().buttonAbout);
-             t.ClickButton(About()->parts().buttonLink);
+             t.ClickButton(Menu()->GetParts().buttonAbout);
+             t.ClickButton(About()->GetParts().buttonLink);
          },
          Shown::About, 1, "LauncherUrl", false},
         {"about, privacy policy",
          [](TitleTest& t) {
-             t.ClickButton(Menu()->parts().buttonAbout);
-             t.ClickButton(About()->parts().buttonPolicy);
+             t.ClickButton(Menu()->GetParts().buttonAbout);
+             t.ClickButton(About()->GetParts().buttonPolicy);
          },
          Shown::About, 1, "PrivacyPolicyUrl", false},
         {"option, back key",
          [](TitleTest& t) {
-             t.ClickButton(Menu()->parts().buttonOption);
+             t.ClickButton(Menu()->GetParts().buttonOption);
              t.PressKey(KeyCode::Backspace);
          },
          Shown::Menu, 2, "", false},
@@ -196,8 +196,8 @@ TEST_F(TitleTest, RankingListsTheRecordsOfTheDataFolder) {
     for (int score : {300, 1200, 700}) RecordBook::Instance().AddRound({score, RecordBook::Now(), 3, 1});
     RecordBook::SetClock(nullptr);
     Enter();
-    ClickButton(Menu()->parts().buttonRanking);
-    const RecordsView::Parts& p = Records()->parts();
+    ClickButton(Menu()->GetParts().buttonRanking);
+    const RecordsView::Parts& p = Records()->GetParts();
     const char* best[] = {"1200", "700", "300", ""};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(p.rows[static_cast<size_t>(i)].score->text, best[i]) << i;
     EXPECT_EQ(p.rows[0].date->text, "2001-09-09");
@@ -210,7 +210,7 @@ TEST_F(TitleTest, RankingListsTheRecordsOfTheDataFolder) {
     // A fresh folder: the view says so instead of showing an empty table.
     RecordBook::Instance().Reset();
     ClickButton(p.buttonBack);
-    ClickButton(Menu()->parts().buttonRanking);
+    ClickButton(Menu()->GetParts().buttonRanking);
     EXPECT_TRUE(p.textEmpty->gameObject()->activeSelf());
     EXPECT_EQ(p.rows[0].score->text, "");
     RecordBook::Instance().Reset();
@@ -219,13 +219,13 @@ TEST_F(TitleTest, RankingListsTheRecordsOfTheDataFolder) {
 TEST_F(TitleTest, HowToPlayComesOnceBeforeTheFirstRoundAndFromTheQuestionMark) {
     // A fresh data folder: Start shows how to play, whose button starts the round.
     Enter();
-    ClickButton(Menu()->parts().buttonStart);
+    ClickButton(Menu()->GetParts().buttonStart);
     ASSERT_TRUE(HowTo()->IsVisible());
     EXPECT_FALSE(Menu()->IsVisible());
-    EXPECT_EQ(HowTo()->mode(), HowToPlayView::Mode::Start);
-    EXPECT_EQ(HowTo()->parts().buttonClose->GetComponentInChildren<Text>()->text, "Play");
+    EXPECT_EQ(HowTo()->GetMode(), HowToPlayView::Mode::Start);
+    EXPECT_EQ(HowTo()->GetParts().buttonClose->GetComponentInChildren<Text>()->text, "Play");
     EXPECT_EQ(LoadedCount(TitleScene::GameSceneName), 0);
-    ClickButton(HowTo()->parts().buttonClose);
+    ClickButton(HowTo()->GetParts().buttonClose);
     Step(60);
     EXPECT_EQ(LoadedCount(TitleScene::GameSceneName), 1);
     EXPECT_EQ(DecideCount(), 2);
@@ -233,16 +233,16 @@ TEST_F(TitleTest, HowToPlayComesOnceBeforeTheFirstRoundAndFromTheQuestionMark) {
     // The next run remembers: Start leaves at once; "?" shows the panel to close, and so does the back key.
     Restart();
     Enter();
-    ClickButton(Menu()->parts().buttonStart);
+    ClickButton(Menu()->GetParts().buttonStart);
     EXPECT_FALSE(HowTo()->IsVisible());
     Restart();
     Enter();
-    ClickButton(Menu()->parts().buttonHowToPlay);
+    ClickButton(Menu()->GetParts().buttonHowToPlay);
     ASSERT_TRUE(HowTo()->IsVisible());
-    EXPECT_EQ(HowTo()->parts().buttonClose->GetComponentInChildren<Text>()->text, "Got it");
-    ClickButton(HowTo()->parts().buttonClose);
+    EXPECT_EQ(HowTo()->GetParts().buttonClose->GetComponentInChildren<Text>()->text, "Got it");
+    ClickButton(HowTo()->GetParts().buttonClose);
     EXPECT_TRUE(Menu()->IsVisible());
-    ClickButton(Menu()->parts().buttonHowToPlay);
+    ClickButton(Menu()->GetParts().buttonHowToPlay);
     PressKey(KeyCode::Backspace);
     EXPECT_FALSE(HowTo()->IsVisible());
     EXPECT_TRUE(Menu()->IsVisible());
@@ -253,7 +253,7 @@ TEST_F(TitleTest, APlayerWithRecordedRoundsIsNotShownHowToPlay) {
     RecordBook::Instance().Reset();
     RecordBook::Instance().AddRound({100, 1, 1, 0});
     Enter();
-    ClickButton(Menu()->parts().buttonStart);
+    ClickButton(Menu()->GetParts().buttonStart);
     EXPECT_FALSE(HowTo()->IsVisible());
     EXPECT_TRUE(FadeManager::Instance()->IsOperate());
     RecordBook::Instance().Reset();
@@ -265,17 +265,17 @@ TEST_F(TitleTest, KeysMoveAVisibleFocusPressButtonsAndMoveSliders) {
     Step(15);
     ViewFocus* focus = FindFirstActive<ViewFocus>();
     ASSERT_NE(focus, nullptr);
-    EXPECT_FALSE(focus->shown());
+    EXPECT_FALSE(focus->IsShown());
     // The first key only shows the focus, on the first control in reading order (the "?" at the top).
     PressKey(KeyCode::Down);
-    EXPECT_TRUE(focus->shown());
-    EXPECT_EQ(focus->focused(), Menu()->parts().buttonHowToPlay);
+    EXPECT_TRUE(focus->IsShown());
+    EXPECT_EQ(focus->GetFocused(), Menu()->GetParts().buttonHowToPlay);
     PressKey(KeyCode::PadDown);
-    EXPECT_EQ(focus->focused(), Menu()->parts().buttonStart);
+    EXPECT_EQ(focus->GetFocused(), Menu()->GetParts().buttonStart);
     PressKey(KeyCode::Down);
     PressKey(KeyCode::Up);
     PressKey(KeyCode::Down);
-    EXPECT_EQ(focus->focused(), Menu()->parts().buttonOption);
+    EXPECT_EQ(focus->GetFocused(), Menu()->GetParts().buttonOption);
     PressKey(KeyCode::Return);
     Step(15);
     ASSERT_TRUE(Option()->IsVisible());
@@ -283,13 +283,13 @@ TEST_F(TitleTest, KeysMoveAVisibleFocusPressButtonsAndMoveSliders) {
 
     // In the option view: the music slider first; left lowers it a tenth, A flips the symbols switch.
     PressKey(KeyCode::Down);
-    EXPECT_EQ(focus->focused(), Option()->parts().sliderVolumeBgm);
-    const float before = Option()->parts().sliderVolumeBgm->value();
+    EXPECT_EQ(focus->GetFocused(), Option()->GetParts().sliderVolumeBgm);
+    const float before = Option()->GetParts().sliderVolumeBgm->value();
     PressKey(KeyCode::PadLeft);
-    EXPECT_NEAR(Option()->parts().sliderVolumeBgm->value(), before - 0.1f, 1e-5f);
+    EXPECT_NEAR(Option()->GetParts().sliderVolumeBgm->value(), before - 0.1f, 1e-5f);
     PressKey(KeyCode::Down);
     PressKey(KeyCode::Down);
-    EXPECT_EQ(focus->focused(), Option()->parts().toggleSymbols);
+    EXPECT_EQ(focus->GetFocused(), Option()->GetParts().toggleSymbols);
     PressKey(KeyCode::PadA);
     EXPECT_TRUE(PlayerOptions::Instance().ColorSymbols());
     // B is the back key.
@@ -298,12 +298,12 @@ TEST_F(TitleTest, KeysMoveAVisibleFocusPressButtonsAndMoveSliders) {
     EXPECT_TRUE(Menu()->IsVisible());
     // A press of the pointer hides the focus again.
     Click(Rect{0.0f, 0.0f, 4.0f, 4.0f});
-    EXPECT_FALSE(focus->shown());
+    EXPECT_FALSE(focus->IsShown());
 }
 
 TEST_F(TitleTest, AboutShowsTheVersion) {
     Enter();
-    EXPECT_EQ(About()->parts().textVersion->text, "ver " + Application::version());
+    EXPECT_EQ(About()->GetParts().textVersion->text, "ver " + Application::version());
     EXPECT_EQ(AboutView::VersionText().rfind("ver ", 0), 0u);
     EXPECT_NE(Application::version(), "");
 }
@@ -311,7 +311,7 @@ TEST_F(TitleTest, AboutShowsTheVersion) {
 TEST_F(TitleTest, StartLeavesForTheGameBehindTheFade) {
     MarkHowToPlaySeen();
     Enter();
-    ClickButton(Menu()->parts().buttonStart);
+    ClickButton(Menu()->GetParts().buttonStart);
     FadeManager* fade = FadeManager::Instance();
     EXPECT_TRUE(fade->IsOperate());
     // Nothing is hidden before the jump: the menu stays on screen under the closing cover.
@@ -325,7 +325,7 @@ TEST_F(TitleTest, StartLeavesForTheGameBehindTheFade) {
     EXPECT_LE(frames, 31);
     EXPECT_EQ(LoadedCount(TitleScene::Name), 0);
     EXPECT_EQ(DecideCount(), 1);
-    EXPECT_EQ(fade->status(), FadeManager::Status::Finish);  // the game is being revealed
+    EXPECT_EQ(fade->GetStatus(), FadeManager::Status::Finish);  // the game is being revealed
 }
 
 // Once Start has been pressed the title is leaving: a back key then must not leave a quit question
@@ -344,7 +344,7 @@ TEST_F(TitleTest, BackKeyWhileLeavingForTheGameAsksNothing) {
         Restart();
         Enter();
         Step(15);
-        Rect start = Menu()->parts().buttonStart->GetComponent<RectTransform>()->GetScreenRect();
+        Rect start = Menu()->GetParts().buttonStart->GetComponent<RectTransform>()->GetScreenRect();
         input.pointer = {start.x + start.width * 0.5f, start.y + start.height * 0.5f, 0.0f};
         input.down = true;
         Step();

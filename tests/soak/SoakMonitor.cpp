@@ -133,7 +133,7 @@ std::string SoakMonitor::CheckPools() {
         it = alive && *alive ? std::next(it) : _pools.erase(it);
     }
     ForEach<ObjectPool>([&](ObjectPool& pool) {
-        size_t size = pool.objects().size();
+        size_t size = pool.GetObjects().size();
         if (size == 0) return;  // not made yet
         auto [it, added] = _pools.try_emplace(&pool);
         PoolRecord& r = it->second;
@@ -155,7 +155,7 @@ std::string SoakMonitor::CheckPools() {
                 "pool '" + name + "' grew from " + std::to_string(r.first) + " to " + std::to_string(size);
             return;
         }
-        for (GameObject* o : pool.objects())
+        for (GameObject* o : pool.GetObjects())
             if (!o || o->IsDestroyed() || o->scene() != pool.gameObject()->scene()) {
                 problem = "pool '" + name + "' holds an object that left its scene or was destroyed";
                 return;

@@ -48,6 +48,7 @@ struct SoakRun {
     int maxFrames = 0;        // frame budget
     float pressInterval = 0;  // seconds between button presses (0: none)
     uint32_t seed = 1;
+    IInputSource* extraSource = nullptr;  // added beside the bot from the start hook, for this run only
 };
 struct SoakResult {
     int exitCode = -1;
@@ -63,6 +64,7 @@ struct SoakResult {
 SoakMonitor* g_monitor = nullptr;
 SoakPresser* g_presser = nullptr;
 AutoPlayer* g_bot = nullptr;
+IInputSource* g_extraSource = nullptr;
 int g_roundTarget = 0;
 int g_roundsAtStart = 0;
 
@@ -85,6 +87,7 @@ SoakResult RunSoak(const SoakRun& run) {
         RegisterScenes();
         AppRunner::AddStartHook([] {
             if (g_bot) AppRunner::AddInputSource(g_bot);
+            if (g_extraSource) AppRunner::AddInputSource(g_extraSource);
             if (!g_monitor) return;
             Engine::SetEndOfFrameHook([] {
                 g_monitor->RunChecks();
@@ -102,6 +105,7 @@ SoakResult RunSoak(const SoakRun& run) {
     // The bot of this run, as the program makes it for --bot.
     AutoPlayer bot(run.seed);
     g_bot = &bot;
+    g_extraSource = run.extraSource;
     SoakPresser presser(&bot, run.seed * 2654435761u, run.pressInterval);
     g_monitor = &monitor;
     g_presser = &presser;
@@ -119,6 +123,7 @@ SoakResult RunSoak(const SoakRun& run) {
     g_monitor = nullptr;
     g_presser = nullptr;
     g_bot = nullptr;
+    g_extraSource = nullptr;
     Input::RemoveSource(&bot);
     g_roundTarget = 0;
     if (result.failureCount == 0) RemoveTempDir(dataDir);
@@ -165,6 +170,30 @@ TEST(Soak, WanderingFromStartUpThroughTheScreensKeepsTheInvariants) {
     EXPECT_EQ(r.frames, run.maxFrames);
 }
 
+// Runs in one process, as a test program or a web page makes them: a source added from a start hook (each
+// run's bot is) belongs to its run, and the next run must not call it once its owner is gone.
+TEST(Soak, ARunDoesNotKeepTheInputSourcesOfTheRunBefore) {
+    struct Counter : IInputSource {
+        int samples = 0;
+        void Sample(int, InputState&) override { ++samples; }
+    } counter;
+    SoakRun first;
+    first.maxFrames = 120;
+    first.seed = 5;
+    first.extraSource = &counter;
+    SoakResult r = RunSoak(first);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(counter.samples, first.maxFrames);
+
+    SoakRun second = first;
+    second.extraSource = nullptr;
+    second.seed = 6;
+    r = RunSoak(second);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.frames, second.maxFrames);
+    EXPECT_EQ(counter.samples, first.maxFrames) << "the second run sampled the first run's source";
+}
+
 // The monitor itself: each fault below must be reported by the check that exists for it.
 TEST(SoakMonitorTest, StandardChecksReportTheFaultsTheyGuardAgainst) {
     struct Case {
@@ -182,7 +211,8 @@ TEST(SoakMonitorTest, StandardChecksReportTheFaultsTheyGuardAgainst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.check);
         Engine::Reset();
-        Application::SetPersistentDataPath(::testing::TempDir() + "lb_soak_monitor/");
+        const std::string dataDir = MakeTempDir("lb_soak_monitor_");
+        Application::SetPersistentDataPath(dataDir + "/");
         std::filesystem::remove(SaveData::Path());
         SoakMonitor monitor;
         monitor.AddStandardChecks();
@@ -195,5 +225,6 @@ TEST(SoakMonitorTest, StandardChecksReportTheFaultsTheyGuardAgainst) {
             << monitor.failures()[0];
         std::filesystem::remove(SaveData::Path());
         Engine::Reset();
+        RemoveTempDir(dataDir);
     }
 }

@@ -409,13 +409,15 @@ int Runner::Start(const std::string& firstScene) {
 
     if (_window) Input::AddSource(&_sdlInput);
     if (_script) Input::AddSource(_script.get());
-    SceneManager::LoadScene(firstScene);
-    for (auto& hook : H().start) hook();
     // Sources given before the run stay registered, so a later run in the same process (tests) has them too.
     for (IInputSource* s : H().sources) Input::AddSource(s);
     if (_recording) Input::AddSource(&_recorder);
+    // Running from here: a source a start hook adds is this run's only, never kept for a later run that
+    // would outlive it.
     H().running = true;
     H().last = _recording ? &_recorder : nullptr;
+    SceneManager::LoadScene(firstScene);
+    for (auto& hook : H().start) hook();
     Engine::SetRenderHook([this] { RenderHook(); });
 
     _frameStart = Now();

@@ -8,8 +8,9 @@
 //   AppRunner::AddInputSource(src)  stacks `src` (the bot) after the window's and the script's input and
 //                                   before the recorder, so a recording holds what the game saw; callable
 //                                   at any time; one given before Run stays for every later Run of the
-//                                   process; the caller keeps `src` alive (or removes it with
-//                                   Input::RemoveSource), in a web page beyond Run's return;
+//                                   process, one given during a run (a start hook too) only for that run;
+//                                   the caller keeps `src` alive (or removes it with Input::RemoveSource),
+//                                   in a web page beyond Run's return;
 //   AppRunner::AddEndHook(fn)       fn(frames) runs once after the last frame, before the scenes are torn
 //                                   down and the trace is closed.
 //

@@ -66,8 +66,8 @@ public:
         }
         return n;
     }
-    bool CoverActive() const { return fade->surfaceImage()->gameObject()->activeSelf(); }
-    Color CoverColor() const { return fade->surfaceImage()->color; }
+    bool CoverActive() const { return fade->GetSurfaceImage()->gameObject()->activeSelf(); }
+    Color CoverColor() const { return fade->GetSurfaceImage()->color; }
 
     FadeManager* fade = nullptr;
 };
@@ -157,7 +157,7 @@ TEST_F(FadeTest, TransitionTable) {
         SetUp();
         c.into(*this);
         c.request(*fade);
-        EXPECT_EQ(fade->status(), c.status);
+        EXPECT_EQ(fade->GetStatus(), c.status);
         EXPECT_EQ(fade->IsProgress(), true);
         EXPECT_EQ(fade->IsOperate(), c.operate);
         EXPECT_EQ(fade->IsVisible(), c.visible);

@@ -26,7 +26,7 @@ public:
     std::function<void(LogView&)> onBack;  // an extra action, run before answering
 
     bool Listed() const {
-        const auto& v = ViewController::Instance().visibleViews();
+        const auto& v = ViewController::Instance().GetVisibleViews();
         return std::find(v.begin(), v.end(), this) != v.end();
     }
 
@@ -84,12 +84,12 @@ public:
     void Back() { Frame({KeyCode::Backspace}); }
     static std::vector<std::string> Visible() {
         std::vector<std::string> out;
-        for (ViewBehaviour* v : ViewController::Instance().visibleViews())
+        for (ViewBehaviour* v : ViewController::Instance().GetVisibleViews())
             out.push_back(v->gameObject()->name());
         return out;
     }
     static bool Managed(const ViewBehaviour* v) {
-        const auto& m = ViewController::Instance().managedViews();
+        const auto& m = ViewController::Instance().GetManagedViews();
         return std::find(m.begin(), m.end(), v) != m.end();
     }
     static std::vector<std::string> Log() { return g_log; }
@@ -241,7 +241,7 @@ TEST_F(ViewTest, ViewDestroyedOrDeactivatedWhileVisibleLeavesBothListsWithoutOnH
 }
 
 TEST_F(ViewTest, ViewsAreManagedInCreationOrderFromTheirCreation) {
-    const auto& m = ViewController::Instance().managedViews();
+    const auto& m = ViewController::Instance().GetManagedViews();
     EXPECT_EQ((std::vector<ViewBehaviour*>(m.begin(), m.end())), (std::vector<ViewBehaviour*>{a, b, c}));
     // Built inactive: not created yet, so not managed until it wakes.
     GameObject* late = GameObject::Create("Late");
