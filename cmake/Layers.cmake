@@ -5,7 +5,79 @@
 # PRIVATE, their include folders never reach a game folder. scripts/check-layers checks the same from
 # the sources (no cycle, no library header outside platform/).
 #
+# Nor do the platform's libraries' headers reach a game folder through the compiler's own search path
+# (/usr/include holds SDL2/, AL/, openssl/ and fontconfig/): a game folder compiles with -nostdinc and
+# the compiler's system folders given back one by one, where each folder that holds one of those
+# libraries is replaced by a mirror in the build tree, a folder of links to all its other entries. The
+# mirrors are made again whenever an include folder gains or loses an entry. The CTest test
+# "include-roots" compiles probes with each folder's own compile line.
+#
 #   lb_layer(NAME [DEPENDS LAYER...])   lb_NAME from src/NAME/**/*.cpp, on top of lb_LAYER...
+
+set(LB_PLATFORM_ONLY_HEADERS SDL2 AL openssl fontconfig)
+
+# LB_GAME_INCLUDE_OPTIONS: the compiler's system include folders, in its order, each folder that holds
+# a platform-only library mirrored without it (an entry that is itself mirrored links to its mirror).
+function(lb_game_include_options)
+  set(options)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" OR NOT CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    message(STATUS "Game folders search the compiler's own include folders; scripts/check-layers guards them")
+    set(LB_GAME_INCLUDE_OPTIONS "" PARENT_SCOPE)
+    return()
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/system-include)
+  file(REMOVE_RECURSE ${root})
+  # First which folders need a mirror, so that one mirror can link to another.
+  set(index 0)
+  set(mirrored)
+  foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+    file(REAL_PATH ${dir} real)
+    foreach(name ${LB_PLATFORM_ONLY_HEADERS})
+      if(IS_DIRECTORY ${dir}/${name})
+        list(APPEND mirrored ${real})
+        set(mirror_of_${index} ${root}/${index})
+        break()
+      endif()
+    endforeach()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(index 0)
+  foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+    if(NOT DEFINED mirror_of_${index})
+      list(APPEND options "SHELL:-isystem \"${dir}\"")
+    else()
+      set(mirror ${mirror_of_${index}})
+      file(MAKE_DIRECTORY ${mirror})
+      file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${dir}/*)
+      foreach(entry ${entries})
+        get_filename_component(name ${entry} NAME)
+        if(name IN_LIST LB_PLATFORM_ONLY_HEADERS)
+          continue()
+        endif()
+        set(target ${entry})
+        file(REAL_PATH ${entry} real)
+        list(FIND mirrored ${real} other)
+        if(NOT other EQUAL -1)
+          # The multiarch folder inside /usr/include: reached through its own mirror.
+          set(other_index 0)
+          foreach(candidate ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+            file(REAL_PATH ${candidate} candidate_real)
+            if(candidate_real STREQUAL real AND DEFINED mirror_of_${other_index})
+              set(target ${mirror_of_${other_index}})
+              break()
+            endif()
+            math(EXPR other_index "${other_index} + 1")
+          endforeach()
+        endif()
+        file(CREATE_LINK ${target} ${mirror}/${name} SYMBOLIC)
+      endforeach()
+      list(APPEND options "SHELL:-isystem \"${mirror}\"")
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(LB_GAME_INCLUDE_OPTIONS -nostdinc ${options} PARENT_SCOPE)
+endfunction()
+lb_game_include_options()
 
 function(lb_layer name)
   cmake_parse_arguments(LAYER "" "" "DEPENDS" ${ARGN})
@@ -16,6 +88,10 @@ function(lb_layer name)
   list(FILTER sources EXCLUDE REGEX "_web\\.cpp$")  # the browser's side (cmake/Web.cmake)
   add_library(lb_${name} STATIC ${sources})
   target_include_directories(lb_${name} PUBLIC ${root})
+  if(NOT name STREQUAL "platform")
+    target_compile_options(lb_${name} PRIVATE ${LB_GAME_INCLUDE_OPTIONS})
+    set(LB_GAME_FOLDERS ${LB_GAME_FOLDERS} src/${name} PARENT_SCOPE)
+  endif()
   foreach(dep ${LAYER_DEPENDS})
     target_link_libraries(lb_${name} PUBLIC lb_${dep})
   endforeach()

@@ -5,6 +5,13 @@ enable_testing()
 # The layers of src/: no include cycle between folders, the platform's libraries only in platform/.
 add_test(NAME layers COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layers)
 set_tests_properties(layers PROPERTIES LABELS unit)
+# The same from the compiler's side: the platform's library headers do not even resolve in a game folder.
+if(LB_GAME_INCLUDE_OPTIONS)
+  add_test(NAME include-roots COMMAND ${CMAKE_COMMAND} -DCOMMANDS=${CMAKE_BINARY_DIR}/compile_commands.json
+    -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DWORK=${CMAKE_BINARY_DIR}/include-roots "-DFOLDERS=${LB_GAME_FOLDERS};app"
+    -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludeRoots.cmake)
+  set_tests_properties(include-roots PROPERTIES LABELS unit)
+endif()
 include(GoogleTest)
 set(LB_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp/)
 file(MAKE_DIRECTORY ${LB_TEST_TMPDIR})

@@ -37,6 +37,7 @@
 #include "rules/PuzzleConst.h"
 #include "scenes/BoardSetup.h"
 #include "scenes/OptionViewSetup.h"
+#include "scenes/ViewLayout.h"
 #include "services/SceneNames.h"
 #include "services/SimpleTouchManager.h"
 #include "services/TextTable.h"
@@ -49,7 +50,6 @@ constexpr Color SkyBottom = Color::Hex(0x3b2f6b);
 constexpr Color Warning = Color::Hex(0xd8344f);
 constexpr Color TimeLeftColor = Color::Hex(0xff6b7d);
 constexpr Color BombColor = Color::Hex(0xffd166);
-constexpr Color Backdrop{0.02f, 0.03f, 0.08f, 0.72f};
 constexpr float PopupFontSize = 34.0f;
 constexpr Color PopupOutline = Color::Hex(0x10132a);
 // The well behind the pieces: it shows between them instead of the sky.
@@ -73,11 +73,6 @@ Text* Label(Transform* parent, const char* name, const std::string& text, Vector
     t->shadowColor = UIStyle::Shadow;
     t->shadowOffset = {3.0f, -3.0f};
     return t;
-}
-
-// A dimmed backdrop that takes every press that misses the panel's controls.
-void AddBackdrop(Transform* panel) {
-    UIBuilder::CreateImage(panel, "Backdrop", {0.5f, 0.5f}, {0.0f, 0.0f}, {4000.0f, 4000.0f}, Backdrop);
 }
 
 Prefab PopupScorePrefab() {
@@ -125,12 +120,8 @@ GameObject* Telop(Transform* canvas, const char* name, const char* text, Color c
 // stand on the opaque band above the board, so the pieces dropping in never pass behind a read-out.
 // `hudBottom` receives the lowest edge of the read-outs, in screen pixels from the bottom.
 GameView* BuildHud(Transform* canvas, Camera* camera, float* hudBottom) {
-    GameObject* viewObj = GameObject::Create("GameView", canvas);
-    viewObj->AddComponent<RectTransform>()->Stretch();
-    auto* view = viewObj->AddComponent<GameView>();
-
-    RectTransform* panel = UIBuilder::CreateStretched(canvas, "GamePanel");
-    panel->gameObject()->AddComponent<UIElement>(GameView::ElementCategory, GameView::ElementName);
+    auto* view = ViewLayout::CreateView<GameView>(canvas, "GameView");
+    RectTransform* panel = ViewLayout::CreatePanel<GameView>(canvas, "GamePanel");
     // The HUD keeps clear of a notch or rounded corners.
     panel->gameObject()->AddComponent<UISafeAreaBounds>();
     Transform* p = panel->transform();
@@ -187,16 +178,11 @@ Button* MenuButton(Transform* parent, const char* name, const char* label, float
 }
 
 PauseView* BuildPause(Transform* canvas) {
-    GameObject* viewObj = GameObject::Create("PauseView", canvas);
-    viewObj->AddComponent<RectTransform>()->Stretch();
-    auto* view = viewObj->AddComponent<PauseView>();
-    RectTransform* panel = UIBuilder::CreateStretched(canvas, "PausePanel");
-    panel->gameObject()->AddComponent<UIElement>(PauseView::ElementCategory, PauseView::ElementName);
-    AddBackdrop(panel->transform());
+    auto* view = ViewLayout::CreateView<PauseView>(canvas, "PauseView");
+    RectTransform* panel = ViewLayout::CreatePanel<PauseView>(canvas, "PausePanel");
+    ViewLayout::AddBackdrop(panel);
     // Clear of the 300 x 250 placeholder that shows below it while paused, on the shortest screens too.
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 225.0f},
-                                         {600.0f, 730.0f}, UIStyle::Panel, 36.0f);
-    Transform* c = card->transform();
+    Transform* c = ViewLayout::AddCard(panel, {0.0f, 225.0f}, {600.0f, 730.0f});
     Label(c, "Title", TextTable::Get(TextId::PauseTitle), {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f},
           72.0f, UIStyle::TextLight, TextAlign::MiddleCenter, true);
     PauseView::Parts parts;
@@ -213,15 +199,10 @@ PauseView* BuildPause(Transform* canvas) {
 }
 
 ResultView* BuildResult(Transform* canvas) {
-    GameObject* viewObj = GameObject::Create("ResultView", canvas);
-    viewObj->AddComponent<RectTransform>()->Stretch();
-    auto* view = viewObj->AddComponent<ResultView>();
-    RectTransform* panel = UIBuilder::CreateStretched(canvas, "ResultPanel");
-    panel->gameObject()->AddComponent<UIElement>(ResultView::ElementCategory, ResultView::ElementName);
-    AddBackdrop(panel->transform());
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 200.0f},
-                                         {640.0f, 600.0f}, UIStyle::Panel, 36.0f);
-    Transform* c = card->transform();
+    auto* view = ViewLayout::CreateView<ResultView>(canvas, "ResultView");
+    RectTransform* panel = ViewLayout::CreatePanel<ResultView>(canvas, "ResultPanel");
+    ViewLayout::AddBackdrop(panel);
+    Transform* c = ViewLayout::AddCard(panel, {0.0f, 200.0f}, {640.0f, 600.0f});
     Label(c, "Title", TextTable::Get(TextId::ResultTitle), {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f},
           72.0f, UIStyle::TextLight, TextAlign::MiddleCenter, true);
     Label(c, "ScoreLabel", TextTable::Get(TextId::ResultScore), {0.5f, 1.0f}, {0.0f, -150.0f},

@@ -12,6 +12,7 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
 #include "rules/PuzzleConst.h"
+#include "scenes/ViewLayout.h"
 #include "services/TextTable.h"
 #include "shell/HowToPlayView.h"
 #include "shell/RatePromptDialog.h"
@@ -63,16 +64,19 @@ struct Picture {
 };
 
 // The six pictures, in the order of the lines.
+// Each keeps inside its well (190 wide: 95 either side of the centre).
 void DrawSlide(Picture& p) {
     const int row[4] = {0, 1, 2, 3};
-    for (int i = 0; i < 4; ++i) p.Tile({-54.0f + 40.0f * static_cast<float>(i) + 14.0f, -10.0f}, row[i]);
+    for (int i = 0; i < 4; ++i) p.Tile({-60.0f + 40.0f * static_cast<float>(i), -10.0f}, row[i]);
     p.Glyph({0.0f, 34.0f}, "→", 40.0f, UIStyle::Primary);
 }
 void DrawWrap(Picture& p) {
     // The last block of the row shows again at the front, pale, as the drag wraps round.
-    p.Tile({-66.0f, -6.0f}, 3, TileSize, 0.45f);
+    // Five blocks: a little smaller and closer than the others' four.
+    constexpr float Size = 33.0f, Pitch = 37.0f;
+    p.Tile({-2.0f * Pitch, -6.0f}, 3, Size, 0.45f);
     const int row[4] = {0, 1, 2, 3};
-    for (int i = 0; i < 4; ++i) p.Tile({-26.0f + 40.0f * static_cast<float>(i), -6.0f}, row[i]);
+    for (int i = 0; i < 4; ++i) p.Tile({Pitch * static_cast<float>(i - 1), -6.0f}, row[i], Size);
     p.Glyph({0.0f, 38.0f}, "↺", 40.0f, UIStyle::Secondary);
 }
 void DrawGroups(Picture& p) {
@@ -95,7 +99,7 @@ void DrawBonus(Picture& p) {
                                  UIStyle::Primary, 10.0f));
     Quiet(UIBuilder::CreateImage(p.root, "Pill", Mid, {30.0f, 22.0f}, {100.0f, 46.0f}, UIStyle::Primary,
                                  23.0f));
-    p.Glyph({30.0f, 22.0f}, "+1.5", 32.0f);
+    p.Glyph({30.0f, 22.0f}, "+1.5", 32.0f, UIStyle::LabelDark);  // dark on orange, as in the round
 }
 void DrawSpeed(Picture& p) {
     p.Glyph({-20.0f, 0.0f}, "x 1.50", 40.0f, UIStyle::Secondary);
@@ -105,18 +109,11 @@ void DrawSpeed(Picture& p) {
 
 HowToPlayView* HowToPlayViewSetup::Create(Transform* canvas) {
     SceneManager::BeginBatch();
-    GameObject* viewObj = GameObject::Create("HowToPlayView", canvas);
-    viewObj->AddComponent<RectTransform>()->Stretch();
-    auto* view = viewObj->AddComponent<HowToPlayView>();
-
-    RectTransform* panel = UIBuilder::CreateStretched(canvas, "HowToPlayPanel");
-    panel->gameObject()->AddComponent<UIElement>(HowToPlayView::ElementCategory, HowToPlayView::ElementName);
-    // Dims the menu behind and takes every press that misses the card.
-    UIBuilder::CreateImage(panel->transform(), "Backdrop", Mid, {0.0f, 0.0f}, {4000.0f, 4000.0f},
-                           Color{0.02f, 0.03f, 0.08f, 0.72f});
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", Mid, {0.0f, 10.0f}, {CardWidth, 1180.0f},
-                                         UIStyle::Panel, 36.0f);
-    Transform* c = card->transform();
+    auto* view = ViewLayout::CreateView<HowToPlayView>(canvas, "HowToPlayView");
+    RectTransform* panel = ViewLayout::CreatePanel<HowToPlayView>(canvas, "HowToPlayPanel");
+    ViewLayout::AddBackdrop(panel);
+    // Raised so that its foot keeps above the banner (100 units at the bottom) on the design's own shape.
+    Transform* c = ViewLayout::AddCard(panel, {0.0f, 40.0f}, {CardWidth, 1180.0f});
     UIBuilder::CreateText(c, "Title", TextTable::Get(TextId::HowToTitle), {0.5f, 1.0f}, {0.0f, -24.0f},
                           {620.0f, 90.0f}, 60.0f)
         ->bold = true;

@@ -11,24 +11,16 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
+#include "scenes/ViewLayout.h"
 #include "services/TextTable.h"
 
 OptionView* OptionViewSetup::Create(Transform* canvas) {
     SceneManager::BeginBatch();
-    // The view sits beside its panel: a hidden panel disables everything under it.
-    GameObject* viewObj = GameObject::Create("OptionView", canvas);
-    viewObj->AddComponent<RectTransform>()->Stretch();
-    auto* view = viewObj->AddComponent<OptionView>();
-
-    RectTransform* panel = UIBuilder::CreateStretched(canvas, "OptionPanel");
-    panel->gameObject()->AddComponent<UIElement>(OptionView::ElementCategory, OptionView::ElementName);
-    // A backdrop that dims the scene and takes every press that misses the controls.
-    UIBuilder::CreateImage(panel->transform(), "Backdrop", {0.5f, 0.5f}, {0.0f, 0.0f}, {4000.0f, 4000.0f},
-                           Color{0.02f, 0.03f, 0.08f, 0.72f});
+    auto* view = ViewLayout::CreateView<OptionView>(canvas, "OptionView");
+    RectTransform* panel = ViewLayout::CreatePanel<OptionView>(canvas, "OptionPanel");
+    ViewLayout::AddBackdrop(panel);
     // In the upper part of the screen: the game shows a rectangle ad below it while paused.
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", {0.5f, 0.5f}, {0.0f, 230.0f},
-                                         {620.0f, 680.0f}, UIStyle::Panel, 36.0f);
-    Transform* c = card->transform();
+    Transform* c = ViewLayout::AddCard(panel, {0.0f, 230.0f}, {620.0f, 680.0f});
     UIBuilder::CreateText(c, "Title", TextTable::Get(TextId::OptionTitle), {0.5f, 1.0f}, {0.0f, -36.0f},
                           {560.0f, 90.0f}, 64.0f, UIStyle::TextLight)
         ->bold = true;

@@ -11,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
+#include "scenes/ViewLayout.h"
 #include "services/TextTable.h"
 #include "shell/RecordsView.h"
 
@@ -41,19 +42,10 @@ Text* Cell(Transform* card, const char* name, const std::string& text, int colum
 
 RecordsView* RecordsViewSetup::Create(Transform* canvas) {
     SceneManager::BeginBatch();
-    GameObject* viewObj = GameObject::Create("RecordsView", canvas);
-    viewObj->AddComponent<RectTransform>()->Stretch();
-    auto* view = viewObj->AddComponent<RecordsView>();
-
-    RectTransform* panel = UIBuilder::CreateStretched(canvas, "RecordsPanel");
-    panel->gameObject()->AddComponent<UIElement>(RecordsView::ElementCategory, RecordsView::ElementName);
-    const Vector2 mid{0.5f, 0.5f};
-    // Dims the menu behind and takes every press that misses the card.
-    UIBuilder::CreateImage(panel->transform(), "Backdrop", mid, {0.0f, 0.0f}, {4000.0f, 4000.0f},
-                           Color{0.02f, 0.03f, 0.08f, 0.72f});
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", mid, {0.0f, 20.0f}, {CardWidth, 1000.0f},
-                                         UIStyle::Panel, 36.0f);
-    Transform* c = card->transform();
+    auto* view = ViewLayout::CreateView<RecordsView>(canvas, "RecordsView");
+    RectTransform* panel = ViewLayout::CreatePanel<RecordsView>(canvas, "RecordsPanel");
+    ViewLayout::AddBackdrop(panel);
+    Transform* c = ViewLayout::AddCard(panel, {0.0f, 20.0f}, {CardWidth, 1000.0f});
     UIBuilder::CreateText(c, "Title", TextTable::Get(TextId::RecordsTitle), {0.5f, 1.0f}, {0.0f, -30.0f},
                           {600.0f, 90.0f}, 64.0f)
         ->bold = true;

@@ -17,12 +17,14 @@
 #include "scenes/HowToPlayViewSetup.h"
 #include "scenes/LogoSceneSetup.h"
 #include "scenes/OptionViewSetup.h"
+#include "scenes/QuitDialogSetup.h"
+#include "scenes/RatePromptDialogSetup.h"
 #include "scenes/RecordsViewSetup.h"
+#include "scenes/ViewLayout.h"
 #include "services/TextTable.h"
 #include "services/UISafeAreaBounds.h"
 #include "shell/AboutView.h"
 #include "shell/HowToPlayView.h"
-#include "shell/RatePromptDialog.h"
 #include "shell/RecordsView.h"
 #include "shell/TitleScene.h"
 #include "shell/TitleView.h"
@@ -35,9 +37,11 @@ struct CubeSpot {
 };
 // World units at 100 design pixels each; kept to the sides so they frame the menu and never hide a label.
 // A cube bobs 0.5 up and down and, turning, reaches out 0.87 of its size from its centre: those beside
-// the buttons (480 wide) stay outside x = +-2.5, those beside the name keep below its bottom edge.
+// the buttons (480 wide) stay outside x = +-2.5, those beside the name keep below its bottom edge. The one
+// on the right above the name stays between the name's top (y 2.7) and the "?" button in the corner,
+// whose bottom edge comes down to y 5.35 on the design's own shape.
 constexpr CubeSpot Cubes[] = {
-    {{-2.75f, 4.8f, 0.0f}, 0.8f, 0}, {{2.8f, 5.2f, 0.0f}, 0.6f, 1},   {{-3.1f, 0.3f, 0.0f}, 0.6f, 2},
+    {{-2.75f, 4.8f, 0.0f}, 0.8f, 0}, {{2.8f, 4.0f, 0.0f}, 0.6f, 1},   {{-3.1f, 0.3f, 0.0f}, 0.6f, 2},
     {{3.1f, 0.55f, 0.0f}, 0.6f, 3},  {{-3.1f, -3.2f, 0.0f}, 0.6f, 4}, {{3.1f, -4.0f, 0.0f}, 0.65f, 5},
 };
 
@@ -82,13 +86,8 @@ Button* CreateMenuButton(Transform* parent, const char* name, const char* label,
 // four buttons.
 TitleView* BuildTitle(Transform* canvas) {
     SceneManager::BeginBatch();
-    // The view sits beside its panel: a hidden panel disables everything under it.
-    GameObject* viewObj = GameObject::Create("TitleView", canvas);
-    viewObj->AddComponent<RectTransform>()->Stretch();
-    auto* view = viewObj->AddComponent<TitleView>();
-
-    RectTransform* panel = UIBuilder::CreateStretched(canvas, "TitlePanel");
-    panel->gameObject()->AddComponent<UIElement>(TitleView::ElementCategory, TitleView::ElementName);
+    auto* view = ViewLayout::CreateView<TitleView>(canvas, "TitleView");
+    RectTransform* panel = ViewLayout::CreatePanel<TitleView>(canvas, "TitlePanel");
     Transform* p = panel->transform();
 
     // The game's name above the buttons; both keep to the middle on tall screens.
@@ -149,19 +148,10 @@ TitleView* BuildTitle(Transform* canvas) {
 // The about view: the view object "AboutView" beside the panel of element "About".
 AboutView* BuildAbout(Transform* canvas) {
     SceneManager::BeginBatch();
-    GameObject* viewObj = GameObject::Create("AboutView", canvas);
-    viewObj->AddComponent<RectTransform>()->Stretch();
-    auto* view = viewObj->AddComponent<AboutView>();
-
-    RectTransform* panel = UIBuilder::CreateStretched(canvas, "AboutPanel");
-    panel->gameObject()->AddComponent<UIElement>(AboutView::ElementCategory, AboutView::ElementName);
-    const Vector2 mid{0.5f, 0.5f};
-    // Dims the menu behind and takes every press that misses the card.
-    UIBuilder::CreateImage(panel->transform(), "Backdrop", mid, {0.0f, 0.0f}, {4000.0f, 4000.0f},
-                           Color{0.02f, 0.03f, 0.08f, 0.72f});
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", mid, {0.0f, 20.0f}, {620.0f, 920.0f},
-                                         UIStyle::Panel, 36.0f);
-    Transform* c = card->transform();
+    auto* view = ViewLayout::CreateView<AboutView>(canvas, "AboutView");
+    RectTransform* panel = ViewLayout::CreatePanel<AboutView>(canvas, "AboutPanel");
+    ViewLayout::AddBackdrop(panel);
+    Transform* c = ViewLayout::AddCard(panel, {0.0f, 20.0f}, {620.0f, 920.0f});
     // Top-anchored pieces are placed by their top edge, bottom-anchored ones by their bottom edge.
     const Vector2 top{0.5f, 1.0f};
     UIBuilder::CreateText(c, "Title", TextTable::Get(TextId::AboutTitle), top, {0.0f, -36.0f},
@@ -212,7 +202,9 @@ void TitleSceneSetup::Setup(Scene&) {
     OptionView* optionView = OptionViewSetup::Create(canvas->transform());
     RecordsView* recordsView = RecordsViewSetup::Create(canvas->transform());
     HowToPlayView* howToPlayView = HowToPlayViewSetup::Create(canvas->transform());
-    RatePromptDialog::Create();
+    RatePromptDialogSetup::Create();
+    // The quit dialog is made when the player asks for it, and only the title asks (the back key, Exit).
+    QuitDialog::SetLayout(&QuitDialogSetup::Create);
 
     auto* scene = GameObject::Create("TitleScene")->AddComponent<TitleScene>();
     scene->SetViews(titleView, aboutView, optionView, recordsView);

@@ -90,15 +90,15 @@ void AndroidEscape::BuildNativeDialog(IJavaBridge& bridge, const JavaRef& activi
 bool AndroidEscape::OpenInGame() {
     auto positive = std::make_shared<PositiveButtonListner>(shared_from_this());
     auto negative = std::make_shared<NegativeButtonListner>(shared_from_this());
-    QuitDialog::Show(
-        {TitleText(), MessageText(), PositiveText(), NegativeText()},
-        [positive] {
-            positive->Invoke("onClick", {JavaRef{}, ButtonPositive});
-        },
-        [negative] {
-            negative->Invoke("onClick", {JavaRef{}, ButtonNegative});
-        });
-    return true;
+    // No dialog without a layout: the request is then forgotten, and the next one may try again.
+    return QuitDialog::Show(
+               {TitleText(), MessageText(), PositiveText(), NegativeText()},
+               [positive] {
+                   positive->Invoke("onClick", {JavaRef{}, ButtonPositive});
+               },
+               [negative] {
+                   negative->Invoke("onClick", {JavaRef{}, ButtonNegative});
+               }) != nullptr;
 }
 
 AndroidEscape::PositiveButtonListner::PositiveButtonListner(std::shared_ptr<AndroidEscape> owner)

@@ -6,15 +6,9 @@
 #include "platform/app/Application.h"
 #include "platform/io/Settings.h"
 #include "platform/objects/FindObject.h"
-#include "platform/objects/GameObject.h"
-#include "platform/objects/SceneManager.h"
+#include "platform/render/Draw2D.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UIBuilder.h"
-#include "platform/ui/UIElement.h"
 #include "platform/ui/UIElementManager.h"
 #include "services/UISafeControl.h"
 
@@ -257,43 +251,4 @@ void RatePromptDialog::Answer(RatePrompt::Answer answer) {
         const std::string store = Settings::Get("StoreUrl");
         if (!store.empty()) Application::OpenURL(store);
     }
-}
-
-RatePromptDialog* RatePromptDialog::Create() {
-    SceneManager::BeginBatch();
-    Canvas* canvas = UIBuilder::CreateCanvas("RatePromptCanvas", CanvasDrawOrder);
-    Transform* root = canvas->transform();
-    GameObject* viewObj = GameObject::Create("RatePromptDialog", root);
-    viewObj->AddComponent<RectTransform>()->Stretch();
-    auto* view = viewObj->AddComponent<RatePromptDialog>();
-
-    RectTransform* panel = UIBuilder::CreateStretched(root, "RatePromptPanel");
-    panel->gameObject()->AddComponent<UIElement>(ElementCategory, ElementName);
-    const Vector2 mid{0.5f, 0.5f}, top{0.5f, 1.0f}, bottom{0.5f, 0.0f};
-    UIBuilder::CreateImage(panel->transform(), "Backdrop", mid, {0.0f, 0.0f}, {4000.0f, 4000.0f},
-                           Color{0.02f, 0.03f, 0.08f, 0.72f});
-    Image* card = UIBuilder::CreateImage(panel->transform(), "Card", mid, {0.0f, 20.0f}, {600.0f, 660.0f},
-                                         UIStyle::Panel, 36.0f);
-    Transform* c = card->transform();
-    // A short accent bar on the top edge, in the colour of the main actions.
-    UIBuilder::CreateImage(c, "Accent", top, {0.0f, -14.0f}, {120.0f, 8.0f}, UIStyle::Primary, 4.0f)
-        ->raycastTarget = false;
-
-    Parts parts;
-    // Top-anchored pieces are placed by their top edge, bottom-anchored ones by their bottom edge.
-    parts.title = UIBuilder::CreateText(c, "Title", "", top, {0.0f, -44.0f}, {560.0f, 64.0f}, 42.0f);
-    parts.title->bold = true;
-    parts.message =
-        UIBuilder::CreateText(c, "Message", "", top, {0.0f, -124.0f}, {MessageWidth + 20.0f, 150.0f},
-                              MessageFontSize, UIStyle::TextMuted);
-    parts.rate = UIBuilder::CreateButton(c, "ButtonRate", "", bottom, {0.0f, 260.0f}, {480.0f, 96.0f},
-                                         UIStyle::Primary, 38.0f);
-    parts.later = UIBuilder::CreateButton(c, "ButtonLater", "", bottom, {0.0f, 146.0f}, {480.0f, 92.0f},
-                                          UIStyle::Secondary, 36.0f);
-    parts.refuse = UIBuilder::CreateButton(c, "ButtonRefuse", "", bottom, {0.0f, 40.0f}, {480.0f, 84.0f},
-                                           UIStyle::Track, 34.0f);
-    if (Text* t = parts.refuse->GetComponentInChildren<Text>(true)) t->color = UIStyle::TextMuted;
-    view->SetParts(parts);
-    SceneManager::EndBatch();
-    return view;
 }

@@ -11,7 +11,6 @@
 
 class Button;
 class Text;
-class Transform;
 
 class RatePromptDialog final : public ViewBehaviour {
 public:
@@ -40,10 +39,6 @@ public:
     // Breaks `text` into lines of at most `width` at `fontSize` (design pixels): at spaces in Latin text,
     // between characters in Japanese, never before a closing mark such as "。" or "！".
     static std::string WrapText(const std::string& text, float width, float fontSize);
-
-    // Builds the dialog, hidden, on a canvas of its own drawn above the scene's interface.
-    static RatePromptDialog* Create();
-    static constexpr int CanvasDrawOrder = 29000;  // under the fade cover: a scene change covers it
 
 protected:
     void Awake() override;

@@ -21,7 +21,9 @@
 #include "platform/ui/UIElement.h"
 #include "scenes/GameSceneSetup.h"
 #include "scenes/InitializeScene.h"
+#include "scenes/QuitDialogSetup.h"
 #include "scenes/TitleSceneSetup.h"
+#include "services/ScreenMonitor.h"
 #include "shell/AndroidEscape.h"
 #include "shell/Initialize.h"
 #include "shell/TitleScene.h"
@@ -50,9 +52,13 @@ public:
     }
 
     // Builds `sceneName` at w x h as the program does (the start-up scene beside it), lets it run through
-    // its first frames, shows every panel fully (they grow in from a smaller scale) and reads `paths`.
-    static Layout Of(const std::string& sceneName, int w, int h, const std::vector<std::string>& paths) {
+    // its first frames, shows every panel fully (they grow in from a smaller scale) and reads `paths`. A
+    // `safeArea` of some width is the screen's safe area (--safe-area), which moves the corner controls.
+    static Layout Of(const std::string& sceneName, int w, int h, const std::vector<std::string>& paths,
+                     Rect safeArea = {}) {
         Begin(w, h);
+        if (safeArea.width > 0.0f) Screen::SetSafeArea(safeArea);
+        ScreenMonitor::Initialize();  // the program measures its screen once, at start-up
         SceneManager::LoadScene(sceneName);
         Engine::Frame(Dt);
         Engine::Frame(Dt);
@@ -62,12 +68,14 @@ public:
         Layout layout;
         for (const std::string& path : paths) layout._rects[path] = Find(path);
         End();
+        Screen::ClearSafeArea();
         return layout;
     }
 
     // The quit dialog's buttons ("Positive", "Negative") at w x h, once its opening animation is over.
     static Layout OfQuitDialog(int w, int h) {
         Begin(w, h);
+        QuitDialog::SetLayout(&QuitDialogSetup::Create);  // as the title scene gives it
         QuitDialog* dialog = QuitDialog::Show(
             {AndroidEscape::TitleText(), AndroidEscape::MessageText(), AndroidEscape::PositiveText(),
              AndroidEscape::NegativeText()},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/Log.h"
 #include "platform/app/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/objects/Engine.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIBuilder.h"
+#include "scenes/QuitDialogSetup.h"
 #include "shell/AndroidEscape.h"
 #include "support/ScriptedPointer.h"
 
@@ -227,6 +229,7 @@ protected:
         Application::SetSystemLanguage(SystemLanguage::Japanese);
         Screen::SetSize(750, 1334);
         Input::AddSource(&input);
+        QuitDialog::SetLayout(&QuitDialogSetup::Create);
         Canvas* canvas = UIBuilder::CreateCanvas("TitleCanvas", 0);
         exitButton = UIBuilder::CreateButton(canvas->transform(), "Exit", "Exit", {0.5f, 0.5f}, {0.0f, 0.0f},
                                              {300, 120});
@@ -356,6 +359,21 @@ TEST_F(QuitDialogTest, ADialogTornDownUnansweredLetsTheNextOneOpen) {
     EXPECT_FALSE(AndroidEscape::IsQuitConfirmed());
     AndroidEscape::ShowAlert();
     EXPECT_NE(QuitDialog::Current(), nullptr);
+}
+
+TEST_F(QuitDialogTest, WithoutALayoutNoDialogOpensAndTheNextRequestMayTryAgain) {
+    QuitDialog::SetLayout(nullptr);
+    Log::SetCapture(true);
+    EXPECT_EQ(OpenByExitButton(), nullptr);
+    EXPECT_EQ(OpenDialogs(), 0);
+    EXPECT_FALSE(AndroidEscape::IsDialogOpen()) << "nothing can ever answer a dialog that was not shown";
+    EXPECT_EQ(Log::captured().size(), 1u);
+    EXPECT_TRUE(!Log::captured().empty() && Log::captured()[0].find("quit dialog") != std::string::npos);
+    Log::SetCapture(false);
+
+    QuitDialog::SetLayout(&QuitDialogSetup::Create);
+    EXPECT_NE(OpenByExitButton(), nullptr);
+    EXPECT_EQ(exitClicks, 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/RatePromptDialogSetup.h"
 #include "shell/RatePromptDialog.h"
 #include "shell/TitleView.h"
 
@@ -128,7 +129,7 @@ TEST_F(RatePromptTest, DialogAnswersGoToTheService) {
 }
 
 TEST_F(RatePromptTest, StandInKeepsItsOwnRulesAcrossRuns) {
-    RatePromptDialog* dialog = RatePromptDialog::Create();
+    RatePromptDialog* dialog = RatePromptDialogSetup::Create();
     RatePrompt& service = RatePrompt::Instance();
     const RatePrompt::Texts texts{"Rate my App", "m", "Rate it now", "Remind me later", "No, Thanks"};
     auto events = [&service](int n) {

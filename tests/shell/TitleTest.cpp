@@ -2,11 +2,16 @@
 // option views answer their buttons and the back key as the scene's listener table says (views switched,
 // click sounds, links opened, the quit dialog); the scene leaves for the game behind the fade.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "ShellFixture.h"
+#include "game/CubeAnimation.h"
 #include "game/OptionView.h"
 #include "game/RecordBook.h"
 #include "platform/io/Settings.h"
+#include "platform/math/Camera.h"
+#include "platform/render/Draw2D.h"
 #include "platform/services/QuitDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -16,6 +21,7 @@
 #include "services/FadeManager.h"
 #include "services/PlayerOptions.h"
 #include "services/SaveData.h"
+#include "services/ScreenMonitor.h"
 #include "services/SeId.h"
 #include "shell/AboutView.h"
 #include "shell/HowToPlayView.h"
@@ -249,6 +255,38 @@ TEST_F(TitleTest, HowToPlayComesOnceBeforeTheFirstRoundAndFromTheQuestionMark) {
     EXPECT_EQ(LoadedCount(TitleScene::GameSceneName), 0);
 }
 
+// Every block, mark and glyph of the how-to-play pictures keeps inside its picture's well.
+TEST_F(TitleTest, HowToPlayPicturesKeepInsideTheirWells) {
+    Enter();
+    ClickButton(Menu()->GetParts().buttonHowToPlay);
+    ASSERT_TRUE(HowTo()->IsVisible());
+    Step(30);  // grown in
+    int pictures = 0;
+    SceneManager::ForEachScene([&](Scene& s) {
+        for (const auto& o : s.objects()) {
+            if (!o || o->name() != "Picture") continue;
+            ++pictures;
+            const auto* wellRect = o->GetComponent<RectTransform>();
+            const Rect well = wellRect->GetScreenRect();
+            const float scale = well.width / wellRect->sizeDelta.x;  // screen pixels per design unit
+            for (Transform* child : o->transform()->children()) {
+                Rect r = child->gameObject()->GetComponent<RectTransform>()->GetScreenRect();
+                if (const Text* t = child->gameObject()->GetComponent<Text>()) {
+                    // A glyph's box is wider than its ink: take the text's own size, centred in the box.
+                    const Vector2 ink = Draw2D::MeasureText(t->text, t->fontSize * scale, t->bold);
+                    r = Rect{r.x + (r.width - ink.x) * 0.5f, r.y + (r.height - ink.y) * 0.5f, ink.x, ink.y};
+                }
+                EXPECT_TRUE(r.x >= well.x - 0.5f && r.xMax() <= well.xMax() + 0.5f && r.y >= well.y - 0.5f &&
+                            r.yMax() <= well.yMax() + 0.5f)
+                    << "picture " << pictures << ": " << child->gameObject()->name() << " (" << r.x << ", "
+                    << r.y << ", " << r.width << " x " << r.height << ") leaves its well (" << well.x << ", "
+                    << well.y << ", " << well.width << " x " << well.height << ")";
+            }
+        }
+    });
+    EXPECT_EQ(pictures, HowToPlayView::ItemCount);
+}
+
 TEST_F(TitleTest, APlayerWithRecordedRoundsIsNotShownHowToPlay) {
     RecordBook::Instance().Reset();
     RecordBook::Instance().AddRound({100, 1, 1, 0});
@@ -299,6 +337,75 @@ TEST_F(TitleTest, KeysMoveAVisibleFocusPressButtonsAndMoveSliders) {
     // A press of the pointer hides the focus again.
     Click(Rect{0.0f, 0.0f, 4.0f, 4.0f});
     EXPECT_FALSE(focus->IsShown());
+}
+
+// Where each decor cube is on the screen now, in screen pixels: its centre with the reach of its corners
+// as it tumbles (sqrt(3) / 2 of its size).
+std::vector<Rect> CubesNow() {
+    std::vector<Rect> out;
+    const Camera* cam = Camera::main();
+    SceneManager::ForEachScene([&](Scene& s) {
+        for (const auto& o : s.objects()) {
+            if (!o || !o->GetComponent<CubeAnimation>() || !cam) continue;
+            const float reach = 0.87f * o->transform()->localScale().x;
+            const Vector3 c = o->transform()->position();
+            const Vector3 lo = cam->WorldToScreenPoint({c.x - reach, c.y - reach, c.z});
+            const Vector3 hi = cam->WorldToScreenPoint({c.x + reach, c.y + reach, c.z});
+            out.push_back(Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+        }
+    });
+    return out;
+}
+
+// Through one whole bob the decor cubes meet none of the five menu controls, the "?" in the corner of the
+// safe area included, on the design's shape, a small phone and a tall one with a notch.
+TEST_F(TitleTest, DecorCubesKeepClearOfEveryMenuButton) {
+    struct Shape {
+        int w, h;
+        Rect safe;  // empty: the whole screen
+    };
+    for (const Shape& shape :
+         {Shape{450, 800, {}}, Shape{750, 1334, {}}, Shape{1125, 2436, {0, 102, 1125, 2202}}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        Engine::Reset();
+        SceneManager::Reset();
+        Screen::SetSize(shape.w, shape.h);
+        if (shape.safe.width > 0.0f)
+            Screen::SetSafeArea(shape.safe);
+        else
+            Screen::ClearSafeArea();
+        ScreenMonitor::Initialize();  // measured once per run, as the program does at start-up
+        StartUp(TitleScene::Name);
+        Step(30);  // the menu grown in
+        ASSERT_NE(Menu(), nullptr);
+        const TitleView::Parts& parts = Menu()->GetParts();
+        std::vector<Rect> buttons;  // in this order in the messages
+        for (const Button* b : {parts.buttonHowToPlay, parts.buttonStart, parts.buttonOption,
+                                parts.buttonRanking, parts.buttonAbout}) {
+            buttons.push_back(b->GetComponent<RectTransform>()->GetScreenRect());
+            EXPECT_GE(buttons.back().x, 0.0f);
+            EXPECT_LE(buttons.back().xMax(), static_cast<float>(shape.w));
+        }
+        // One whole bob (2 pi s), frame by frame.
+        int meetings = 0;
+        for (int frame = 0; frame < 380; ++frame, Step()) {
+            const std::vector<Rect> cubes = CubesNow();
+            ASSERT_EQ(cubes.size(), 6u);
+            for (size_t b = 0; b < buttons.size(); ++b)
+                for (const Rect& c : cubes) {
+                    const Rect& r = buttons[b];
+                    if (c.xMax() <= r.x || r.xMax() <= c.x || c.yMax() <= r.y || r.yMax() <= c.y) continue;
+                    if (++meetings <= 3)
+                        ADD_FAILURE() << "button " << b << " (" << r.x << ", " << r.y << ", " << r.width
+                                      << " x " << r.height << ") meets a cube at (" << c.x << ", " << c.y
+                                      << ", " << c.width << " x " << c.height << ") in frame " << frame;
+                }
+        }
+        EXPECT_EQ(meetings, 0);
+    }
+    Screen::SetSize(750, 1334);
+    Screen::ClearSafeArea();
+    ScreenMonitor::Initialize();
 }
 
 TEST_F(TitleTest, AboutShowsTheVersion) {

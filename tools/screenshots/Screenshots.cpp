@@ -84,7 +84,12 @@ void Shoot(const Shape& s) {
     const std::string data = g_work + "/" + s.Name() + "-data";
     fs::remove_all(data);
     fs::create_directories(data);
-    const auto title = flows::Layout::Of("Title", s.w, s.h, {"ButtonOption", "ButtonAbout"});
+    const auto title = flows::Layout::Of("Title", s.w, s.h, {"ButtonOption", "ButtonAbout", "ButtonRanking"});
+    // The "?" keeps to the corner of the safe area, so it is read with the safe area the program runs with.
+    Rect safe{};
+    if (!s.safeArea.empty())
+        std::sscanf(s.safeArea.c_str(), "%f,%f,%f,%f", &safe.x, &safe.y, &safe.width, &safe.height);
+    const auto corner = flows::Layout::Of("Title", s.w, s.h, {"Corner/ButtonHowToPlay"}, safe);
     const auto game =
         flows::Layout::Of("Game", s.w, s.h, {"PausePanel/ButtonOption", "ResultPanel/ButtonTitle"});
 
@@ -158,6 +163,14 @@ void Shoot(const Shape& s) {
                   "300 key backspace"};
     menu.shots = {{"title", 50}, {"about", 110}, {"option", 230}, {"quit-dialog", 340}};
     menu.Go();
+
+    // How to play from the "?", and the records of the rounds above from Ranking.
+    Run help{s, "help", {"--scene Title"}, data};
+    help.frames = 260;
+    help.input = {"60 down " + At(corner["Corner/ButtonHowToPlay"]), "62 up", "120 key backspace",
+                  "180 down " + At(title["ButtonRanking"]), "182 up"};
+    help.shots = {{"how-to-play", 110}, {"records", 230}};
+    help.Go();
 
     std::cout << s.Name() << ": ready " << ready << ", go " << go << ", play " << play << ", finish "
               << finish << ", result " << result << "\n";

@@ -226,7 +226,6 @@ void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign
     float baseline = static_cast<float>(std::lround(top)) + static_cast<float>(m.ascent) * k;
 
     SDL_Color sc = ToSdl(c);
-    SDL_Texture* batch = nullptr;
     SDL_Texture* copied = nullptr;
     FlushScratch(nullptr);
     size_t i = 0;
@@ -239,11 +238,21 @@ void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign
             if (cp == '\r') continue;
             const Glyph* g = glyphs.Get(Fonts::FaceFor(bold, cp, px), px, cp);
             if (!g) continue;
-            if (g->atlas && k == 1.0f) {
-                // At its own size a glyph lands pixel for pixel: a copy, which the software renderer
-                // blits instead of rasterising two textured triangles.
-                const SDL_Rect dst{static_cast<int>(std::lround(pen)) + g->offsetX,
-                                   static_cast<int>(std::lround(baseline)) + g->offsetY, g->src.w, g->src.h};
+            if (g->atlas) {
+                // A copy, never two textured triangles: the software renderer's triangles sample a texel
+                // row and column short, which cut the bottom row off small glyphs. At its own size a glyph
+                // lands pixel for pixel; scaled, its edges are rounded to whole pixels so every glyph
+                // keeps all its rows.
+                const float x0 = pen + static_cast<float>(g->offsetX) * k,
+                            y0 = baseline + static_cast<float>(g->offsetY) * k;
+                SDL_Rect dst{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), g->src.w,
+                             g->src.h};
+                if (k != 1.0f) {
+                    dst.w = std::max(
+                        1, static_cast<int>(std::lround(x0 + static_cast<float>(g->src.w) * k)) - dst.x);
+                    dst.h = std::max(
+                        1, static_cast<int>(std::lround(y0 + static_cast<float>(g->src.h) * k)) - dst.y);
+                }
                 if (g->atlas != copied) {
                     if (copied) ResetColorMod(copied);
                     copied = g->atlas;
@@ -252,28 +261,12 @@ void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign
                     SDL_SetTextureAlphaMod(copied, sc.a);
                 }
                 SDL_RenderCopy(g_target->renderer(), copied, &g->src, &dst);
-            } else if (g->atlas) {
-                if (g->atlas != batch) {
-                    FlushScratch(batch);
-                    batch = g->atlas;
-                }
-                float x0 = pen + static_cast<float>(g->offsetX) * k,
-                      y0 = baseline + static_cast<float>(g->offsetY) * k;
-                float x1 = x0 + static_cast<float>(g->src.w) * k, y1 = y0 + static_cast<float>(g->src.h) * k;
-                constexpr float inv = 1.0f / static_cast<float>(GlyphCache::AtlasSize);
-                float u0 = static_cast<float>(g->src.x) * inv, v0 = static_cast<float>(g->src.y) * inv;
-                float u1 = static_cast<float>(g->src.x + g->src.w) * inv,
-                      v1 = static_cast<float>(g->src.y + g->src.h) * inv;
-                const Vector2 p[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
-                const Vector2 t[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-                QueueQuad(p, sc, t);
             }
             pen += static_cast<float>(g->advance) * k;
         }
         if (i < utf8.size()) ++i;  // the '\n'
         baseline += static_cast<float>(m.skip) * k;
     }
-    FlushScratch(batch);
     if (copied) ResetColorMod(copied);
 }
 

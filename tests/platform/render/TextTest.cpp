@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/app/Screen.h"
 #include "platform/render/Draw2D.h"
@@ -186,6 +187,94 @@ TEST_F(TextTest, AnAnimatedSizeScalesAFewGlyphSetsAndAHeldSizeDrawsItsOwn) {
     const size_t before = exact.system().glyphs().glyphCount();
     draw(b, 1.0f, exact);  // held: the same glyphs again
     EXPECT_EQ(exact.system().glyphs().glyphCount(), before);
+}
+
+// One glyph as the font renders it on its own: a mask of the pixels with any coverage, cropped to them.
+struct Ink {
+    int w = 0, h = 0;
+    std::vector<bool> lit;  // row by row
+    bool At(int x, int y) const { return lit[static_cast<size_t>(y * w + x)]; }
+    int RowCount(int y) const {
+        int n = 0;
+        for (int x = 0; x < w; ++x) n += At(x, y);
+        return n;
+    }
+};
+// Coverage of 1 / 255 blends to nothing over black in a plain copy (255 * 1 / 256 rounds down) but may show
+// when scaled, so the ink is taken with (`faint`) and without it.
+Ink FontInk(bool bold, int px, char ch, bool faint) {
+    const uint32_t least = faint ? 1 : 2;
+    Ink ink;
+    TTF_Font* font = Fonts::Get(Fonts::FaceFor(bold, static_cast<uint32_t>(ch), px), px);
+    SDL_Surface* s =
+        font ? TTF_RenderGlyph32_Blended(font, static_cast<uint32_t>(ch), SDL_Color{255, 255, 255, 255})
+             : nullptr;
+    if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        if (s) SDL_FreeSurface(s);
+        return ink;
+    }
+    auto alpha = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x] >>
+               24;
+    };
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            if (alpha(x, y) >= least)
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    ink.w = x1 - x0 + 1;
+    ink.h = y1 - y0 + 1;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) ink.lit.push_back(alpha(x, y) >= least);
+    SDL_FreeSurface(s);
+    return ink;
+}
+Ink DrawnInk(const OffscreenRenderer& out) {
+    Ink ink;
+    const SDL_Rect r = Inked(out);
+    if (r.w <= 0) return ink;
+    ink.w = r.w;
+    ink.h = r.h;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) ink.lit.push_back(out.PixelAt(x, y) != 0);
+    return ink;
+}
+
+// Small glyphs keep every row and column, descenders included, at their own size and scaled from the
+// glyphs of another size (an animated text). Drawn as two textured triangles in the software renderer,
+// a glyph lost its last texel row: the hook of a "j", the foot of an "E".
+TEST_F(TextTest, SmallGlyphsAreDrawnWholeAtTheirOwnSizeAndScaled) {
+    for (float scale : {1.0f, 0.85f, 1.5f})
+        for (bool bold : {false, true})
+            for (int px : {8, 9, 10, 11, 12, 14, 17})
+                for (char ch : std::string("gjpqyE")) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "'" << ch << "' " << px << " px, bold " << bold << ", scale " << scale);
+                    const Ink font = FontInk(bold, px, ch, false), all = FontInk(bold, px, ch, true);
+                    ASSERT_GT(font.h, 0);
+                    OffscreenRenderer out(240, 60);
+                    out.system().BeginScreenSpace();
+                    Draw2D::Text(std::string(1, ch), {0, 0, 240, 60}, static_cast<float>(px) * scale,
+                                 Color::white(), TextAlign::MiddleCenter, bold, static_cast<float>(px));
+                    out.system().EndScreenSpace();
+                    const Ink drawn = DrawnInk(out);
+                    if (scale == 1.0f) {
+                        ASSERT_EQ(drawn.w, font.w);
+                        ASSERT_EQ(drawn.h, font.h);
+                        EXPECT_EQ(drawn.lit, font.lit);  // pixel for pixel
+                        continue;
+                    }
+                    // Scaled by nearest texels: as tall and wide as the glyph scaled, give or take the
+                    // rounding of its edges, and the bottom row is the glyph's own bottom row.
+                    auto between = [scale](int n, int least, int most) {
+                        return n >= static_cast<float>(least) * scale - 1.0f &&
+                               n <= static_cast<float>(most) * scale + 1.0f;
+                    };
+                    EXPECT_PRED3(between, drawn.h, font.h, all.h);
+                    EXPECT_PRED3(between, drawn.w, font.w, all.w);
+                    EXPECT_PRED3(between, drawn.RowCount(drawn.h - 1), font.RowCount(font.h - 1),
+                                 all.RowCount(all.h - 1));
+                }
 }
 
 TEST_F(TextTest, MissingFontsDrawNothingAndMeasureZero) {
