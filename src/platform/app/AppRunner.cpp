@@ -223,6 +223,9 @@ void Runner::TakeScreenshots(int frame) {
 
 void Runner::RenderHook() {
     AudioSource::FeedStreams();  // the music's next pieces, before the frame's drawing can take a while
+    // The frame times are for the debug overlay: a headless run that draws nothing has no one to show
+    // them to, and three clock reads were a few per cent of its frame.
+    if (!_window && !Application::drawing()) return;
     double start = Now();
     g_updateSeconds = start - _frameStart;
     if (_windowRender) {
@@ -438,7 +441,7 @@ bool Runner::Frame() {
                              {{"state", "resumed"}, {"suspended", _resumedAfter}, {"delta", delta}});
             _resumedAfter = -1.0;
         }
-    } else {
+    } else if (Application::drawing()) {
         _frameStart = Now();
     }
     Engine::Frame(static_cast<float>(delta));

@@ -245,16 +245,4 @@ void AudioSource::SetPitch(float pitch) {
     if (hasVoice()) alSourcef(_source, AL_PITCH, pitch);
 }
 
-void AudioSource::SetVolume(float volume) {
-    if (volume == _volume) return;
-    _volume = volume;
-    ApplyGain();
-}
-
-void AudioSource::SetMute(bool mute) {
-    if (mute == _mute) return;
-    _mute = mute;
-    ApplyGain();
-}
-
 void AudioSource::OnDisable() { Stop(); }

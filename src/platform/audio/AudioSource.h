@@ -34,10 +34,19 @@ public:
     // The speed of playback, 1 = normal; a pitch that is not above zero is kept here but ignored.
     void SetPitch(float pitch);
     float volume() const { return _volume; }
-    // Stored as given; the gain sent to the device is clamped into 0..1.
-    void SetVolume(float volume);
+    // Stored as given; the gain sent to the device is clamped into 0..1. Inline: the sound manager sets
+    // every source each frame, almost always to what it already has.
+    void SetVolume(float volume) {
+        if (volume == _volume) return;
+        _volume = volume;
+        ApplyGain();
+    }
     bool mute() const { return _mute; }
-    void SetMute(bool mute);
+    void SetMute(bool mute) {
+        if (mute == _mute) return;
+        _mute = mute;
+        ApplyGain();
+    }
 
     // The gain the device gets: 0 when muted, else the volume clamped into 0..1 (NaN counts as 0).
     float gain() const;
