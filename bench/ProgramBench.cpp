@@ -6,7 +6,9 @@
 //                        long run: headless, headless with --trace, and in a window (needs a display:
 //                        xvfb-run -a build/lb_bench --benchmark_filter=Program)
 //   WindowPeakHeap       peak heap of a window run of a round's first seconds, every allocator counted
-//                        (heaptrack; skipped without it or without a display)
+//                        (heaptrack; skipped without it or without a display), and the part of it the
+//                        game's own code allocated, told apart from what the libraries (the GL driver,
+//                        OpenAL, SDL, X11) allocated by each allocation's innermost caller
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -100,13 +102,48 @@ BENCHMARK(ProgramAllocations)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// Of heaptrack's stacks at the peak ("outer;...;inner cost", one line each), the bytes whose innermost
+// caller, past the allocator itself, is code compiled from the game's sources (it has a source file,
+// and not a C one: glibc's frames have theirs too). The drivers come without line information.
+double OwnPeakMb(const std::string& stacks) {
+    std::ifstream in(stacks);
+    std::string line;
+    double own = 0.0;
+    auto allocator = [](const std::string& f) {
+        for (const char* name :
+             {"operator new", "malloc", "calloc", "realloc", "aligned_alloc", "posix_memalign"})
+            if (f.rfind(name, 0) == 0) return true;
+        return f.rfind("std::", 0) == 0 && f.back() != ')';  // the C++ library's own, without a file
+    };
+    while (std::getline(in, line)) {
+        const size_t space = line.rfind(' ');
+        if (space == std::string::npos) continue;
+        const double bytes = std::atof(line.c_str() + space + 1);
+        std::string inner;
+        for (size_t end = space; end > 0;) {
+            const size_t start = line.rfind(';', end - 1);
+            const size_t from = start == std::string::npos ? 0 : start + 1;
+            std::string frame = line.substr(from, end - from);
+            end = start == std::string::npos ? 0 : start;
+            if (frame.empty() || allocator(frame)) continue;
+            inner = frame;
+            break;
+        }
+        const size_t open = inner.rfind(" (");
+        if (open == std::string::npos || inner.back() != ')') continue;
+        const std::string file = inner.substr(open + 2, inner.size() - open - 3);
+        if (file.size() < 2 || file.compare(file.size() - 2, 2, ".c") != 0) own += bytes;
+    }
+    return own / 1e6;  // heaptrack's M, as peak_heap_MB
+}
+
 void WindowPeakHeap(benchmark::State& state) {
     if (!bench::HaveDisplay()) return state.SkipWithError("no display: run under xvfb-run -a");
     if (std::system("command -v heaptrack >/dev/null 2>&1 && command -v heaptrack_print >/dev/null 2>&1") !=
         0)
         return state.SkipWithError("heaptrack is not installed");
     const std::string dir = bench::TempDir();
-    double peakMb = 0.0;
+    double peakMb = 0.0, ownMb = 0.0;
     for (auto _ : state) {
         std::system(("rm -f '" + dir + "'/heap*").c_str());
         std::vector<std::string> args{"heaptrack", "-o", dir + "/heap"};
@@ -130,8 +167,15 @@ void WindowPeakHeap(benchmark::State& state) {
                  : unit == 'K' ? value / 1024.0
                  : unit == 'B' ? value / 1048576.0
                                : value;
+        const std::string stacks = dir + "/heap.stacks";
+        std::system(("heaptrack_print -f '" + dir + "'/heap*.zst --flamegraph-cost-type peak -F '" + stacks +
+                     "' >/dev/null 2>&1")
+                        .c_str());
+        ownMb = OwnPeakMb(stacks);
     }
     state.counters["peak_heap_MB"] = peakMb;
+    state.counters["game_own_MB"] = ownMb;
+    state.counters["in_libraries_MB"] = peakMb - ownMb;
 }
 BENCHMARK(WindowPeakHeap)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace

@@ -101,8 +101,12 @@ endfunction()
 lb_layer(platform)
 target_compile_definitions(lb_platform PRIVATE LB_VERSION="${PROJECT_VERSION}")
 target_link_libraries(lb_platform
-  PRIVATE PkgConfig::SDL2 PkgConfig::FONTCONFIG OpenAL::OpenAL OpenSSL::Crypto
+  PRIVATE PkgConfig::SDL2 OpenAL::OpenAL OpenSSL::Crypto ${CMAKE_DL_LIBS}
   PUBLIC nlohmann_json::nlohmann_json Threads::Threads)
+# SDL_ttf, SDL_image and fontconfig are opened when first called (DrawLibraryCalls.cpp): their headers only.
+target_include_directories(lb_platform PRIVATE
+  $<TARGET_PROPERTY:PkgConfig::SDL2_DRAW,INTERFACE_INCLUDE_DIRECTORIES>
+  $<TARGET_PROPERTY:PkgConfig::FONTCONFIG,INTERFACE_INCLUDE_DIRECTORIES>)
 add_dependencies(lb_platform lb_assets)
 
 # The game, bottom to top.

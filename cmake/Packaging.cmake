@@ -5,7 +5,7 @@
 set(LB_APP_ID jp.tirvane.LoopBurst)
 set(LB_ICON_SIZES 48 128 256)
 add_executable(lb_make_icon dist/make_icon.cpp)
-target_link_libraries(lb_make_icon PRIVATE PkgConfig::SDL2)
+target_link_libraries(lb_make_icon PRIVATE PkgConfig::SDL2 PkgConfig::SDL2_DRAW)
 set(LB_ICON_FILES)
 foreach(size ${LB_ICON_SIZES})
   list(APPEND LB_ICON_FILES ${CMAKE_BINARY_DIR}/dist/icons/${size}/loopburst.png)
@@ -43,8 +43,10 @@ install(FILES ${LB_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 # Debian's name and place for the licence, which also names the fonts' licences.
 install(FILES LICENSE RENAME copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/loopburst)
 
-# The .deb: the packaged files are stripped; the libraries it needs come from dpkg-shlibdeps, the fonts
-# (found at run time through fontconfig, so no library names them) are listed here.
+# The .deb: the packaged files are stripped; the libraries it links come from dpkg-shlibdeps. The fonts
+# (found at run time through fontconfig) and the libraries the program opens at their first use (text,
+# images, the font lookup: see src/platform/render/DrawLibraryCalls.cpp) are not named by the binary, so
+# they are listed here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME loopburst)
 set(CPACK_PACKAGE_VENDOR Tirvane)
@@ -60,6 +62,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tirvane <loopburst@tirvane.jp>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-vlgothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-dejavu-core, fonts-vlgothic, libsdl2-ttf-2.0-0, libsdl2-image-2.0-0, libfontconfig1")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.com/tirvane/")
 include(CPack)

@@ -21,6 +21,8 @@ Vector3 KeyFeeder::CursorPoint() const {
 }
 
 BoardCommand KeyFeeder::Command(const Puzzle&) {
+    // No key went down and none is held: nothing moves and nothing is grabbed (most frames).
+    if (!_grabbed && !Input::AnyKeyDown() && !Input::AnyKeyHeld()) return {};
     const int32_t dx =
         (Down(KeyCode::Right, KeyCode::PadRight) ? 1 : 0) - (Down(KeyCode::Left, KeyCode::PadLeft) ? 1 : 0);
     // Grid rows count downwards: Up is the row above.

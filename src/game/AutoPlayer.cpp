@@ -1,8 +1,10 @@
 #include "game/AutoPlayer.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "board/PuzzleCell.h"
 #include "platform/app/Application.h"
@@ -28,16 +30,25 @@ bool HasAncestor(const GameObject& object, const char* name) {
     return false;
 }
 
-bool ViewShown(const char* name) {
-    for (const ViewBehaviour* view : ViewController::Instance().GetVisibleViews())
-        if (view->gameObject()->name() == name) return true;
-    return false;
+// The views whose buttons the bot presses, as shown now: one look at the shown views a frame.
+struct ShownViews {
+    bool title = false, howTo = false, result = false;
+};
+ShownViews LookAtViews() {
+    ShownViews shown;
+    for (const ViewBehaviour* view : ViewController::Instance().GetVisibleViews()) {
+        const std::string& name = view->gameObject()->name();
+        shown.title = shown.title || name == "TitleView";
+        shown.howTo = shown.howTo || name == "HowToPlayView";
+        shown.result = shown.result || name == "ResultView";
+    }
+    return shown;
 }
 
 // The first button of that name (and under that ancestor, if given) that can be pressed now, while the
 // view it belongs to is shown.
-Button* PressableButton(const char* view, const char* name, const char* ancestor) {
-    if (!ViewShown(view)) return nullptr;
+Button* PressableButton(bool viewShown, const char* name, const char* ancestor) {
+    if (!viewShown) return nullptr;
     for (int s = 0; s < SceneManager::SceneCount(); ++s)
         for (auto& o : SceneManager::ObjectsOf(*SceneManager::SceneAt(s))) {
             if (!o || o->IsDestroyed() || o->name() != name || !o->activeInHierarchy()) continue;
@@ -57,9 +68,12 @@ Vector3 ScreenCentre(const Button& button) {
 
 AutoPlayer::Move AutoPlayer::FindMove(const Board& board) {
     Move best;
+    // Each try moves only the cells' bits, not the board.
+    const Board::PatternMasks cells = board.PatternCells();
     auto consider = [&](Slide::Axis axis, int32_t line, int32_t places) {
         const Slide slide{axis, line, places};
-        const int32_t matched = board.Apply(slide).CountMatched();
+        int32_t matched = 0;
+        for (Board::Mask m : cells) matched += std::popcount(Board::Grouped(Board::Apply(m, slide)));
         if (matched == 0) return;
         const bool better = !best.found || matched > best.matched ||
                             (matched == best.matched && std::abs(places) < std::abs(best.slide.places));
@@ -86,16 +100,17 @@ void AutoPlayer::Enqueue(Vector3 point, float delay, Button* button) {
 
 void AutoPlayer::WatchButtons() {
     // Each button once per showing: pressed when it turns pressable, not again while it stays so.
-    Button* start = PressableButton("TitleView", "ButtonStart", nullptr);
+    const ShownViews shown = LookAtViews();
+    Button* start = PressableButton(shown.title, "ButtonStart", nullptr);
     if (start && !_startShown) Enqueue(ScreenCentre(*start), StartDelay, start);
     _startShown = start != nullptr;
 
     // How to play, before a first round: read for a moment, then its button starts the round.
-    Button* howTo = PressableButton("HowToPlayView", "ButtonHowToClose", nullptr);
+    Button* howTo = PressableButton(shown.howTo, "ButtonHowToClose", nullptr);
     if (howTo && !_howToShown) Enqueue(ScreenCentre(*howTo), HowToPlayReadTime, howTo);
     _howToShown = howTo != nullptr;
 
-    Button* retry = PressableButton("ResultView", "ButtonRetry", "ResultPanel");
+    Button* retry = PressableButton(shown.result, "ButtonRetry", "ResultPanel");
     if (retry && !_retryShown) {
         // A headless run with no frame limit has no other end: it ends once the result has been read.
         if (_endAfterResult && _quitIn < 0.0f) _quitIn = ResultReadTime;

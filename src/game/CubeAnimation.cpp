@@ -20,8 +20,10 @@ void CubeAnimation::Awake() {
 }
 
 void CubeAnimation::Update() {
+    // Bobbing and spinning only show in a picture: in a run that draws nothing the cube owns up to an
+    // empty step, as the default does, and the frame loop stops calling it.
+    if (!Application::drawing()) return Component::Update();
     _cycle += Time::deltaTime();
-    if (!Application::drawing()) return;  // bobbing and spinning only show in a picture
     _transform->SetLocalPosition(
         {_offsetPosition.x, _offsetPosition.y + std::sin(_cycle) * 0.5f, _offsetPosition.z});
     _transform->SetEulerAngles({-50.0f * _cycle, 0.0f, -50.0f * _cycle});

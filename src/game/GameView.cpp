@@ -5,6 +5,7 @@
 #include "effects/ObjectPool.h"
 #include "game/NumberFormat.h"
 #include "game/PopupScore.h"
+#include "platform/app/Application.h"
 #include "platform/objects/GameObject.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Button.h"
@@ -142,7 +143,9 @@ void GameView::SetTimeGage(float time, float timeMax) {
             time <= TimeLeftShownBelow ? _parts.timeGageWarningColor : _timeGageColor;
     if (time <= TimeLeftShownBelow) {
         SetShown(_parts.textTimeLeft, true);
-        if (_parts.textTimeLeft) _parts.textTimeLeft->SetText(NumberFormat::Fixed(time, 3));
+        // Read only off a picture, and formatted anew every frame: not in a run that draws nothing.
+        if (_parts.textTimeLeft && Application::drawing())
+            _parts.textTimeLeft->SetText(NumberFormat::Fixed(time, 3));
     } else {
         SetShown(_parts.textTimeLeft, false);
     }

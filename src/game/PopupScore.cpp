@@ -21,8 +21,11 @@ void PopupScore::Setup(int32_t point, const Camera* camera, Vector3 worldPos) {
         _text->SetText("+" + std::to_string(point));
         _text->color.a = 1.0f;
     }
-    Vector3 screen = camera ? camera->WorldToScreenPoint(worldPos) : worldPos;
-    _pos = Vector3{screen.x, screen.y, 0.0f};
+    // Where it stands only shows in a picture: no projection for a run that draws nothing.
+    if (Application::drawing()) {
+        const Vector3 screen = camera ? camera->WorldToScreenPoint(worldPos) : worldPos;
+        _pos = Vector3{screen.x, screen.y, 0.0f};
+    }
     Place();
 }
 

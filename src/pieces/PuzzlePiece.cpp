@@ -2,6 +2,7 @@
 
 #include "effects/EffectManager.h"
 #include "pieces/PuzzlePieceView.h"
+#include "platform/app/Application.h"
 #include "platform/objects/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
@@ -118,7 +119,7 @@ void PuzzlePiece::ManagedUpdate() {
         default:
             break;
     }
-    if (_view) _view->ManagedUpdate();
+    if (_view && Application::drawing()) _view->ManagedUpdate();  // the view's step is all picture
 }
 
 bool PuzzlePiece::ManagedCleanup() {

@@ -7,6 +7,7 @@
 
 #include "pieces/PuzzlePiece.h"
 #include "pieces/PuzzlePieceView.h"
+#include "platform/app/Application.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/render/MeshBurst.h"
@@ -162,7 +163,11 @@ const Sprite* PuzzleBombMarkSprite() {
     static Sprite sprite;
     // Looked up every time: the texture registry may have been reset since the last call.
     Texture* texture = Textures::Find("PieceBombMark");
-    if (!texture) texture = Textures::Create("PieceBombMark", MarkSize, MarkSize, BombMarkPixels());
+    // The art only shows in a picture: a run that never draws keeps no texels.
+    const int texels = Application::drawing() ? MarkSize : 0;
+    if (!texture)
+        texture = Textures::Create("PieceBombMark", texels, texels,
+                                   texels ? BombMarkPixels() : std::vector<uint32_t>());
     sprite.name = "PieceBombMark";
     sprite.texture = texture;
     sprite.size = Vector2{MarkWorldSize, MarkWorldSize};
@@ -173,7 +178,10 @@ Texture* PuzzleBlockFaceTexture(float brightness) {
     const std::string name = "BlockFace" + std::to_string(std::lround(brightness * 100.0f));
     // Looked up every time: the texture registry may have been reset since the last call.
     Texture* texture = Textures::Find(name);
-    if (!texture) texture = Textures::Create(name, FaceSize, FaceSize, BlockFacePixels(brightness));
+    const int texels = Application::drawing() ? FaceSize : 0;
+    if (!texture)
+        texture = Textures::Create(name, texels, texels,
+                                   texels ? BlockFacePixels(brightness) : std::vector<uint32_t>());
     return texture;
 }
 

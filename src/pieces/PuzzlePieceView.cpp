@@ -1,6 +1,7 @@
 #include "pieces/PuzzlePieceView.h"
 
 #include "pieces/PatternSymbol.h"
+#include "platform/app/Application.h"
 #include "platform/objects/GameObject.h"
 #include "platform/render/MeshBurst.h"
 #include "platform/render/MeshRenderer.h"
@@ -72,6 +73,8 @@ void PuzzlePieceView::Initialize(int32_t pattern, PieceAttribute attribute) {
 }
 
 void PuzzlePieceView::ManagedUpdate() {
+    // Whether the symbol shows and how the bomb's decal turns only matter to a picture.
+    if (!Application::drawing()) return;
     if (_symbolSprite) {
         const bool shown = PlayerOptions::Instance().ColorSymbols() && _symbolSprite->sprite;
         if (_symbolSprite->enabled() != shown) _symbolSprite->SetEnabled(shown);

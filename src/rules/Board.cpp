@@ -1,5 +1,6 @@
 #include "rules/Board.h"
 
+#include <bit>
 #include <cctype>
 
 Vector3 Board::CellCentre(int32_t x, int32_t y) {
@@ -51,33 +52,77 @@ int32_t Board::ChoosePattern(int32_t index, int32_t draw) const {
     return p;
 }
 
-Board::Groups Board::FindGroups() const {
-    Groups groups;
-    std::bitset<Size> seen;
-    int32_t stack[Size];
-    int32_t members[Size];
-    for (int32_t start = 0; start < Size; ++start) {
-        const int32_t pattern = At(start).pattern;
-        if (seen[static_cast<size_t>(start)] || pattern < 0) continue;
-        int32_t top = 0, size = 0;
-        stack[top++] = start;
-        seen[static_cast<size_t>(start)] = true;
-        while (top > 0) {
-            const int32_t c = stack[--top];
-            members[size++] = c;
-            for (int32_t j = 0; j < static_cast<int32_t>(Joint::Max); ++j) {
-                int32_t nx = 0, ny = 0;
-                if (!Neighbour(c % Width, c / Width, static_cast<Joint>(j), false, nx, ny)) continue;
-                const int32_t n = nx + ny * Width;
-                if (seen[static_cast<size_t>(n)] || At(n).pattern != pattern) continue;
-                seen[static_cast<size_t>(n)] = true;
-                stack[top++] = n;
-            }
-        }
-        if (size >= PuzzleConst::PatternMatchCount)
-            for (int32_t i = 0; i < size; ++i) groups[static_cast<size_t>(members[i])] = true;
+namespace {
+constexpr Board::Mask AllCells = (Board::Mask{1} << Board::Size) - 1;
+constexpr Board::Mask Column(int32_t x) {
+    Board::Mask m = 0;
+    for (int32_t y = 0; y < Board::Height; ++y) m |= Board::Mask{1} << (x + y * Board::Width);
+    return m;
+}
+constexpr Board::Mask NotLeftColumn = AllCells & ~Column(0);
+constexpr Board::Mask NotRightColumn = AllCells & ~Column(Board::Width - 1);
+constexpr Board::Mask RowBits = (Board::Mask{1} << Board::Width) - 1;
+static_assert(PuzzleConst::PatternMatchCount == 3, "Grouped counts neighbours for groups of three");
+
+int32_t Wrap(int32_t v, int32_t length) {
+    const int32_t r = v % length;
+    return r < 0 ? r + length : r;
+}
+}  // namespace
+
+Board::PatternMasks Board::PatternCells() const {
+    PatternMasks masks{};
+    for (int32_t i = 0; i < Size; ++i) {
+        const int32_t p = _cells[static_cast<size_t>(i)].pattern;
+        if (p >= 0 && p < PuzzleConst::PatternMax) masks[static_cast<size_t>(p)] |= Mask{1} << i;
     }
-    return groups;
+    return masks;
+}
+
+Board::Mask Board::Grouped(Mask cells) {
+    cells &= AllCells;
+    // Which cells have a neighbour of their own pattern on each side; never across the edge.
+    const Mask left = cells & (cells << 1) & NotLeftColumn;
+    const Mask right = cells & (cells >> 1) & NotRightColumn;
+    const Mask up = cells & (cells << Width) & AllCells;
+    const Mask down = cells & (cells >> Width);
+    const Mask one = left | right | up | down;
+    const Mask two = (left & right) | (up & down) | ((left | right) & (up | down));
+    // A lone pair is two cells of one neighbour each; a cell with one neighbour is in a larger group
+    // exactly when that neighbour has another.
+    const Mask nextToTwo = ((two << 1) & NotLeftColumn) | ((two >> 1) & NotRightColumn) |
+                           ((two << Width) & AllCells) | (two >> Width);
+    return two | (one & nextToTwo);
+}
+
+Board::Mask Board::Apply(Mask cells, const Slide& slide) {
+    const int32_t length = slide.Length();
+    if (length == 0) return cells;
+    const int32_t k = Wrap(slide.places, length);
+    if (slide.axis == Slide::Axis::X) {
+        if (slide.line < 0 || slide.line >= Height || k == 0) return cells;
+        const int32_t shift = slide.line * Width;
+        const Mask row = (cells >> shift) & RowBits;
+        const Mask moved = ((row << k) | (row >> (Width - k))) & RowBits;
+        return (cells & ~(RowBits << shift)) | (moved << shift);
+    }
+    if (slide.line < 0 || slide.line >= Width || k == 0) return cells;
+    const Mask column = Column(0) << slide.line;
+    const Mask line = cells & column;
+    const Mask moved = ((line << (k * Width)) | (line >> ((Height - k) * Width))) & column;
+    return (cells & ~column) | moved;
+}
+
+Board::Groups Board::FindGroups() const {
+    Mask groups = 0;
+    for (Mask cells : PatternCells()) groups |= Grouped(cells);
+    return Groups(groups);
+}
+
+int32_t Board::CountMatched() const {
+    int32_t n = 0;
+    for (Mask cells : PatternCells()) n += std::popcount(Grouped(cells));
+    return n;
 }
 
 Board Board::Apply(const Slide& slide) const {

@@ -65,7 +65,18 @@ public:
     // The cells that belong to a group of at least PatternMatchCount connected cells of one pattern,
     // through left, right, upper and lower neighbours, never across the wrap-round edge.
     Groups FindGroups() const;
-    int32_t CountMatched() const { return static_cast<int32_t>(FindGroups().count()); }
+    int32_t CountMatched() const;
+
+    // Cells as bits, bit i for cell i: the search above, done for all cells of a pattern at once.
+    using Mask = uint64_t;
+    using PatternMasks = std::array<Mask, PuzzleConst::PatternMax>;
+    // The cells showing each pattern (a pattern outside 0..5 is in none, so it groups with nothing).
+    PatternMasks PatternCells() const;
+    // Of `cells`, all of one pattern, those in a group of three or more: a cell is when it has two
+    // neighbours in `cells`, or one neighbour that has two.
+    static Mask Grouped(Mask cells);
+    // `cells` moved as the slide moves the pieces.
+    static Mask Apply(Mask cells, const Slide& slide);
 
     // A new board with the slide applied; the pieces of the line rotate, nothing else changes.
     Board Apply(const Slide& slide) const;

@@ -14,11 +14,7 @@ constexpr std::size_t MaxFileSize = 4096;
 
 std::string PlayerOptions::Path() { return Application::persistentDataPath() + FileName; }
 
-PlayerOptions& PlayerOptions::Instance() {
-    static PlayerOptions instance;
-    if (!instance._loaded) instance.Load();
-    return instance;
-}
+constinit PlayerOptions PlayerOptions::s_instance;
 
 void PlayerOptions::Load() {
     _loaded = true;

@@ -9,8 +9,11 @@ class PlayerOptions {
 public:
     static constexpr const char* FileName = "options.json";
 
-    // The options, read from the data folder on first use.
-    static PlayerOptions& Instance();
+    // The options, read from the data folder on first use. Inline: every piece asks each frame.
+    static PlayerOptions& Instance() {
+        if (!s_instance._loaded) s_instance.Load();
+        return s_instance;
+    }
 
     bool ColorSymbols() const { return _colorSymbols; }
     bool HowToPlaySeen() const { return _howToPlaySeen; }
@@ -29,6 +32,8 @@ public:
 
 private:
     bool Save() const;
+
+    static PlayerOptions s_instance;
 
     bool _loaded = false;
     bool _colorSymbols = false;

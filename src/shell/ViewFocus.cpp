@@ -56,6 +56,7 @@ std::vector<Selectable*> ViewFocus::Reachable() {
 
 void ViewFocus::Update() {
     if (Input::GetMouseButtonDown(0)) _shown = false;
+    if (!Input::AnyKeyDown()) return;  // most frames: nothing to move or press
     const bool up = Down(KeyCode::Up, KeyCode::PadUp), down = Down(KeyCode::Down, KeyCode::PadDown);
     const bool left = Down(KeyCode::Left, KeyCode::PadLeft), right = Down(KeyCode::Right, KeyCode::PadRight);
     const bool press = Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space) ||

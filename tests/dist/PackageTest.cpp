@@ -153,7 +153,8 @@ TEST_F(PackageTest, TheDebPlaysTheSameRoundAsTheBuildTree) {
     const std::string fields = Output("fields");
     EXPECT_NE(fields.find("Package: loopburst\n"), std::string::npos) << fields;
     EXPECT_NE(fields.find("Section: games\n"), std::string::npos) << fields;
-    for (const char* dep : {"fonts-dejavu-core", "fonts-vlgothic", "libsdl2-2.0-0", "libopenal1"})
+    for (const char* dep : {"fonts-dejavu-core", "fonts-vlgothic", "libsdl2-2.0-0", "libopenal1",
+                            "libsdl2-ttf-2.0-0", "libsdl2-image-2.0-0", "libfontconfig1"})
         EXPECT_NE(fields.find(dep), std::string::npos) << dep << " in " << fields;
 
     ASSERT_EQ(Run({"dpkg-deb", "-x", deb, dir + "root"}, "unpack"), 0) << Output("unpack");

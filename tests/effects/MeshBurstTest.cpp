@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/app/Application.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Scene.h"
@@ -49,6 +50,17 @@ protected:
     MeshRenderer* renderer = nullptr;
     MeshBurst* burst = nullptr;
 };
+
+TEST_F(MeshBurstTest, WithoutDrawingABurstOnlyHidesTheBlockAndMakesNoFragments) {
+    Application::SetDrawing(false);
+    MeshBurst* undrawn = GameObject::Create("Other")->AddComponent<MeshBurst>();
+    EXPECT_EQ(undrawn->fragmentHolder(), nullptr);
+    undrawn->Burst(block);
+    EXPECT_FALSE(block->activeSelf());
+    EXPECT_FALSE(undrawn->IsBursting());
+    EXPECT_EQ(undrawn->fragmentHolder(), nullptr);
+    Application::SetDrawing(true);
+}
 
 TEST_F(MeshBurstTest, BurstHidesTheBlockAndShowsFragmentsInItsColourFlyingApart) {
     ASSERT_NE(burst->fragmentHolder(), nullptr);  // made with the component, not at burst time

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/app/Application.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/render/ParticleSystem.h"
@@ -51,6 +52,26 @@ TEST_F(ParticleSystemTest, OneBurstShowsEveryParticleAndStopsByItselfWhenTheLast
     ps->Play();
     EXPECT_EQ(VisibleParticles(), 12);
     EXPECT_EQ(obj->transform()->childCount(), children);
+}
+
+TEST_F(ParticleSystemTest, WithoutDrawingParticlesHaveNoObjectsButLiveAsLong) {
+    Application::SetDrawing(false);
+    GameObject* undrawnObj = GameObject::Create("UndrawnSparks");
+    ParticleSystem* undrawn = undrawnObj->AddComponent<ParticleSystem>();
+    undrawn->emitCount = ps->emitCount;
+    undrawn->lifetimeMin = ps->lifetimeMin;
+    undrawn->lifetimeMax = ps->lifetimeMax;
+    ps->Play();
+    undrawn->Play();
+    EXPECT_EQ(undrawnObj->transform()->childCount(), 0);
+    // Same draws, same lives: both systems count down and stop in the same frame.
+    for (int frame = 0; frame < 100 && (ps->IsPlaying() || undrawn->IsPlaying()); ++frame) {
+        ASSERT_EQ(undrawn->aliveCount(), ps->aliveCount()) << "frame " << frame;
+        ASSERT_EQ(undrawn->IsPlaying(), ps->IsPlaying()) << "frame " << frame;
+        Engine::Frame(Dt);
+    }
+    EXPECT_FALSE(undrawn->IsPlaying());
+    Application::SetDrawing(true);
 }
 
 TEST_F(ParticleSystemTest, StopHidesEverythingAndSimulateOnlyRestartsWhenAsked) {

@@ -90,6 +90,35 @@ TEST_F(ProgramRunTest, HeadlessScreenshotsShowTheSceneDrawn) {
     EXPECT_LT(game.dominantShare, 0.6f);  // the board covers much of the screen
 }
 
+// Text, images and the font lookup are libraries of their own, opened at their first use: a headless run
+// that draws nothing never loads them, one that writes a screenshot does (the loader's own log says which
+// files it mapped).
+TEST_F(ProgramRunTest, OnlyARunThatDrawsLoadsTheTextAndImageLibraries) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"a bot round", {"--frames", "600", "--scene", "Game", "--bot", "--seed", "3"}, false},
+        {"the start-up screens", {"--frames", "120"}, false},
+        {"a screenshot", {"--frames", "30", "--screenshot", dir + "shot.png@30"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args{LB_PROGRAM, "--headless", "--data-dir", dir + "data"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const std::string log = dir + "loader.txt";
+        ASSERT_EQ(sub::Wait(sub::Spawn(args, log, [] { setenv("LD_DEBUG", "files", 1); }), 120.0), 0)
+            << sub::Read(log);
+        const std::string loaded = sub::Read(log);
+        ASSERT_NE(loaded.find("libSDL2-2.0.so"), std::string::npos) << "no loader log";
+        for (const char* library : {"libSDL2_ttf-2.0.so", "libSDL2_image-2.0.so", "libfontconfig.so"})
+            EXPECT_EQ(loaded.find(std::string("file=") + library) != std::string::npos, c.draws) << library;
+    }
+    EXPECT_TRUE(fs::exists(dir + "shot.png"));
+}
+
 TEST_F(ProgramRunTest, FailuresEndWithTheDocumentedExitCodes) {
     std::ofstream(dir + "bad_script.txt") << "3 down 1 2\n4 wobble\n";
     struct Case {

@@ -129,6 +129,10 @@ TEST(WindowTest, DrawsSuspendsWhileHiddenAndQuitsWhenClosed) {
     setenv("XAUTHORITY", lines[1].c_str(), 1);
     Display* d = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (d = OpenDisplay()) != nullptr; }, 10.0)) << "no X display";
+    // It draws: frames advance and the window shows more than a flat fill. The window is looked up once
+    // frames run: SDL makes the window again when the renderer it gets wants another kind, and a test
+    // holding the first one (gone under a loaded machine's timing) saw a blank window that ignored it.
+    EXPECT_TRUE(WaitUntil([&] { return LastFrame(trace) > 120; }, 30.0)) << "frames do not advance";
     Window w = 0;
     bool found = WaitUntil([&] { return (w = FindWindow(d, DefaultRootWindow(d), "LoopBurst")) != 0; }, 20.0);
     if (!found) {
@@ -136,9 +140,6 @@ TEST(WindowTest, DrawsSuspendsWhileHiddenAndQuitsWhenClosed) {
         finish();
         FAIL() << "no LoopBurst window\n" << sub::Read(dir + "out.txt");
     }
-
-    // It draws: frames advance and the window shows more than a flat fill.
-    EXPECT_TRUE(WaitUntil([&] { return LastFrame(trace) > 120; }, 30.0)) << "frames do not advance";
     EXPECT_TRUE(WaitUntil([&] { return DrawnShare(d, w) > 0.2f; }, 10.0)) << "the window looks blank";
 
     // Hidden, it stops; shown again, the next frame is an ordinary one, not the time spent away.

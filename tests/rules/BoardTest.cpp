@@ -2,8 +2,11 @@
 // object, scene, camera or touch manager is made by any test in this folder.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <deque>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "rules/Board.h"
 #include "rules/Slide.h"
@@ -77,6 +80,11 @@ TEST(BoardValue, PictureSlideAndGroups) {
          {Slide::Axis::None, 0, 0},
          "aacdca dcdfdc cdfffd dcdfdc cdcdcd dcdcec cdceed",
          "------ ---*-- --***- ---*-- ------ ----*- ---**-"},
+        {"a lone pair stays, a pair with a third beside one end is a group; top and bottom are no neighbours",
+         "aacdcb dcdcdc cdcdcd dcdcdc eecdcd dedcdc adcdcb",
+         {Slide::Axis::None, 0, 0},
+         "aacdcb dcdcdc cdcdcd dcdcdc eecdcd dedcdc adcdcb",
+         "------ ------ ------ ------ **---- -*---- ------"},
         {"an empty cell breaks the link",
          "a.aacd dcdcdc cdcdcd dcdcdc cdcdcd dcdcdc cdcdcd",
          {Slide::Axis::None, 0, 0},
@@ -91,6 +99,67 @@ TEST(BoardValue, PictureSlideAndGroups) {
         EXPECT_EQ(GroupPicture(after), Lines(c.groups));
         EXPECT_EQ(before.ToText(), Rows(c.board)) << "applying a slide leaves the board it was applied to";
         EXPECT_EQ(after.Apply(c.slide.Reversed()), before) << "the reversed slide undoes it";
+    }
+}
+
+// Groups found the slow, obvious way: walk each cell's pattern region and keep regions of three or more.
+Board::Groups GroupsByWalk(const Board& board) {
+    Board::Groups groups, seen;
+    for (int32_t start = 0; start < Board::Size; ++start) {
+        if (seen[static_cast<size_t>(start)] || board.At(start).IsEmpty()) continue;
+        std::deque<int32_t> open{start};
+        std::vector<int32_t> members;
+        seen[static_cast<size_t>(start)] = true;
+        while (!open.empty()) {
+            const int32_t c = open.front();
+            open.pop_front();
+            members.push_back(c);
+            const int32_t x = c % Board::Width, y = c / Board::Width;
+            const int32_t near[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : near) {
+                if (n[0] < 0 || n[0] >= Board::Width || n[1] < 0 || n[1] >= Board::Height) continue;
+                const int32_t i = n[0] + n[1] * Board::Width;
+                if (seen[static_cast<size_t>(i)] || board.At(i).pattern != board.At(start).pattern) continue;
+                seen[static_cast<size_t>(i)] = true;
+                open.push_back(i);
+            }
+        }
+        if (members.size() >= 3)
+            for (int32_t m : members) groups[static_cast<size_t>(m)] = true;
+    }
+    return groups;
+}
+
+TEST(BoardValue, BitSearchFindsWhatAWalkFindsOnRandomBoardsAndSlides) {
+    std::mt19937 rng(20261224u);
+    for (int round = 0; round < 3000; ++round) {
+        // Few patterns make big, odd-shaped groups; many make lone pairs; some cells are empty.
+        const int32_t patterns = 1 + static_cast<int32_t>(rng() % 6);
+        const uint32_t emptyOneIn = 3 + rng() % 20;
+        Board board;
+        for (int32_t i = 0; i < Board::Size; ++i)
+            if (rng() % emptyOneIn != 0)
+                board.Set(i, Board::Cell{static_cast<int32_t>(rng() % static_cast<uint32_t>(patterns)),
+                                         rng() % 7 == 0});
+        const Slide::Axis axis = rng() % 2 ? Slide::Axis::X : Slide::Axis::Y;
+        const int32_t lines = axis == Slide::Axis::X ? Board::Height : Board::Width;
+        const Slide slide{axis, static_cast<int32_t>(rng() % static_cast<uint32_t>(lines)),
+                          static_cast<int32_t>(rng() % 17) - 8};
+        const Board after = board.Apply(slide);
+        SCOPED_TRACE(board.ToText() + "\nslide " + slide.ToText());
+
+        ASSERT_EQ(board.FindGroups(), GroupsByWalk(board));
+        ASSERT_EQ(after.FindGroups(), GroupsByWalk(after));
+        ASSERT_EQ(after.CountMatched(), static_cast<int32_t>(GroupsByWalk(after).count()));
+        // The bits of each pattern move exactly as the pieces do, and group as the moved board does.
+        const Board::PatternMasks moved = after.PatternCells();
+        Board::Mask grouped = 0;
+        for (int32_t p = 0; p < PuzzleConst::PatternMax; ++p) {
+            const Board::Mask m = Board::Apply(board.PatternCells()[static_cast<size_t>(p)], slide);
+            ASSERT_EQ(m, moved[static_cast<size_t>(p)]) << "pattern " << p;
+            grouped |= Board::Grouped(m);
+        }
+        ASSERT_EQ(Board::Groups(grouped), GroupsByWalk(after));
     }
 }
 

@@ -25,6 +25,7 @@
 #include "platform/app/Host.h"
 #include "platform/app/Screen.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInput.h"
@@ -227,6 +228,10 @@ void Runner::TakeScreenshots(int frame) {
 }
 
 void Runner::RenderHook() {
+    AudioSource::FeedStreams();  // the music's next pieces, before the frame's drawing can take a while
+    // The frame times are for the debug overlay: a headless run that draws nothing has no one to show
+    // them to, and three clock reads were a few per cent of its frame.
+    if (!_window && !Application::drawing()) return;
     double start = Now();
     g_updateSeconds = start - _frameStart;
     if (_windowRender) {
@@ -442,7 +447,7 @@ bool Runner::Frame() {
                              {{"state", "resumed"}, {"suspended", _resumedAfter}, {"delta", delta}});
             _resumedAfter = -1.0;
         }
-    } else {
+    } else if (Application::drawing()) {
         _frameStart = Now();
     }
     Engine::Frame(static_cast<float>(delta));

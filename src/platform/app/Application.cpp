@@ -18,7 +18,6 @@ struct State {
     std::optional<SystemLanguage> language;
     bool quit = false;
     bool headless = false;
-    bool drawing = true;
     std::vector<std::string> urls;
     std::function<void(const std::string&)> urlObserver;
     bool focused = true;
@@ -134,8 +133,6 @@ void Application::OpenURL(const std::string& url) {
 const std::vector<std::string>& Application::openedURLs() { return S().urls; }
 void Application::SetHeadless(bool headless) { S().headless = headless; }
 bool Application::headless() { return S().headless; }
-void Application::SetDrawing(bool drawing) { S().drawing = drawing; }
-bool Application::drawing() { return S().drawing; }
 void Application::SetURLObserver(std::function<void(const std::string&)> obs) {
     S().urlObserver = std::move(obs);
 }
@@ -147,7 +144,7 @@ void Application::Reset() {
     st.urlObserver = nullptr;
     st.focused = true;
     st.focusLosses = 0;
-    st.drawing = true;
+    s_drawing = true;
 }
 
 bool Application::hasFocus() { return S().focused; }

@@ -34,9 +34,10 @@ public:
     static void SetHeadless(bool headless);
     static bool headless();
     // False when no frame of this run is ever drawn (headless without screenshots): purely visual work
-    // (fragments, particles) may skip what only a picture would show. True unless told.
-    static void SetDrawing(bool drawing);
-    static bool drawing();
+    // (fragments, particles) may skip what only a picture would show. True unless told. Inline: every
+    // piece asks each frame.
+    static void SetDrawing(bool drawing) { s_drawing = drawing; }
+    static bool drawing() { return s_drawing; }
     // Called for every OpenURL (trace).
     static void SetURLObserver(std::function<void(const std::string&)> obs);
 
@@ -47,4 +48,7 @@ public:
     static int focusLossCount();
 
     static void Reset();
+
+private:
+    static inline bool s_drawing = true;
 };

@@ -102,6 +102,7 @@ std::shared_ptr<AudioClip> AudioClip::OpenWAV(const std::string& path) {
                  std::memcmp(head + 8, "WAVE", 4) == 0;
     int channels = 0, frequency = 0;
     uint32_t dataBytes = 0;
+    long dataOffset = -1;
     bool haveFormat = false, haveData = false;
     while (plain && !haveData) {
         unsigned char chunk[8];
@@ -117,6 +118,7 @@ std::shared_ptr<AudioClip> AudioClip::OpenWAV(const std::string& path) {
             if (std::fseek(f, static_cast<long>(size - 16 + (size & 1)), SEEK_CUR) != 0) break;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             dataBytes = size;
+            dataOffset = std::ftell(f);
             haveData = true;
         } else if (std::fseek(f, static_cast<long>(size + (size & 1)), SEEK_CUR) != 0) {
             break;
@@ -131,7 +133,23 @@ std::shared_ptr<AudioClip> AudioClip::OpenWAV(const std::string& path) {
     clip->_channels = channels;
     clip->_frequency = frequency;
     clip->_frames = dataBytes / (2u * static_cast<uint32_t>(channels));
+    clip->_dataOffset = dataOffset;
     return clip;
+}
+
+size_t AudioClip::ReadFrames(size_t first, size_t count, int16_t* out) const {
+    if (_dataOffset < 0 || first >= _frames) return 0;
+    count = std::min(count, _frames - first);
+    std::FILE* f = std::fopen(_path.c_str(), "rb");
+    if (!f) return 0;
+    const size_t frameBytes = 2u * static_cast<size_t>(_channels);
+    size_t got = 0;
+    if (std::fseek(f, _dataOffset + static_cast<long>(first * frameBytes), SEEK_SET) == 0)
+        got = std::fread(out, frameBytes, count, f);
+    std::fclose(f);
+    for (size_t i = 0; i < got * static_cast<size_t>(_channels); ++i)
+        out[i] = static_cast<int16_t>(SDL_SwapLE16(static_cast<Uint16>(out[i])));
+    return got;
 }
 
 void AudioClip::ReadDeferred() const {

@@ -40,12 +40,21 @@ public:
     // reads them again if they are asked for).
     unsigned Buffer();
 
+    // Long clips opened from plain 16-bit files (the music) are played from the file a piece at a time
+    // (AudioSource queues StreamChunkFrames at a time), never held whole by the device.
+    static constexpr size_t StreamChunkFrames = 8192;
+    bool streamed() const { return _dataOffset >= 0 && _frames >= 8 * StreamChunkFrames; }
+    // Up to `count` frames from frame `first` of an opened clip's file into `out` (interleaved); the frames
+    // read: fewer at the clip's end, 0 when the file cannot be read.
+    size_t ReadFrames(size_t first, size_t count, int16_t* out) const;
+
 private:
     AudioClip() = default;
     // Reads the samples of an opened clip; a file that has changed shape since gives an empty clip.
     void ReadDeferred() const;
     std::string _name;
     std::string _path;             // the file a clip was read from ("" for generated sounds)
+    long _dataOffset = -1;         // where an opened clip's samples start in its file
     mutable bool _unread = false;  // its samples wait to be read (opened, or handed to the device)
     mutable std::vector<int16_t> _samples;
     mutable size_t _frames = 0;

@@ -2,11 +2,26 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/time/Time.h"
+
+namespace {
+// The sources playing a streamed clip, fed once a frame.
+std::vector<AudioSource*>& Streaming() {
+    static std::vector<AudioSource*> sources;
+    return sources;
+}
+// One piece's samples on their way to the device (stereo at most).
+int16_t* PieceScratch() {
+    static std::vector<int16_t> scratch(AudioClip::StreamChunkFrames * 2);
+    return scratch.data();
+}
+}  // namespace
 
 AudioSource::AudioSource() {
     if (!AudioDevice::Ensure()) return;
@@ -24,11 +39,14 @@ AudioSource::AudioSource() {
 }
 
 AudioSource::~AudioSource() {
+    EndStream();
     if (hasVoice()) {
         alSourceStop(_source);
         alSourcei(_source, AL_BUFFER, 0);  // a buffer still attached could not be freed with its clip
         alDeleteSources(1, &_source);
     }
+    if (_piecesGeneration == AudioDevice::generation() && AudioDevice::isOpen() && _pieces[0] != 0)
+        alDeleteBuffers(StreamPieces, _pieces);
 }
 
 bool AudioSource::hasVoice() const {
@@ -63,6 +81,14 @@ void AudioSource::Play() {
     _startOffset = 0.0f;
     if (!hasVoice()) return;
     alSourceStop(_source);
+    if (_clip->streamed()) {
+        if (!StartStream()) return;
+        alSourcef(_source, AL_PITCH, _appliedPitch);
+        ApplyGain();
+        alSourcePlay(_source);
+        return;
+    }
+    EndStream();
     const unsigned buffer = _clip->Buffer();
     alSourcei(_source, AL_BUFFER, static_cast<ALint>(buffer));
     if (buffer == 0) return;
@@ -75,12 +101,99 @@ void AudioSource::Play() {
 void AudioSource::Stop() {
     _playing = false;
     if (hasVoice()) alSourceStop(_source);
+    EndStream();
+}
+
+bool AudioSource::StartStream() {
+    EndStream();
+    alSourcei(_source, AL_BUFFER, 0);          // whatever was attached or queued
+    alSourcei(_source, AL_LOOPING, AL_FALSE);  // the reader wraps round instead
+    if (_piecesGeneration != AudioDevice::generation() || _pieces[0] == 0) {
+        alGetError();
+        alGenBuffers(StreamPieces, _pieces);
+        if (alGetError() != AL_NO_ERROR) {
+            std::fill(std::begin(_pieces), std::end(_pieces), 0u);
+            return false;
+        }
+        _piecesGeneration = AudioDevice::generation();
+    }
+    _streaming = true;
+    _oldest = _queued = 0;
+    _queueStart = _readFrame = 0;
+    _streamEnded = false;
+    while (_queued < StreamPieces && QueuePiece()) {
+    }
+    if (_queued == 0) {  // the file went unreadable
+        _streaming = false;
+        return false;
+    }
+    auto& all = Streaming();
+    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+    return true;
+}
+
+bool AudioSource::QueuePiece() {
+    if (_streamEnded || _queued == StreamPieces) return false;
+    int16_t* samples = PieceScratch();
+    size_t got = _clip->ReadFrames(_readFrame, AudioClip::StreamChunkFrames, samples);
+    if (got == 0) {
+        _streamEnded = true;  // a file that can no longer be read ends the play
+        return false;
+    }
+    _readFrame += got;
+    if (_readFrame >= _clip->frames()) {
+        _readFrame = 0;
+        if (!_loop) _streamEnded = true;
+    }
+    const int slot = (_oldest + _queued) % StreamPieces;
+    alBufferData(_pieces[slot], _clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples,
+                 static_cast<ALsizei>(got * static_cast<size_t>(_clip->channels()) * sizeof(int16_t)),
+                 _clip->frequency());
+    alSourceQueueBuffers(_source, 1, &_pieces[slot]);
+    _pieceFrames[slot] = got;
+    ++_queued;
+    return true;
+}
+
+void AudioSource::Feed() {
+    if (!hasVoice()) return EndStream();
+    ALint processed = 0;
+    alGetSourcei(_source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && _queued > 0; --processed) {
+        ALuint done = 0;
+        alSourceUnqueueBuffers(_source, 1, &done);
+        _queueStart = (_queueStart + _pieceFrames[_oldest]) % std::max<size_t>(1, _clip->frames());
+        _oldest = (_oldest + 1) % StreamPieces;
+        --_queued;
+        QueuePiece();
+    }
+    ALint state = AL_STOPPED;
+    alGetSourcei(_source, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED && _playing && _queued > 0) alSourcePlay(_source);  // it ran dry: go on
+    if (state == AL_STOPPED && _queued == 0) EndStream();
+}
+
+void AudioSource::EndStream() {
+    if (!_streaming) return;
+    _streaming = false;
+    if (hasVoice()) alSourcei(_source, AL_BUFFER, 0);  // unqueues every piece
+    _queued = 0;
+    auto& all = Streaming();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void AudioSource::FeedStreams() {
+    auto& all = Streaming();
+    // Feeding may end a stream, which takes it off the list.
+    for (size_t i = all.size(); i-- > 0;)
+        if (i < all.size()) all[i]->Feed();
 }
 
 bool AudioSource::isPlaying() const {
     if (hasVoice()) {
         ALint state = AL_STOPPED;
         alGetSourcei(_source, AL_SOURCE_STATE, &state);
+        if (_streaming) return state == AL_PLAYING || (_playing && !_streamEnded);
         return state == AL_PLAYING;
     }
     if (!_playing || !_clip || _clip->frames() == 0) return false;
@@ -89,6 +202,12 @@ bool AudioSource::isPlaying() const {
 
 float AudioSource::time() const {
     if (!isPlaying()) return 0.0f;
+    if (hasVoice() && _streaming) {
+        ALint offset = 0;  // frames into the queue, counted from its oldest piece
+        alGetSourcei(_source, AL_SAMPLE_OFFSET, &offset);
+        const size_t frame = (_queueStart + static_cast<size_t>(std::max(0, offset))) % _clip->frames();
+        return static_cast<float>(static_cast<double>(frame) / _clip->frequency());
+    }
     if (hasVoice()) {
         ALfloat t = 0.0f;
         alGetSourcef(_source, AL_SEC_OFFSET, &t);
@@ -107,6 +226,11 @@ void AudioSource::SetLoop(bool loop) {
         _startTime = Now();
     }
     _loop = loop;
+    if (_streaming) {
+        // The reader wraps round or stops at the clip's end; what is queued already plays out.
+        if (loop && _streamEnded && _playing) _streamEnded = false;
+        return;
+    }
     if (hasVoice()) alSourcei(_source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
@@ -119,18 +243,6 @@ void AudioSource::SetPitch(float pitch) {
     }
     _appliedPitch = pitch;
     if (hasVoice()) alSourcef(_source, AL_PITCH, pitch);
-}
-
-void AudioSource::SetVolume(float volume) {
-    if (volume == _volume) return;
-    _volume = volume;
-    ApplyGain();
-}
-
-void AudioSource::SetMute(bool mute) {
-    if (mute == _mute) return;
-    _mute = mute;
-    ApplyGain();
 }
 
 void AudioSource::OnDisable() { Stop(); }

@@ -2,7 +2,9 @@
 // One playing voice: a clip, play and stop, loop, pitch, volume and mute. Backed by one AL source while a
 // device is open. Without a device it plays silently on unscaled frame time: it counts as playing until
 // the clip's length divided by the pitch has elapsed, or for ever when looping, so code that waits for
-// free voices behaves the same.
+// free voices behaves the same. A streamed clip (AudioClip::streamed: the music) goes to the device a few
+// pieces at a time, topped up by FeedStreams once a frame.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -32,10 +34,19 @@ public:
     // The speed of playback, 1 = normal; a pitch that is not above zero is kept here but ignored.
     void SetPitch(float pitch);
     float volume() const { return _volume; }
-    // Stored as given; the gain sent to the device is clamped into 0..1.
-    void SetVolume(float volume);
+    // Stored as given; the gain sent to the device is clamped into 0..1. Inline: the sound manager sets
+    // every source each frame, almost always to what it already has.
+    void SetVolume(float volume) {
+        if (volume == _volume) return;
+        _volume = volume;
+        ApplyGain();
+    }
     bool mute() const { return _mute; }
-    void SetMute(bool mute);
+    void SetMute(bool mute) {
+        if (mute == _mute) return;
+        _mute = mute;
+        ApplyGain();
+    }
 
     // The gain the device gets: 0 when muted, else the volume clamped into 0..1 (NaN counts as 0).
     float gain() const;
@@ -43,12 +54,21 @@ public:
     // True while an AL source of the open device backs this one.
     bool hasVoice() const;
     unsigned alSource() const { return hasVoice() ? _source : 0; }
+    // Queues the next pieces of every streamed clip playing; the program calls it once a frame. A voice
+    // that ran dry (a frame far too long) starts again where its pieces go on.
+    static void FeedStreams();
+    // Pieces of a streamed clip queued at once: about 0.75 s of sound at 44.1 kHz.
+    static constexpr int StreamPieces = 4;
 
 protected:
     void OnDisable() override;
 
 private:
     void ApplyGain();
+    bool StartStream();
+    bool QueuePiece();
+    void Feed();
+    void EndStream();
     float Now() const;
     float ContentTime() const;  // silent playback position, unwrapped
 
@@ -64,4 +84,14 @@ private:
     bool _playing = false;
     float _startTime = 0.0f;
     float _startOffset = 0.0f;
+    // Streaming: device buffers used in turn, the oldest queued first.
+    bool _streaming = false;
+    unsigned _pieces[StreamPieces] = {};
+    size_t _pieceFrames[StreamPieces] = {};
+    uint32_t _piecesGeneration = 0;
+    int _oldest = 0;            // index into _pieces of the oldest queued piece
+    int _queued = 0;            // pieces queued
+    size_t _queueStart = 0;     // the clip's frame where the oldest queued piece starts
+    size_t _readFrame = 0;      // the clip's next frame to read
+    bool _streamEnded = false;  // the clip's last piece is queued (not looping)
 };

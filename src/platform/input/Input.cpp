@@ -38,6 +38,8 @@ bool Input::GetMouseButtonUp(int button) {
     return button == 0 && !S().current.pointerDown && S().previousDown;
 }
 Vector3 Input::mousePosition() { return S().current.pointer; }
+bool Input::AnyKeyDown() { return !S().current.keysDown.empty(); }
+bool Input::AnyKeyHeld() { return !S().current.keysHeld.empty(); }
 bool Input::GetKeyDown(KeyCode key) {
     auto& k = S().current.keysDown;
     return std::find(k.begin(), k.end(), key) != k.end();

@@ -55,7 +55,9 @@ public:
     static bool GetMouseButtonUp(int button);    // went up this frame
     static Vector3 mousePosition();
     static bool GetKeyDown(KeyCode key);  // went down this frame
-    static bool GetKey(KeyCode key);      // held (a tap between two frames went down but is not held)
+    static bool AnyKeyDown();
+    static bool AnyKeyHeld();
+    static bool GetKey(KeyCode key);  // held (a tap between two frames went down but is not held)
 
     // Engine side.
     static void AddSource(IInputSource* source);  // several may be stacked; later ones win

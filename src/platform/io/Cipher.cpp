@@ -1,37 +1,34 @@
 #include "platform/io/Cipher.h"
 
-#include <openssl/evp.h>
+// The block cipher itself, not EVP: EVP fetches its ciphers through OpenSSL's provider machinery, whose
+// start-up alone takes some 2 MB of a headless run's memory for one 16-byte key.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/aes.h>
+#include <openssl/crypto.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <memory>
 
 namespace {
 std::optional<std::string> Run(bool encrypt, std::string_view key, std::string_view iv,
                                std::string_view data) {
     if (key.size() != Cipher::KeySize || iv.size() != Cipher::BlockSize) return std::nullopt;
     if (data.size() % Cipher::BlockSize != 0) return std::nullopt;
-    if (data.size() > static_cast<std::size_t>(INT32_MAX) - Cipher::BlockSize) return std::nullopt;
     if (data.empty()) return std::string();
 
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                        EVP_CIPHER_CTX_free);
-    if (!ctx) return std::nullopt;
+    AES_KEY schedule;
     const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-    const auto* v = reinterpret_cast<const unsigned char*>(iv.data());
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, k, v, encrypt ? 1 : 0) != 1)
-        return std::nullopt;
+    const int made =
+        encrypt ? AES_set_encrypt_key(k, 128, &schedule) : AES_set_decrypt_key(k, 128, &schedule);
+    if (made != 0) return std::nullopt;
+    unsigned char chain[Cipher::BlockSize];
+    std::copy(iv.begin(), iv.end(), chain);
     // Whole blocks in, whole blocks out: the zero padding is added and kept by the caller.
-    if (EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) return std::nullopt;
-
-    std::string out(data.size() + Cipher::BlockSize, '\0');
-    auto* o = reinterpret_cast<unsigned char*>(out.data());
-    int len = 0;
-    if (EVP_CipherUpdate(ctx.get(), o, &len, reinterpret_cast<const unsigned char*>(data.data()),
-                         static_cast<int>(data.size())) != 1)
-        return std::nullopt;
-    int tail = 0;
-    if (EVP_CipherFinal_ex(ctx.get(), o + len, &tail) != 1) return std::nullopt;
-    out.resize(static_cast<std::size_t>(len + tail));
+    std::string out(data.size(), '\0');
+    AES_cbc_encrypt(reinterpret_cast<const unsigned char*>(data.data()),
+                    reinterpret_cast<unsigned char*>(out.data()), data.size(), &schedule, chain,
+                    encrypt ? AES_ENCRYPT : AES_DECRYPT);
+    OPENSSL_cleanse(&schedule, sizeof schedule);
     return out;
 }
 }  // namespace

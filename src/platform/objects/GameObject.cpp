@@ -22,7 +22,13 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
-    if (enabled) s_startPending = true;
+    // A disabled component has no work in any pass: out of the lists until it is enabled again.
+    if (enabled) {
+        s_startPending = true;
+        PassList::Join(this);
+    } else {
+        PassList::Leave(this);
+    }
     if (!_gameObject || !_gameObject->activeInHierarchy() || !_awoken || _destroyRequested) return;
     HookScope scope(this);
     if (enabled && !_enabledCalled) {
@@ -78,6 +84,7 @@ void GameObject::Destroy(GameObject* obj) {
         stack.pop_back();
         g->_destroyRequested = true;
         for (auto& c : g->_components) c->_destroyRequested = true;
+        ++g->_componentSet;
         for (Transform* t : g->_transform._children) stack.push_back(t->gameObject());
     }
     SceneManager::QueueDestroy(obj);
@@ -86,6 +93,7 @@ void GameObject::Destroy(GameObject* obj) {
 void GameObject::Destroy(Component* component) {
     if (!component || component->_destroyRequested) return;
     component->_destroyRequested = true;
+    if (component->_gameObject) ++component->_gameObject->_componentSet;
     SceneManager::QueueDestroy(component);
 }
 
@@ -126,6 +134,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component::s_startPending = true;
     raw->_order = ++g_nextOrder;
     _components.push_back(std::move(c));
+    ++_componentSet;
     if (!_destroyRequested) PassList::Join(raw);
     if (_pendingAwake || !activeInHierarchy() || _destroyRequested) return;
     HookScope scope(raw);

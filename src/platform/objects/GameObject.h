@@ -40,6 +40,9 @@ public:
     bool IsDestroyed() const { return _destroyRequested; }
     // Where the object stands in update order within its scene: a later object has a larger number.
     uint64_t sceneOrder() const { return _order; }
+    // Changes whenever a component is attached or marked for destruction, so a component that looks up its
+    // siblings can keep what it found while this stays the same (a found one lives at least that long).
+    uint32_t componentSet() const { return _componentSet; }
 
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args) {
@@ -108,6 +111,7 @@ private:
     uint64_t _order = 0;         // when it joined its scene's list: that list's order, for the pass lists
     uint64_t _teardown = 0;      // the last teardown that gathered it, and where in its list
     size_t _teardownIndex = 0;
+    uint32_t _componentSet = 1;
     std::vector<std::unique_ptr<Component>> _components;
 };
 

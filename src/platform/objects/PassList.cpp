@@ -57,7 +57,7 @@ void PassList::Remove(Component* c) {
 
 void PassList::Join(Component* c) {
     const GameObject* o = c->_gameObject;
-    if (!o || !o->activeInHierarchy()) return;
+    if (!o || !o->activeInHierarchy() || !c->_enabled) return;
     const bool wants[PassCount] = {!c->_started, !c->_noUpdate, !c->_noLateUpdate};
     for (int p = 0; p < PassCount; ++p) {
         PassList& list = Of(static_cast<Pass>(p));

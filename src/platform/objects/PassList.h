@@ -4,8 +4,8 @@
 //
 // Update order is (scene, object, component): the persistent scene first, then loaded scenes in load
 // order (their handles grow), objects in the order they joined their scene, components in attach order.
-// Members are the components of objects active in the hierarchy that may have work in the pass: not yet
-// started (Start), or not yet found to keep the empty default hook (Update, LateUpdate). Whether a member
+// Members are the enabled components of objects active in the hierarchy that may have work in the pass: not
+// yet started (Start), or not yet found to keep the empty default hook (Update, LateUpdate). Whether a member
 // is enabled, destroyed or started is checked as it is visited, as before.
 #include <cstdint>
 #include <functional>

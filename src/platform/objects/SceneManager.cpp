@@ -318,6 +318,7 @@ void SceneManager::RunDisable(Component* c) {
 
 void SceneManager::RunDestroy(Component* c) {
     c->_destroyRequested = true;
+    if (c->_gameObject) ++c->_gameObject->_componentSet;
     if (c->_awoken && *c->_alive) {
         *c->_alive = false;  // before the hook, so it runs once even if the hook re-enters
         HookScope scope(c);

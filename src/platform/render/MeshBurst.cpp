@@ -79,7 +79,10 @@ uint32_t Step(uint32_t& s) {
 }
 }  // namespace
 
-void MeshBurst::Awake() { EnsureFragments(); }
+// A run that draws nothing has no use for fragments: it makes none, and a burst only hides the target.
+void MeshBurst::Awake() {
+    if (Application::drawing()) EnsureFragments();
+}
 
 void MeshBurst::EnsureFragments() {
     if (_driver.IsAlive()) return;
@@ -111,6 +114,10 @@ void MeshBurst::Burst() { Burst(nullptr); }
 
 void MeshBurst::Burst(GameObject* target) {
     if (!target) target = gameObject();
+    if (!Application::drawing()) {
+        target->SetActive(false);
+        return;
+    }
     EnsureFragments();
     MeshBurstFragments* driver = _driver.Get();
 

@@ -5,7 +5,8 @@
 // scene root (so deactivating the burst object never hides them); a burst allocates nothing. Burst takes
 // the target's current material colour, deactivates the target object and shows the fragments around the
 // target's world position; they spin, fall a little and shrink away, and are all hidden `lifetime` seconds
-// (scaled game time) after the burst. The holder is destroyed with the component.
+// (scaled game time) after the burst. The holder is destroyed with the component. While the application
+// draws nothing (headless, no pictures) no fragments are made and a burst only deactivates the target.
 #include <cstdint>
 
 #include "platform/math/Math.h"

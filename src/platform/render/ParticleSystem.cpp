@@ -32,10 +32,16 @@ float ParticleSystem::Rand01() {
 
 void ParticleSystem::EnsureParticles(int count) {
     if (static_cast<int>(_particles.size()) >= count) return;
+    // A run that draws nothing simulates the particles (their lives end the effect) without objects.
+    const bool drawn = Application::drawing();
     const Sprite* spr = sprite ? sprite : DefaultSprite();
     _particles.reserve(static_cast<size_t>(count));
     while (static_cast<int>(_particles.size()) < count) {
         Particle p;
+        if (!drawn) {
+            _particles.push_back(p);
+            continue;
+        }
         p.object = GameObject::Create("Particle" + std::to_string(_particles.size() + 1), transform());
         p.renderer = p.object->AddComponent<SpriteRenderer>();
         p.renderer->sprite = spr;
@@ -60,7 +66,7 @@ void ParticleSystem::Emit() {
         Particle& p = _particles[i];
         p.alive = static_cast<int>(i) < count;
         if (!p.alive) {
-            p.object->SetActive(false);
+            if (p.object) p.object->SetActive(false);
             continue;
         }
         float ang = Rand01() * 6.2831853f;
@@ -72,6 +78,7 @@ void ParticleSystem::Emit() {
         p.startColor = Lerp(startColorA, startColorB, Rand01());
         p.rotation = Rand01() * 360.0f;
         p.rotationSpeed = (Rand01() * 2.0f - 1.0f) * 180.0f;
+        if (!p.object) continue;
         p.renderer->sprite = spr;
         p.renderer->additive = additive;
         p.renderer->sortingOrder = sortingOrder;
@@ -85,7 +92,7 @@ void ParticleSystem::Stop() {
     _playing = false;
     for (Particle& p : _particles) {
         p.alive = false;
-        p.object->SetActive(false);
+        if (p.object) p.object->SetActive(false);
     }
 }
 
@@ -118,11 +125,11 @@ void ParticleSystem::Advance(float dt) {
         p.age += dt;
         if (p.age >= p.life) {
             p.alive = false;
-            p.object->SetActive(false);
+            if (p.object) p.object->SetActive(false);
             continue;
         }
         ++alive;
-        if (!drawn) continue;
+        if (!drawn || !p.object) continue;
         p.velocity = p.velocity * keep;
         p.velocity.y -= gravity * dt;
         p.position += p.velocity * dt;

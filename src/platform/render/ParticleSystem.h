@@ -3,7 +3,8 @@
 // fly outwards, slow down, fall a little, change colour and size and fade, and the system stops by itself
 // once the last one has died. Particles are pre-made sprite objects under the system's object (made when
 // the component is created, more on a later Play with a larger emitCount) and simulated in the object's
-// local space, so playing allocates nothing.
+// local space, so playing allocates nothing. While the application draws nothing the particles are
+// simulated (their lives still end the system) but have no objects.
 //
 // Time: with `useAutoUpdate` (default) the system advances itself in its per-frame step by the scaled
 // frame time, so it stands still during pause. A driver that wants other time (ParticleForceUpdate:

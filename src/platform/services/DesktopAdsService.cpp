@@ -267,9 +267,10 @@ void DesktopAdsService::Update() {
     bool coveredBefore = IsFullScreenShowing();
     _stepFrame = Time::frameCount();
     _coveredAtStepStart = coveredBefore;
-    // Index loops holding a reference: handlers create and destroy ads while we go.
+    // Index loops: handlers create and destroy ads while we go. The list only grows until the end of
+    // this step (destroyed ads are dropped below), so every ad stays alive without a reference of ours.
     for (size_t i = 0; i < _ads.size(); ++i) {
-        std::shared_ptr<Ad> ad = _ads[i];
+        Ad* ad = _ads[i].get();
         if (ad->destroyed) continue;
         StepLoad(*ad, dt);
         if (!ad->destroyed && ad->kind != Ad::Kind::Banner) StepFullScreen(*ad, dt);
@@ -280,7 +281,7 @@ void DesktopAdsService::Update() {
     Vector3 p = Input::mousePosition();
     for (size_t i = _ads.size(); i-- > 0;) {
         if (i >= _ads.size()) continue;
-        std::shared_ptr<Ad> ad = _ads[i];
+        Ad* ad = _ads[i].get();
         if (ad->destroyed || ad->kind != Ad::Kind::Banner) continue;
         if (ad->returnPending) {
             ad->returnPending = false;

@@ -221,6 +221,7 @@ struct State {
     TweenId nextId = 1;
     bool updating = false;
     bool frameOpen = false;  // between BeginFrame and the end of that frame's Update pass
+    bool anyKilled = false;  // something to purge: most frames nothing finishes
 };
 State& S() {
     static State s;
@@ -272,6 +273,7 @@ struct TweenFactory : Tween {
     static void MarkKilled(Tween* t) {
         TweenFactory* f = F(t);
         f->_killed = true;
+        S().anyKilled = true;
         for (int i = 0; i < f->_childCount; ++i) MarkKilled(f->_children[i]);
     }
     static void SetGetSet(Tween* t, InplaceFunction<void(float*), 64> g,
@@ -461,7 +463,8 @@ void Tweens::Update(float scaledDelta, float unscaledDelta) {
 
 void TweenFactory::Purge() {
     auto& st = S();
-    if (st.updating) return;
+    if (st.updating || !st.anyKilled) return;
+    st.anyKilled = false;
     // Drop finished and killed tweens, children with their sequence, keeping creation order.
     st.scratch.clear();
     for (Tween* t : st.active) {
@@ -498,6 +501,7 @@ void Tweens::Reserve(int count) {
 void Tweens::Reset() {
     auto& st = S();
     st.active.clear();
+    st.anyKilled = false;
     st.free.clear();
     for (auto& t : st.all) {
         TweenAccess::Clear(t.get());

@@ -6,8 +6,14 @@
 #include "platform/ui/RectTransform.h"
 
 void UIButtonEffect::Update() {
-    auto* button = GetComponent<Selectable>();
-    auto* rt = GetComponent<RectTransform>();
+    // Looked up again only when the object's components changed: every frame was two searches.
+    if (_componentSet != gameObject()->componentSet()) {
+        _button = GetComponent<Selectable>();
+        _rect = GetComponent<RectTransform>();
+        _componentSet = gameObject()->componentSet();
+    }
+    Selectable* button = _button;
+    RectTransform* rt = _rect;
     if (!rt) return;
     float target = button && button->IsPressed() ? pressedScale : 1.0f;
     float k = Time::unscaledDeltaTime() * speed;

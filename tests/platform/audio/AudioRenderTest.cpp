@@ -112,6 +112,70 @@ TEST(AudioRender, ChildPausesTheDevice) {
     AudioDevice::Close();
 }
 
+// A long clip made of eight steps of loudness, so a piece played twice, skipped or out of turn moves every
+// later step.
+constexpr int StepFrames = 11025;  // 0.25 s
+constexpr int Steps = 8;
+float StepLevel(int k) { return static_cast<float>(4000 + 3000 * (k % Steps)); }
+std::vector<int16_t> Steps8() {
+    std::vector<int16_t> out(static_cast<size_t>(StepFrames) * Steps);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<int16_t>(std::lround(StepLevel(static_cast<int>(i) / StepFrames) *
+                                                  std::sin(2.0 * M_PI * ToneHz * i / 44100.0)));
+    return out;
+}
+constexpr double LoopedSeconds = 2.5;
+
+// The child's part: the long clip looping from its file (streamed), then the same samples held whole.
+TEST(AudioRender, ChildStreams) {
+    if (!std::getenv("LB_WAVE_CHILD")) GTEST_SKIP() << "run by AudioRender.AStreamedClipSoundsAsTheWholeOne";
+    Engine::Reset();
+    const std::vector<int16_t> steps = Steps8();
+    const fs::path wav = fs::temp_directory_path() / ("lb_steps_" + std::to_string(::getpid()) + ".wav");
+    WriteWav(wav, 1, 44100, 16, std::vector<int>(steps.begin(), steps.end()));
+    auto streamed = AudioClip::OpenWAV(wav.string());
+    ASSERT_TRUE(streamed && streamed->streamed());
+    auto whole = AudioClip::FromPCM("Whole", steps, 1, 44100);
+    ASSERT_FALSE(whole->streamed());
+    AudioSource* s = GameObject::Create("Voice")->AddComponent<AudioSource>();
+    ASSERT_TRUE(s->hasVoice()) << "the wave output did not open";
+    s->SetLoop(true);
+    for (const auto& clip : {streamed, whole}) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        s->SetClip(clip);
+        s->Play();
+        const auto start = std::chrono::steady_clock::now();
+        bool stalled = false;
+        for (;;) {
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (t >= LoopedSeconds) break;
+            AudioSource::FeedStreams();
+            // One long frame, shorter than what is queued: the sound must not break.
+            const bool stall = !stalled && t > 1.0;
+            stalled = stalled || stall;
+            std::this_thread::sleep_for(std::chrono::milliseconds(stall ? 400 : 10));
+        }
+        EXPECT_TRUE(s->isPlaying());
+        EXPECT_NEAR(s->time(), LoopedSeconds - Steps * 0.25, 0.15) << "the place after one loop";
+        s->Stop();
+        EXPECT_FALSE(s->isPlaying());
+    }
+    EXPECT_FALSE(streamed->loaded()) << "a streamed clip is never read whole";
+    // Not looping, the stream ends with the clip.
+    s->SetClip(streamed);
+    s->SetLoop(false);
+    s->SetVolume(0.0f);
+    s->Play();
+    for (int i = 0; i < 400 && s->isPlaying(); ++i) {
+        AudioSource::FeedStreams();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(s->isPlaying()) << "a stream that does not loop ends";
+    fs::remove(wav);
+    Engine::Reset();
+    AudioDevice::Close();
+}
+
 struct Wav {
     int channels = 0, rate = 0;
     std::vector<float> mono;  // first channel, -1..1
@@ -240,6 +304,48 @@ TEST(AudioRender, PlayedClipsAreAudibleAndPitchScalesTime) {
     EXPECT_NEAR(fast.peak, normal.peak, 0.1f * normal.peak);
     EXPECT_NEAR(soft.seconds, ToneSeconds, 0.01);
     EXPECT_NEAR(soft.peak, normal.peak / 2.0f, 0.1f * normal.peak);
+}
+
+// The music is fed to the device a piece at a time: the rendered sound has the steps of loudness of the
+// clip held whole, in the same places, across the pieces, a long frame and the loop's seam.
+TEST(AudioRender, AStreamedClipSoundsAsTheWholeOne) {
+    WaveChild child;
+    ASSERT_TRUE(child.Run("ChildStreams")) << "the playing run failed";
+    Wav w;
+    ASSERT_TRUE(ReadWav(child.wav, w));
+    // Where each play starts: the first sound after a stretch of silence.
+    std::vector<size_t> starts;
+    const size_t gap = static_cast<size_t>(0.1 * w.rate);
+    size_t quietRun = gap;
+    for (size_t i = 0; i < w.mono.size(); ++i) {
+        if (std::fabs(w.mono[i]) < 0.003f) {
+            ++quietRun;
+            continue;
+        }
+        if (quietRun >= gap) starts.push_back(i);
+        quietRun = 0;
+    }
+    ASSERT_EQ(starts.size(), 2u) << "the streamed play, then the whole one (the last play is silent)";
+    // Loudness (RMS) of the middle of each quarter second, against the first quarter of that play.
+    auto levels = [&](size_t start) {
+        std::vector<double> out;
+        for (int k = 0; k < 9; ++k) {
+            const size_t from = start + static_cast<size_t>(k * StepFrames + StepFrames / 5);
+            const size_t to = start + static_cast<size_t>((k + 1) * StepFrames - StepFrames / 5);
+            double sum = 0.0;
+            for (size_t i = from; i < to && i < w.mono.size(); ++i) sum += double(w.mono[i]) * w.mono[i];
+            out.push_back(std::sqrt(sum / static_cast<double>(to - from)));
+        }
+        return out;
+    };
+    const auto streamed = levels(starts[0]), whole = levels(starts[1]);
+    ASSERT_GT(whole[0], 0.01);
+    for (int k = 0; k < 9; ++k) {
+        SCOPED_TRACE(k);
+        const double expected = StepLevel(k) / StepLevel(0);
+        EXPECT_NEAR(whole[k] / whole[0], expected, 0.05 * expected);
+        EXPECT_NEAR(streamed[k] / whole[0], expected, 0.05 * expected);
+    }
 }
 
 // The wave output writes its sizes when the device closes; a device left open leaves them unset.
