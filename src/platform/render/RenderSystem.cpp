@@ -401,13 +401,21 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
     SDL_GetRendererOutputSize(_renderer, &w, &h);
     if (w <= 0 || h <= 0) return false;
     const bool backdrop = UpdateBackdrop(cam, screen);
-    // A sky that changes (the last seconds' pulse) would mean the whole picture again every frame: such
-    // frames are drawn directly, and the picture waits for a sky that holds.
     const bool skyHeld = _backdropRevision == _backdropSeen;
     _backdropSeen = _backdropRevision;
-    if (backdrop && !skyHeld) return false;
     const size_t from = backdrop ? 1 : 0;
-    SplitStillFaces(from, w, h);
+    // Over a ground the picture is the ground's inside alone: smaller to copy, and what lies behind the
+    // ground (the sky) may change without it.
+    SDL_Rect rect{0, 0, w, h};
+    const size_t ground = FindGround(from, w, h, &rect);
+    bool grounded = ground != SIZE_MAX && SplitStillFaces(from, w, h, ground, rect);
+    if (!grounded) {
+        // A sky that changes (the last seconds' pulse) would mean the whole picture again every frame:
+        // such frames are drawn directly, and the picture waits for a sky that holds.
+        if (backdrop && !skyHeld) return false;
+        rect = SDL_Rect{0, 0, w, h};
+        SplitStillFaces(from, w, h, SIZE_MAX, rect);
+    }
     if (_layerStats.stillFaces == 0) return false;  // nothing to gain: every face on its own
 
     SDL_RendererInfo info{};
@@ -445,18 +453,24 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
         }
     }
     const SDL_Color fill = cam.clearBackground ? ToSdl(cam.backgroundColor, 1.0f) : SDL_Color{0, 0, 0, 0};
-    const bool sameBase = L.valid && L.width == w && L.height == h && L.scale == scale &&
-                          L.backdrop == backdrop && (!backdrop || L.backdropRevision == _backdropRevision) &&
-                          std::memcmp(&L.screen, &screen, sizeof screen) == 0 &&
-                          std::memcmp(&L.fill, &fill, sizeof fill) == 0 && L.fillOn == cam.clearBackground;
+    // Inside a ground, nothing behind it shows.
+    const bool sameGround = grounded ? L.grounded && std::memcmp(&L.rect, &rect, sizeof rect) == 0
+                                     : !L.grounded && L.backdrop == backdrop &&
+                                           (!backdrop || L.backdropRevision == _backdropRevision) &&
+                                           std::memcmp(&L.fill, &fill, sizeof fill) == 0 &&
+                                           L.fillOn == cam.clearBackground;
+    const bool sameBase = L.valid && L.width == w && L.height == h && L.scale == scale && sameGround &&
+                          std::memcmp(&L.screen, &screen, sizeof screen) == 0;
     L.width = w;
     L.height = h;
     L.scale = scale;
     const int bands = (h + BandRows - 1) / BandRows;
     _dirty.assign(static_cast<size_t>(bands), Dirty{INT_MAX, INT_MIN});
     bool any = false;
+    L.grounded = grounded;
+    L.rect = rect;
     if (!sameBase) {
-        for (Dirty& d : _dirty) d = Dirty{0, w};
+        MarkAll();
         any = true;
     } else if (!LayerMatches(from)) {
         FindDirtyBands(from);
@@ -483,16 +497,85 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
     }
     ++_layerStats.frames;
     SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_RenderCopy(_renderer, L.picture, nullptr, nullptr);
+    if (!grounded) {
+        SDL_RenderCopy(_renderer, L.picture, nullptr, nullptr);
+        *drawn = from;
+        return true;
+    }
+    // Around the picture: the sky (or the clear and the fill), then the ground's rim outside it. The
+    // faces painted before the ground do not touch it, so the rim may go out first.
+    const SDL_Rect around[4] = {{0, 0, w, rect.y},
+                                {0, rect.y + rect.h, w, h - rect.y - rect.h},
+                                {0, rect.y, rect.x, rect.h},
+                                {rect.x + rect.w, rect.y, w - rect.x - rect.w, rect.h}};
+    if (backdrop) {
+        for (const SDL_Rect& a : around)
+            if (a.w > 0 && a.h > 0) SDL_RenderCopy(_renderer, _backdrop.texture, &a, &a);
+    } else {
+        ClearOutput();
+        SDL_RenderSetClipRect(_renderer, &screen);
+        if (cam.clearBackground) FillScreen(cam, screen);
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_RenderCopy(_renderer, L.picture, &rect, &rect);
+    _groundOrder.assign(1, _faceOrder[ground]);
+    for (const SDL_Rect& a : around) {
+        SDL_Rect clip{};
+        if (!SDL_IntersectRect(&a, &screen, &clip)) continue;
+        SDL_RenderSetClipRect(_renderer, &clip);
+        DrawFaceList(_faces, _groundOrder, 0, _vertices, false);
+    }
     *drawn = from;
     return true;
+}
+
+// The largest opaque, untextured, still face that is a rectangle square to the view and covers at least
+// an eighth of the output: what lies behind it never shows inside it. `inside` is the part of it that
+// every pixel and sample surely falls in (a pixel in from its edges).
+size_t RenderSystem::FindGround(size_t from, int width, int height, SDL_Rect* inside) const {
+    size_t best = SIZE_MAX;
+    long bestArea = static_cast<long>(width) * height / 8;
+    for (size_t i = from; i < _faceOrder.size(); ++i) {
+        const Face& f = _faces[static_cast<size_t>(_faceOrder[i])];
+        if (!f.still || f.texture || f.kind != 0 || f.blend != SDL_BLENDMODE_NONE || f.vertexCount != 4)
+            continue;
+        const SDL_Vertex* v = _vertices.data() + f.firstVertex;
+        float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+        for (int k = 0; k < 4; ++k) {
+            x0 = std::min(x0, v[k].position.x);
+            x1 = std::max(x1, v[k].position.x);
+            y0 = std::min(y0, v[k].position.y);
+            y1 = std::max(y1, v[k].position.y);
+        }
+        // Square to the view: every corner is a corner of its bounds.
+        bool square = true;
+        for (int k = 0; k < 4; ++k) {
+            const SDL_FPoint& p = v[k].position;
+            square &= (std::fabs(p.x - x0) < 1e-3f || std::fabs(p.x - x1) < 1e-3f) &&
+                      (std::fabs(p.y - y0) < 1e-3f || std::fabs(p.y - y1) < 1e-3f);
+            const SDL_FPoint& q = v[(k + 1) % 4].position;
+            square &= std::fabs(p.x - q.x) < 1e-3f || std::fabs(p.y - q.y) < 1e-3f;
+        }
+        if (!square) continue;
+        const int ix0 = std::max(0, static_cast<int>(std::ceil(x0)) + 1);
+        const int iy0 = std::max(0, static_cast<int>(std::ceil(y0)) + 1);
+        const int ix1 = std::min(width, static_cast<int>(std::floor(x1)) - 1);
+        const int iy1 = std::min(height, static_cast<int>(std::floor(y1)) - 1);
+        if (ix1 <= ix0 || iy1 <= iy0) continue;
+        const long area = static_cast<long>(ix1 - ix0) * (iy1 - iy0);
+        if (area < bestArea) continue;
+        bestArea = area;
+        best = i;
+        *inside = SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0};
+    }
+    return best;
 }
 
 // Every still face (untextured, of a mesh) is in the picture. One that a face drawn each frame and
 // painted before it overlaps is drawn after that face again, in its place, and so is any still face
 // painted later that overlaps either; a translucent one is then left out of the picture, as drawing it
 // twice would show.
-void RenderSystem::SplitStillFaces(size_t from, int width, int height) {
+bool RenderSystem::SplitStillFaces(size_t from, int width, int height, size_t ground, const SDL_Rect& rect) {
     _tilesWide = (width + TileSize - 1) / TileSize;
     _tilesHigh = (height + TileSize - 1) / TileSize;
     _tiles.assign(static_cast<size_t>(_tilesWide) * static_cast<size_t>(_tilesHigh), 0);
@@ -513,7 +596,14 @@ void RenderSystem::SplitStillFaces(size_t from, int width, int height) {
             f.layered = f.inPicture = false;
             continue;
         }
-        const bool still = f.still && !f.texture && f.kind == 0;
+        // Over a ground, faces before it and faces reaching out of its inside are painted each frame.
+        const SDL_FRect b = Grown(f.box, FaceMargin);
+        const bool inside =
+            ground == SIZE_MAX || i == ground ||
+            (i > ground && b.x >= static_cast<float>(rect.x) && b.y >= static_cast<float>(rect.y) &&
+             b.x + b.w <= static_cast<float>(rect.x + rect.w) &&
+             b.y + b.h <= static_cast<float>(rect.y + rect.h));
+        const bool still = f.still && !f.texture && f.kind == 0 && inside;
         bool layered = still;
         if (layered) {
             bool near = false;
@@ -529,6 +619,7 @@ void RenderSystem::SplitStillFaces(size_t from, int width, int height) {
                     }
                 }
         }
+        if (i == ground && !layered) return false;
         f.layered = layered;
         f.inPicture = still && (layered || f.blend == SDL_BLENDMODE_NONE);
         if (layered) {
@@ -542,6 +633,7 @@ void RenderSystem::SplitStillFaces(size_t from, int width, int height) {
             return false;
         });
     }
+    return true;
 }
 
 // The picture holds when it was drawn from exactly this frame's faces for it, in this order.
@@ -560,14 +652,26 @@ bool RenderSystem::LayerMatches(size_t from) const {
     return k == _layer.faces.size();
 }
 
+void RenderSystem::MarkAll() {
+    const SDL_Rect& r = _layer.rect;
+    for (size_t row = 0; row < _dirty.size(); ++row) {
+        const int y0 = static_cast<int>(row) * BandRows;
+        _dirty[row] = y0 < r.y + r.h && r.y < y0 + BandRows ? Dirty{r.x, r.x + r.w} : Dirty{INT_MAX, INT_MIN};
+    }
+}
+
 void RenderSystem::MarkDirty(const SDL_FRect& box) {
     const SDL_FRect b = Grown(box, FaceMargin);
+    const SDL_Rect& r = _layer.rect;
     const int bands = static_cast<int>(_dirty.size());
-    const int r0 = std::clamp(static_cast<int>(std::floor(b.y / BandRows)), 0, bands - 1);
-    const int r1 = std::clamp(static_cast<int>(std::floor((b.y + b.h) / BandRows)), 0, bands - 1);
-    const int x0 = std::clamp(static_cast<int>(std::floor(b.x)), 0, _layer.width);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(b.x + b.w)), 0, _layer.width);
-    if (x0 >= x1 || b.y + b.h < 0.0f || b.y >= static_cast<float>(_layer.height)) return;
+    const int r0 = std::clamp(static_cast<int>(std::floor(std::max(b.y, static_cast<float>(r.y)) / BandRows)),
+                              0, bands - 1);
+    const int r1 = std::clamp(
+        static_cast<int>(std::floor(std::min(b.y + b.h, static_cast<float>(r.y + r.h - 1)) / BandRows)), 0,
+        bands - 1);
+    const int x0 = std::clamp(static_cast<int>(std::floor(b.x)), r.x, r.x + r.w);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(b.x + b.w)), r.x, r.x + r.w);
+    if (x0 >= x1 || b.y + b.h < static_cast<float>(r.y) || b.y >= static_cast<float>(r.y + r.h)) return;
     for (int r = r0; r <= r1; ++r) {
         Dirty& d = _dirty[static_cast<size_t>(r)];
         d.x0 = std::min(d.x0, x0);
@@ -626,7 +730,7 @@ void RenderSystem::FindDirtyBands(size_t from) {
         const int m = _matchedOld[i];
         if (m < 0) continue;
         if (m < latest) {
-            for (Dirty& d : _dirty) d = Dirty{0, _layer.width};
+            MarkAll();
             return;
         }
         latest = m;
@@ -636,7 +740,8 @@ void RenderSystem::FindDirtyBands(size_t from) {
 void RenderSystem::RedrawBand(int row, int x0, int x1, size_t from, const SDL_Rect& screen) {
     Layer& L = _layer;
     const int k = L.scale;
-    const int y0 = row * BandRows, y1 = std::min(L.height, y0 + BandRows);
+    const int y0 = std::max(row * BandRows, L.rect.y),
+              y1 = std::min(L.rect.y + L.rect.h, row * BandRows + BandRows);
     const SDL_Rect band{x0, y0, x1 - x0, y1 - y0};
     const SDL_FRect bandBox{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
                             static_cast<float>(y1 - y0)};
@@ -664,7 +769,7 @@ void RenderSystem::RedrawBand(int row, int x0, int x1, size_t from, const SDL_Re
     const SDL_Rect target = k > 1 ? SDL_Rect{x0 * k, 0, band.w * k, band.h * k} : band;
     SDL_SetRenderTarget(_renderer, k > 1 ? L.scratch : L.picture);
     SDL_RenderSetClipRect(_renderer, &target);
-    if (L.backdrop) {
+    if (L.backdrop && !L.grounded) {
         SDL_RenderCopy(_renderer, _backdrop.texture, &band, &target);
     } else {
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -677,7 +782,7 @@ void RenderSystem::RedrawBand(int row, int x0, int x1, size_t from, const SDL_Re
     SDL_Rect clip{};
     if (SDL_IntersectRect(&scaledScreen, &target, &clip)) {
         SDL_RenderSetClipRect(_renderer, &clip);
-        if (!L.backdrop && L.fillOn) {
+        if (!L.backdrop && !L.grounded && L.fillOn) {
             SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(_renderer, L.fill.r, L.fill.g, L.fill.b, 255);
             SDL_RenderFillRect(_renderer, &clip);

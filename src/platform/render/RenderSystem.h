@@ -113,6 +113,10 @@ private:
         SDL_Texture* scratch = nullptr;  // one band, supersampled
         int width = 0, height = 0, scale = 0;
         bool valid = false;
+        // Over a ground (an opaque rectangle square to the view behind the resting meshes) the picture
+        // holds only the inside of that rectangle; else the whole output, the sky with it.
+        bool grounded = false;
+        SDL_Rect rect{};
         uint32_t backdropRevision = 0;
         bool backdrop = false;
         SDL_Rect screen{};
@@ -156,9 +160,14 @@ private:
     // of it remain to draw).
     // `drawn`: how many faces in paint order went out with it (the backdrop).
     bool DrawStillLayer(const Camera& camera, const SDL_Rect& screen, size_t* drawn);
-    void SplitStillFaces(size_t from, int width, int height);
+    // The ground in paint order (npos when none) and the part of the output it surely covers.
+    size_t FindGround(size_t from, int width, int height, SDL_Rect* inside) const;
+    // Splits the faces from the `from`th on; over a ground (the `ground`th), only faces after it and
+    // wholly inside `rect` join the picture. False when the ground itself had to leave it.
+    bool SplitStillFaces(size_t from, int width, int height, size_t ground, const SDL_Rect& rect);
     bool LayerMatches(size_t from) const;
     void MarkDirty(const SDL_FRect& box);
+    void MarkAll();  // every band of the picture's rectangle
     void FindDirtyBands(size_t from);
     void RedrawBand(int row, int x0, int x1, size_t from, const SDL_Rect& screen);
     void KeepLayerKey(size_t from);
@@ -219,6 +228,7 @@ private:
     void RebuildDrawn(size_t slots, bool forget);
     int _renderersSeen = 0;
     std::vector<int> _otherFaces;
+    std::vector<int> _groundOrder;  // the ground alone, to draw its rim outside the picture
     std::vector<uint8_t> _tiles;
     int _tilesWide = 0, _tilesHigh = 0;
     std::vector<Dirty> _dirty;

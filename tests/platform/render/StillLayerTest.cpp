@@ -71,6 +71,13 @@ protected:
         mr->material()->color = c;
         return mr;
     }
+    // An opaque well behind the cubes, square to the view: the picture keeps only its inside. Its right
+    // edge runs through the right-hand column of cubes, so those reach out of it.
+    MeshRenderer* AddWell() {
+        well = Mesh(MeshShape::Quad, {-0.5f, 0, 1.2f}, {5.2f, 9, 1}, Color{0.07f, 0.09f, 0.18f});
+        well->lit = false;
+        return well;
+    }
     static void Move(MeshRenderer* r, Vector3 by) {
         r->transform()->SetLocalPosition(r->transform()->localPosition() + by);
     }
@@ -99,6 +106,7 @@ protected:
     Camera* camera = nullptr;
     MeshRenderer* sky = nullptr;
     MeshRenderer* mover = nullptr;
+    MeshRenderer* well = nullptr;
     MeshRenderer* plates[2] = {};
     std::vector<MeshRenderer*> cubes;
 };
@@ -163,9 +171,17 @@ TEST_F(StillLayerTest, EveryFrameShowsWhatTheSceneHoldsNow) {
          [&](int f) {
              if (f == 0) std::swap(plates[0]->sortingOrder, plates[1]->sortingOrder);
          }},
+        {"a cube slides out across the well's edge and rests there",
+         [&](int f) {
+             if (f < 2) Move(cubes[3], {-0.3f, 0, 0});
+         }},
         {"the sky changes colour",
          [&](int f) {
              if (f == 0) sky->material()->color = Color{0.8f, 0.8f, 0.2f};
+         }},
+        {"the sky pulses every frame",
+         [&](int f) {
+             sky->material()->color = Color{0.3f + 0.15f * static_cast<float>(f), 0.3f, 0.5f};
          }},
         {"the camera moves once",
          [&](int f) {
@@ -188,15 +204,19 @@ TEST_F(StillLayerTest, EveryFrameShowsWhatTheSceneHoldsNow) {
         const char* name;
         int supersample;
         bool referenceLayered;  // the reference draws the layer again from scratch each frame
+        bool well;
     } configs[] = {
-        {"supersampling 1 against every face drawn directly", 1, false},
-        {"supersampling 2 against the layer drawn anew each frame", 2, true},
+        {"supersampling 1 against every face drawn directly", 1, false, false},
+        {"supersampling 2 against the layer drawn anew each frame", 2, true, false},
+        {"over a well, supersampling 1 against every face drawn directly", 1, false, true},
+        {"over a well, supersampling 2 against the layer drawn anew each frame", 2, true, true},
     };
     for (const Config& config : configs) {
         SCOPED_TRACE(config.name);
         TearDown();
         cubes.clear();
         SetUp();
+        if (config.well) AddWell();
         OffscreenRenderer kept(W, H), reference(W, H);
         ASSERT_TRUE(kept.ok() && reference.ok());
         kept.system().SetStillLayer(true, config.supersample);
@@ -252,6 +272,26 @@ TEST_F(StillLayerTest, DrawsAgainOnlyWhereSomethingChanged) {
     EXPECT_EQ(out.system().layerStats().redraws, beforePulse.redraws);
     out.system().Render();
     EXPECT_EQ(out.system().layerStats().redraws, beforePulse.redraws + 1);
+}
+
+TEST_F(StillLayerTest, AWellKeepsItsInsideWhileTheSkyPulses) {
+    AddWell();
+    OffscreenRenderer out(W, H), direct(W, H);
+    ASSERT_TRUE(out.ok() && direct.ok());
+    direct.system().SetStillLayer(false);
+    for (int i = 0; i < 3; ++i) out.system().Render();
+    const RenderSystem::LayerStats before = out.system().layerStats();
+    for (int i = 0; i < 5; ++i) {
+        sky->material()->color = Color{0.25f + 0.1f * static_cast<float>(i), 0.3f, 0.6f};
+        out.system().Render();
+        direct.system().Render();
+        // The sky around the well is this frame's.
+        ASSERT_EQ(out.PixelAt(2, 2) & 0xffffffu, direct.PixelAt(2, 2) & 0xffffffu) << "frame " << i;
+    }
+    // The picture, smooth edges and all, went out in every frame and none of it was drawn again.
+    EXPECT_EQ(out.system().layerStats().frames, before.frames + 5);
+    EXPECT_EQ(out.system().layerStats().redraws, before.redraws);
+    EXPECT_EQ(FirstDifference(out, direct).empty(), false);
 }
 
 TEST_F(StillLayerTest, SupersamplingSmoothsEdgesAndKeepsTheirPlace) {
