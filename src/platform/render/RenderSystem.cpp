@@ -404,16 +404,18 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
     const bool skyHeld = _backdropRevision == _backdropSeen;
     _backdropSeen = _backdropRevision;
     const size_t from = backdrop ? 1 : 0;
-    // Over a ground the picture is the ground's inside alone: smaller to copy, and what lies behind the
-    // ground (the sky) may change without it.
-    SDL_Rect rect{0, 0, w, h};
-    const size_t ground = FindGround(from, w, h, &rect);
+    // Over a ground the picture is the ground and the still faces over it alone: smaller to copy, and
+    // what lies behind the ground (the sky) shows only in the picture's rim around the ground's inside,
+    // which alone is drawn again when the sky changes.
+    SDL_Rect inner{0, 0, w, h};
+    const size_t ground = FindGround(from, w, h, &inner);
+    SDL_Rect rect = ground == SIZE_MAX ? inner : PictureAround(from, ground, inner, w, h);
     bool grounded = ground != SIZE_MAX && SplitStillFaces(from, w, h, ground, rect);
     if (!grounded) {
         // A sky that changes (the last seconds' pulse) would mean the whole picture again every frame:
         // such frames are drawn directly, and the picture waits for a sky that holds.
         if (backdrop && !skyHeld) return false;
-        rect = SDL_Rect{0, 0, w, h};
+        rect = inner = SDL_Rect{0, 0, w, h};
         SplitStillFaces(from, w, h, SIZE_MAX, rect);
     }
     if (_layerStats.stillFaces == 0) return false;  // nothing to gain: every face on its own
@@ -453,14 +455,15 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
         }
     }
     const SDL_Color fill = cam.clearBackground ? ToSdl(cam.backgroundColor, 1.0f) : SDL_Color{0, 0, 0, 0};
-    // Inside a ground, nothing behind it shows.
-    const bool sameGround = grounded ? L.grounded && std::memcmp(&L.rect, &rect, sizeof rect) == 0
-                                     : !L.grounded && L.backdrop == backdrop &&
-                                           (!backdrop || L.backdropRevision == _backdropRevision) &&
-                                           std::memcmp(&L.fill, &fill, sizeof fill) == 0 &&
-                                           L.fillOn == cam.clearBackground;
-    const bool sameBase = L.valid && L.width == w && L.height == h && L.scale == scale && sameGround &&
-                          std::memcmp(&L.screen, &screen, sizeof screen) == 0;
+    // What lies behind the faces: over a ground it shows in the picture's rim alone.
+    const bool sameBehind = L.backdrop == backdrop &&
+                            (!backdrop || L.backdropRevision == _backdropRevision) &&
+                            std::memcmp(&L.fill, &fill, sizeof fill) == 0 && L.fillOn == cam.clearBackground;
+    const bool sameArea = L.grounded == grounded && std::memcmp(&L.rect, &rect, sizeof rect) == 0 &&
+                          std::memcmp(&L.inner, &inner, sizeof inner) == 0;
+    const bool sameBase = L.valid && L.width == w && L.height == h && L.scale == scale && sameArea &&
+                          (grounded || sameBehind) && std::memcmp(&L.screen, &screen, sizeof screen) == 0;
+    const bool rimOnly = sameBase && !sameBehind;
     L.width = w;
     L.height = h;
     L.scale = scale;
@@ -469,6 +472,8 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
     bool any = false;
     L.grounded = grounded;
     L.rect = rect;
+    L.inner = inner;
+    any |= rimOnly;
     if (!sameBase) {
         MarkAll();
         any = true;
@@ -489,7 +494,20 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
             const Dirty& d = _dirty[static_cast<size_t>(row)];
             if (d.x0 >= d.x1) continue;
             RedrawBand(row, d.x0, d.x1, from, screen);
-            ++_layerStats.bands;
+        }
+        if (rimOnly) {
+            // Above and below the ground's inside across the picture; beside it at its height.
+            const SDL_Rect rim[4] = {
+                {rect.x, rect.y, rect.w, inner.y - rect.y},
+                {rect.x, inner.y + inner.h, rect.w, rect.y + rect.h - inner.y - inner.h},
+                {rect.x, inner.y, inner.x - rect.x, inner.h},
+                {inner.x + inner.w, inner.y, rect.x + rect.w - inner.x - inner.w, inner.h}};
+            for (const SDL_Rect& r : rim) {
+                if (r.w <= 0 || r.h <= 0) continue;
+                for (int row = r.y / BandRows; row <= (r.y + r.h - 1) / BandRows; ++row) {
+                    RedrawBand(row, r.x, r.x + r.w, from, screen, r.y, r.y + r.h);
+                }
+            }
         }
         KeepLayerKey(from);
         L.valid = true;
@@ -502,8 +520,7 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
         *drawn = from;
         return true;
     }
-    // Around the picture: the sky (or the clear and the fill), then the ground's rim outside it. The
-    // faces painted before the ground do not touch it, so the rim may go out first.
+    // Around the picture: the sky, or the clear and the fill.
     const SDL_Rect around[4] = {{0, 0, w, rect.y},
                                 {0, rect.y + rect.h, w, h - rect.y - rect.h},
                                 {0, rect.y, rect.x, rect.h},
@@ -518,15 +535,31 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_RenderCopy(_renderer, L.picture, &rect, &rect);
-    _groundOrder.assign(1, _faceOrder[ground]);
-    for (const SDL_Rect& a : around) {
-        SDL_Rect clip{};
-        if (!SDL_IntersectRect(&a, &screen, &clip)) continue;
-        SDL_RenderSetClipRect(_renderer, &clip);
-        DrawFaceList(_faces, _groundOrder, 0, _vertices, false);
-    }
     *drawn = from;
     return true;
+}
+
+// The ground's bounds and those of every still face that reaches into its inside, in whole pixels.
+SDL_Rect RenderSystem::PictureAround(size_t from, size_t ground, const SDL_Rect& inner, int width,
+                                     int height) const {
+    const SDL_FRect in{static_cast<float>(inner.x), static_cast<float>(inner.y), static_cast<float>(inner.w),
+                       static_cast<float>(inner.h)};
+    SDL_FRect b = Grown(_faces[static_cast<size_t>(_faceOrder[ground])].box, FaceMargin);
+    float x0 = b.x, y0 = b.y, x1 = b.x + b.w, y1 = b.y + b.h;
+    for (size_t i = from; i < _faceOrder.size(); ++i) {
+        const Face& f = _faces[static_cast<size_t>(_faceOrder[i])];
+        if (!f.still || f.texture || f.kind != 0 || !Overlap(f.box, in)) continue;
+        b = Grown(f.box, FaceMargin);
+        x0 = std::min(x0, b.x);
+        y0 = std::min(y0, b.y);
+        x1 = std::max(x1, b.x + b.w);
+        y1 = std::max(y1, b.y + b.h);
+    }
+    const int ix0 = std::max(0, static_cast<int>(std::floor(x0)));
+    const int iy0 = std::max(0, static_cast<int>(std::floor(y0)));
+    const int ix1 = std::min(width, static_cast<int>(std::ceil(x1)));
+    const int iy1 = std::min(height, static_cast<int>(std::ceil(y1)));
+    return SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0};
 }
 
 // The largest opaque, untextured, still face that is a rectangle square to the view and covers at least
@@ -596,13 +629,12 @@ bool RenderSystem::SplitStillFaces(size_t from, int width, int height, size_t gr
             f.layered = f.inPicture = false;
             continue;
         }
-        // Over a ground, faces before it and faces reaching out of its inside are painted each frame.
+        // Over a ground, faces reaching out of the picture's rectangle are painted each frame.
         const SDL_FRect b = Grown(f.box, FaceMargin);
-        const bool inside =
-            ground == SIZE_MAX || i == ground ||
-            (i > ground && b.x >= static_cast<float>(rect.x) && b.y >= static_cast<float>(rect.y) &&
-             b.x + b.w <= static_cast<float>(rect.x + rect.w) &&
-             b.y + b.h <= static_cast<float>(rect.y + rect.h));
+        const bool inside = ground == SIZE_MAX || i == ground ||
+                            (b.x >= static_cast<float>(rect.x) && b.y >= static_cast<float>(rect.y) &&
+                             b.x + b.w <= static_cast<float>(rect.x + rect.w) &&
+                             b.y + b.h <= static_cast<float>(rect.y + rect.h));
         const bool still = f.still && !f.texture && f.kind == 0 && inside;
         bool layered = still;
         if (layered) {
@@ -737,17 +769,23 @@ void RenderSystem::FindDirtyBands(size_t from) {
     }
 }
 
-void RenderSystem::RedrawBand(int row, int x0, int x1, size_t from, const SDL_Rect& screen) {
+void RenderSystem::RedrawBand(int row, int x0, int x1, size_t from, const SDL_Rect& screen, int top,
+                              int bottom) {
     Layer& L = _layer;
     const int k = L.scale;
-    const int y0 = std::max(row * BandRows, L.rect.y),
-              y1 = std::min(L.rect.y + L.rect.h, row * BandRows + BandRows);
+    const int y0 = std::max({row * BandRows, L.rect.y, top}),
+              y1 = std::min({L.rect.y + L.rect.h, row * BandRows + BandRows, bottom});
     const SDL_Rect band{x0, y0, x1 - x0, y1 - y0};
+    if (band.w <= 0 || band.h <= 0) return;
+    ++_layerStats.bands;
+    _layerStats.pixels += static_cast<long>(band.w) * band.h;
     const SDL_FRect bandBox{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
                             static_cast<float>(y1 - y0)};
-    // Supersampled, the band is drawn k times larger with its top at the scratch's, which is as wide as
-    // the output (an offset across would move where SDL rounds the vertices left of it).
-    const float ox = 0.0f, oy = k > 1 ? static_cast<float>(y0) : 0.0f;
+    // Supersampled, the band is drawn k times larger with the band's top row at the scratch's, whatever
+    // part of it is drawn, and the scratch as wide as the output (an offset would move where SDL rounds
+    // the vertices above and left of it).
+    const int bandTop = row * BandRows;
+    const float ox = 0.0f, oy = k > 1 ? static_cast<float>(bandTop) : 0.0f;
     const auto fk = static_cast<float>(k);
     _bandFaces.clear();
     _bandOrder.clear();
@@ -766,10 +804,10 @@ void RenderSystem::RedrawBand(int row, int x0, int x1, size_t from, const SDL_Re
         _bandOrder.push_back(static_cast<int>(_bandFaces.size()));
         _bandFaces.push_back(g);
     }
-    const SDL_Rect target = k > 1 ? SDL_Rect{x0 * k, 0, band.w * k, band.h * k} : band;
+    const SDL_Rect target = k > 1 ? SDL_Rect{x0 * k, (y0 - bandTop) * k, band.w * k, band.h * k} : band;
     SDL_SetRenderTarget(_renderer, k > 1 ? L.scratch : L.picture);
     SDL_RenderSetClipRect(_renderer, &target);
-    if (L.backdrop && !L.grounded) {
+    if (L.backdrop) {
         SDL_RenderCopy(_renderer, _backdrop.texture, &band, &target);
     } else {
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -782,7 +820,7 @@ void RenderSystem::RedrawBand(int row, int x0, int x1, size_t from, const SDL_Re
     SDL_Rect clip{};
     if (SDL_IntersectRect(&scaledScreen, &target, &clip)) {
         SDL_RenderSetClipRect(_renderer, &clip);
-        if (!L.backdrop && !L.grounded && L.fillOn) {
+        if (!L.backdrop && L.fillOn) {
             SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(_renderer, L.fill.r, L.fill.g, L.fill.b, 255);
             SDL_RenderFillRect(_renderer, &clip);

@@ -17,6 +17,7 @@
 // output size, screen, fill or backdrop changed.
 #include <SDL.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,6 +77,7 @@ public:
         int frames = 0;      // frames that used the picture
         int redraws = 0;     // of them, frames that drew part of it again
         int bands = 0;       // bands drawn again in all
+        long pixels = 0;     // output pixels drawn again in all
         int stillFaces = 0;  // faces in the picture in the last frame
         int otherFaces = 0;  // faces drawn directly in the last frame
     };
@@ -114,9 +116,10 @@ private:
         int width = 0, height = 0, scale = 0;
         bool valid = false;
         // Over a ground (an opaque rectangle square to the view behind the resting meshes) the picture
-        // holds only the inside of that rectangle; else the whole output, the sky with it.
+        // holds only `rect`: the ground and the faces reaching into its inside (`inner`, where nothing
+        // behind the ground shows); else the whole output, the sky with it.
         bool grounded = false;
-        SDL_Rect rect{};
+        SDL_Rect rect{}, inner{};
         uint32_t backdropRevision = 0;
         bool backdrop = false;
         SDL_Rect screen{};
@@ -162,6 +165,7 @@ private:
     bool DrawStillLayer(const Camera& camera, const SDL_Rect& screen, size_t* drawn);
     // The ground in paint order (npos when none) and the part of the output it surely covers.
     size_t FindGround(size_t from, int width, int height, SDL_Rect* inside) const;
+    SDL_Rect PictureAround(size_t from, size_t ground, const SDL_Rect& inner, int width, int height) const;
     // Splits the faces from the `from`th on; over a ground (the `ground`th), only faces after it and
     // wholly inside `rect` join the picture. False when the ground itself had to leave it.
     bool SplitStillFaces(size_t from, int width, int height, size_t ground, const SDL_Rect& rect);
@@ -169,7 +173,9 @@ private:
     void MarkDirty(const SDL_FRect& box);
     void MarkAll();  // every band of the picture's rectangle
     void FindDirtyBands(size_t from);
-    void RedrawBand(int row, int x0, int x1, size_t from, const SDL_Rect& screen);
+    // Rows [top, bottom) of the band, within the picture's rectangle.
+    void RedrawBand(int row, int x0, int x1, size_t from, const SDL_Rect& screen, int top = INT_MIN,
+                    int bottom = INT_MAX);
     void KeepLayerKey(size_t from);
     // The first camera's faces of `mr`: those of the frame before again when nothing they come from
     // changed (then they are still), else made anew and kept.
@@ -228,7 +234,6 @@ private:
     void RebuildDrawn(size_t slots, bool forget);
     int _renderersSeen = 0;
     std::vector<int> _otherFaces;
-    std::vector<int> _groundOrder;  // the ground alone, to draw its rim outside the picture
     std::vector<uint8_t> _tiles;
     int _tilesWide = 0, _tilesHigh = 0;
     std::vector<Dirty> _dirty;

@@ -281,17 +281,20 @@ TEST_F(StillLayerTest, AWellKeepsItsInsideWhileTheSkyPulses) {
     direct.system().SetStillLayer(false);
     for (int i = 0; i < 3; ++i) out.system().Render();
     const RenderSystem::LayerStats before = out.system().layerStats();
+    ASSERT_EQ(before.redraws, 1);
     for (int i = 0; i < 5; ++i) {
         sky->material()->color = Color{0.25f + 0.1f * static_cast<float>(i), 0.3f, 0.6f};
+        const long drawnBefore = out.system().layerStats().pixels;
         out.system().Render();
         direct.system().Render();
-        // The sky around the well is this frame's.
+        // The sky around the well is this frame's; of the picture only the rim where the sky shows
+        // between the well's inside and the cubes reaching out of it was drawn again.
         ASSERT_EQ(out.PixelAt(2, 2) & 0xffffffu, direct.PixelAt(2, 2) & 0xffffffu) << "frame " << i;
+        EXPECT_LT(out.system().layerStats().pixels - drawnBefore, before.pixels / 2) << "frame " << i;
     }
-    // The picture, smooth edges and all, went out in every frame and none of it was drawn again.
+    // The picture, smooth edges and all, went out in every frame.
     EXPECT_EQ(out.system().layerStats().frames, before.frames + 5);
-    EXPECT_EQ(out.system().layerStats().redraws, before.redraws);
-    EXPECT_EQ(FirstDifference(out, direct).empty(), false);
+    EXPECT_NE(FirstDifference(out, direct), "");
 }
 
 TEST_F(StillLayerTest, SupersamplingSmoothsEdgesAndKeepsTheirPlace) {
