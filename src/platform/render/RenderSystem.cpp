@@ -509,32 +509,38 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
                 }
             }
         }
+        if (grounded && (!sameBase || !sameBehind)) {
+            // Around the picture's rectangle the picture holds what lies behind, so that one copy a frame
+            // shows it all.
+            SDL_SetRenderTarget(_renderer, L.picture);
+            const SDL_Rect around[4] = {{0, 0, w, rect.y},
+                                        {0, rect.y + rect.h, w, h - rect.y - rect.h},
+                                        {0, rect.y, rect.x, rect.h},
+                                        {rect.x + rect.w, rect.y, w - rect.x - rect.w, rect.h}};
+            for (const SDL_Rect& a : around) {
+                if (a.w <= 0 || a.h <= 0) continue;
+                SDL_RenderSetClipRect(_renderer, &a);
+                if (backdrop) {
+                    SDL_RenderCopy(_renderer, _backdrop.texture, &a, &a);
+                    continue;
+                }
+                SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+                SDL_RenderFillRect(_renderer, &a);
+                SDL_Rect in{};
+                if (cam.clearBackground && SDL_IntersectRect(&a, &screen, &in)) {
+                    SDL_SetRenderDrawColor(_renderer, fill.r, fill.g, fill.b, 255);
+                    SDL_RenderFillRect(_renderer, &in);
+                }
+            }
+        }
         KeepLayerKey(from);
         L.valid = true;
         SDL_SetRenderTarget(_renderer, previous);
     }
     ++_layerStats.frames;
     SDL_RenderSetClipRect(_renderer, nullptr);
-    if (!grounded) {
-        SDL_RenderCopy(_renderer, L.picture, nullptr, nullptr);
-        *drawn = from;
-        return true;
-    }
-    // Around the picture: the sky, or the clear and the fill.
-    const SDL_Rect around[4] = {{0, 0, w, rect.y},
-                                {0, rect.y + rect.h, w, h - rect.y - rect.h},
-                                {0, rect.y, rect.x, rect.h},
-                                {rect.x + rect.w, rect.y, w - rect.x - rect.w, rect.h}};
-    if (backdrop) {
-        for (const SDL_Rect& a : around)
-            if (a.w > 0 && a.h > 0) SDL_RenderCopy(_renderer, _backdrop.texture, &a, &a);
-    } else {
-        ClearOutput();
-        SDL_RenderSetClipRect(_renderer, &screen);
-        if (cam.clearBackground) FillScreen(cam, screen);
-    }
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_RenderCopy(_renderer, L.picture, &rect, &rect);
+    SDL_RenderCopy(_renderer, L.picture, nullptr, nullptr);
     *drawn = from;
     return true;
 }
