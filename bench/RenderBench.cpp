@@ -2,7 +2,9 @@
 //   RenderBusyFrame    software-rendered 750 x 1334 frames of a round in play (board, HUD, effects), the
 //                      game running a frame between any two; x_clear is their mean time over a plain
 //                      clear-and-present of the same surface. still_layer:0 draws every face each frame,
-//                      still_layer:1 keeps the resting cubes as one picture (what the program does)
+//                      still_layer:1 keeps the resting cubes as one picture (what the program does);
+//                      from_s: seconds into the scene where the frames start (70: the round's last ten
+//                      seconds, the sky pulsing)
 //   ClearAndPresent    that clear-and-present alone
 //   WindowBusyFrame    the same frames in an OpenGL window, over a clear-and-present of it (needs a display:
 //                      xvfb-run -a build/lb_bench --benchmark_filter=Window)
@@ -78,7 +80,7 @@ BENCHMARK(ClearAndPresent)->Unit(benchmark::kMicrosecond);
 // plays, so pieces slide and break and effects fly.
 class BusyRound {
 public:
-    BusyRound() : _bot(5) {
+    explicit BusyRound(int seconds = 10) : _bot(5) {
         Engine::Reset();
         SceneManager::Reset(true);
         Application::SetHeadless(true);
@@ -89,7 +91,7 @@ public:
         SceneManager::Register(GameSceneSetup::Name, GameSceneSetup::Setup);
         SceneManager::LoadScene(GameSceneSetup::Name);
         Initialize::RuntimeInitializeApplication();
-        for (int i = 0; i < 60 * 10; ++i) Engine::Frame(Dt);
+        for (int i = 0; i < 60 * seconds; ++i) Engine::Frame(Dt);
     }
     // The next frame of play.
     void Step() { Engine::Frame(Dt); }
@@ -105,7 +107,7 @@ private:
 // Each timed frame follows a frame of play (untimed), so pieces that move, land and break cost what they
 // cost a player, the still layer's redraws with them.
 void RenderBusyFrame(benchmark::State& state) {
-    BusyRound round;
+    BusyRound round(static_cast<int>(state.range(1)));
     OffscreenRenderer r(Width, Height);
     if (!r.ok()) return state.SkipWithError("no software renderer");
     r.system().SetStillLayer(state.range(0) != 0);
@@ -134,10 +136,13 @@ void RenderBusyFrame(benchmark::State& state) {
     state.counters["clear_ms"] = clear * 1000.0;
     LayerCounters(state, r.system(), frames + 5);
 }
+// from_s:70: the round's last ten seconds (the bot earns time), where the sky pulses every frame.
 BENCHMARK(RenderBusyFrame)
-    ->ArgName("still_layer")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"still_layer", "from_s"})
+    ->Args({0, 10})
+    ->Args({1, 10})
+    ->Args({0, 70})
+    ->Args({1, 70})
     ->UseManualTime()
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
