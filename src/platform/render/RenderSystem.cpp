@@ -784,7 +784,7 @@ void RenderSystem::RedrawBand(int row, int x0, int x1, size_t from, const SDL_Re
     const SDL_Rect band{x0, y0, x1 - x0, y1 - y0};
     if (band.w <= 0 || band.h <= 0) return;
     ++_layerStats.bands;
-    _layerStats.pixels += static_cast<long>(band.w) * band.h;
+    _layerStats.pixels += static_cast<int64_t>(band.w) * band.h;
     const SDL_FRect bandBox{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
                             static_cast<float>(y1 - y0)};
     // Supersampled, the band is drawn k times larger with the band's top row at the scratch's, whatever

@@ -14,7 +14,9 @@
 // other faces. A still face is left out of the picture (drawn each frame instead) when a face painted
 // before it and not in the picture overlaps it, so the paint order holds. The picture keeps the exact
 // vertices it was drawn from; bands of it whose faces or order changed are drawn again, all of it when the
-// output size, screen, fill or backdrop changed.
+// output size, screen, fill or backdrop changed. Over a ground (the board's opaque well) the picture's
+// faces are those within the ground's bounds and the still faces reaching into it; a new backdrop then
+// redraws only the rim where it shows between them and the ground's inside, so a pulsing sky keeps it.
 #include <SDL.h>
 
 #include <climits>
@@ -77,7 +79,7 @@ public:
         int frames = 0;      // frames that used the picture
         int redraws = 0;     // of them, frames that drew part of it again
         int bands = 0;       // bands drawn again in all
-        long pixels = 0;     // output pixels drawn again in all
+        int64_t pixels = 0;  // output pixels drawn again in all
         int stillFaces = 0;  // faces in the picture in the last frame
         int otherFaces = 0;  // faces drawn directly in the last frame
     };
@@ -165,9 +167,10 @@ private:
     bool DrawStillLayer(const Camera& camera, const SDL_Rect& screen, size_t* drawn);
     // The ground in paint order (npos when none) and the part of the output it surely covers.
     size_t FindGround(size_t from, int width, int height, SDL_Rect* inside) const;
+    // The picture's rectangle over a ground.
     SDL_Rect PictureAround(size_t from, size_t ground, const SDL_Rect& inner, int width, int height) const;
-    // Splits the faces from the `from`th on; over a ground (the `ground`th), only faces after it and
-    // wholly inside `rect` join the picture. False when the ground itself had to leave it.
+    // Splits the faces from the `from`th on; over a ground (the `ground`th), only faces wholly inside
+    // `rect` join the picture. False when the ground itself had to leave it.
     bool SplitStillFaces(size_t from, int width, int height, size_t ground, const SDL_Rect& rect);
     bool LayerMatches(size_t from) const;
     void MarkDirty(const SDL_FRect& box);

@@ -284,7 +284,7 @@ TEST_F(StillLayerTest, AWellKeepsItsInsideWhileTheSkyPulses) {
     ASSERT_EQ(before.redraws, 1);
     for (int i = 0; i < 5; ++i) {
         sky->material()->color = Color{0.25f + 0.1f * static_cast<float>(i), 0.3f, 0.6f};
-        const long drawnBefore = out.system().layerStats().pixels;
+        const int64_t drawnBefore = out.system().layerStats().pixels;
         out.system().Render();
         direct.system().Render();
         // The sky around the well is this frame's; of the picture only the rim where the sky shows
