@@ -51,6 +51,9 @@ constexpr Color Warning = Color::Hex(0xd8344f);
 constexpr Color TimeLeftColor = Color::Hex(0xff6b7d);
 constexpr Color BombColor = Color::Hex(0xffd166);
 constexpr float PopupFontSize = 34.0f;
+// The result's two buttons share one label size: five Japanese characters ("タイトルへ") must keep a
+// margin inside a 250-unit button.
+constexpr float ResultButtonFont = 40.0f;
 constexpr Color PopupOutline = Color::Hex(0x10132a);
 // The well behind the pieces: it shows between them instead of the sky.
 constexpr Color BoardWell = Color::Hex(0x12162f);
@@ -224,10 +227,10 @@ ResultView* BuildResult(Transform* canvas) {
     parts.textNewRecord->gameObject()->AddComponent<RecordCelebration>();
     parts.buttonRetry =
         UIBuilder::CreateButton(c, "ButtonRetry", TextTable::Get(TextId::ResultRetry), {0.5f, 0.0f},
-                                {-140.0f, 60.0f}, {250.0f, 110.0f}, UIStyle::Primary, 44.0f);
+                                {-140.0f, 60.0f}, {250.0f, 110.0f}, UIStyle::Primary, ResultButtonFont);
     parts.buttonTitle =
         UIBuilder::CreateButton(c, "ButtonTitle", TextTable::Get(TextId::ResultTitleButton), {0.5f, 0.0f},
-                                {140.0f, 60.0f}, {250.0f, 110.0f}, UIStyle::Secondary, 44.0f);
+                                {140.0f, 60.0f}, {250.0f, 110.0f}, UIStyle::Secondary, ResultButtonFont);
     view->SetParts(parts);
     return view;
 }
