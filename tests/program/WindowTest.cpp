@@ -65,6 +65,21 @@ Window FindWindow(Display* d, Window w, const char* title) {
     return found;
 }
 
+// Waits for the display and cookie the test's shell wrote to `envFile` (xvfb-run picks them), takes them
+// over and connects; nullptr, with the reason in `why`, when either never comes.
+Display* JoinDisplay(const std::string& envFile, std::string& why) {
+    if (!WaitUntil([&] { return sub::Lines(envFile).size() >= 2; }, 20.0)) {
+        why = "xvfb-run did not start";
+        return nullptr;
+    }
+    auto lines = sub::Lines(envFile);
+    setenv("DISPLAY", lines[0].c_str(), 1);
+    setenv("XAUTHORITY", lines[1].c_str(), 1);
+    Display* d = nullptr;
+    if (!WaitUntil([&] { return (d = OpenDisplay()) != nullptr; }, 10.0)) why = "no X display";
+    return d;
+}
+
 // The last trace event of that name whose field `key` has `value` (any value when key is empty).
 nlohmann::json FindEvent(const std::string& tracePath, const std::string& event, const std::string& key = "",
                          const std::string& value = "") {
@@ -123,12 +138,9 @@ TEST(WindowTest, DrawsSuspendsWhileHiddenAndQuitsWhenClosed) {
                            dir + "out.txt");
     auto finish = [&] { return sub::Wait(pid, 20.0); };
 
-    ASSERT_TRUE(WaitUntil([&] { return sub::Lines(env).size() >= 2; }, 20.0)) << "xvfb-run did not start";
-    auto lines = sub::Lines(env);
-    setenv("DISPLAY", lines[0].c_str(), 1);
-    setenv("XAUTHORITY", lines[1].c_str(), 1);
-    Display* d = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (d = OpenDisplay()) != nullptr; }, 10.0)) << "no X display";
+    std::string why;
+    Display* d = JoinDisplay(env, why);
+    ASSERT_NE(d, nullptr) << why;
     // It draws: frames advance and the window shows more than a flat fill. The window is looked up once
     // frames run: SDL makes the window again when the renderer it gets wants another kind, and a test
     // holding the first one (gone under a loaded machine's timing) saw a blank window that ignored it.
@@ -208,12 +220,9 @@ TEST(WindowTest, TheConfigurationFileSizesTheWindowAndTheCommandLineWins) {
             dir + "data"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         pid_t pid = sub::Spawn(args, out);
-        ASSERT_TRUE(WaitUntil([&] { return sub::Lines(env).size() >= 2; }, 20.0)) << "xvfb-run did not start";
-        auto lines = sub::Lines(env);
-        setenv("DISPLAY", lines[0].c_str(), 1);
-        setenv("XAUTHORITY", lines[1].c_str(), 1);
-        Display* d = nullptr;
-        ASSERT_TRUE(WaitUntil([&] { return (d = OpenDisplay()) != nullptr; }, 10.0)) << "no X display";
+        std::string why;
+        Display* d = JoinDisplay(env, why);
+        ASSERT_NE(d, nullptr) << why;
         Window w = 0;
         XWindowAttributes a{};
         EXPECT_TRUE(WaitUntil(
