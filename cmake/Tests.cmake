@@ -107,6 +107,7 @@ if(LB_BENCH_SOURCES)
   # The program's own allocations are counted by a preloaded probe; a bare SDL program is the baseline of
   # the memory figures.
   add_library(lb_alloc_probe SHARED bench/probe/AllocationProbe.cpp)
+  target_include_directories(lb_alloc_probe PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   add_executable(lb_bare_sdl bench/probe/BareSdl.cpp)
   target_link_libraries(lb_bare_sdl PRIVATE PkgConfig::SDL2)
   add_executable(lb_peak_memory bench/probe/PeakMemory.cpp)
