@@ -163,6 +163,7 @@ bool CoveredRect(const Vector2 p[4], SDL_Rect* r) {
 }  // namespace
 
 bool RenderSystem::FillAsRect(const Vector2 p[4], SDL_Color c) {
+    if (!_software) return false;
     SDL_Rect r{};
     if (!CoveredRect(p, &r)) return false;
     if (r.w <= 0 || r.h <= 0) return true;

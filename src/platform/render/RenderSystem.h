@@ -65,7 +65,9 @@ public:
     SDL_Rect screenRect() const;
 
     // Fills the quad `p` (output pixels: bottom-left, bottom-right, top-right, top-left) in one colour as
-    // a rectangle when it is one, covering the pixels its two triangles would; false when it is not.
+    // a rectangle when it is one, covering the pixels its two triangles would; false when it is not, and
+    // on a GPU renderer, whose rasteriser's edge precision the rectangle cannot know (a browser's showed
+    // one-pixel seams where a fill met a neighbour's triangles), and which batches triangles anyway.
     bool FillAsRect(const Vector2 p[4], SDL_Color c);
     // Draws the textured quad `v` (output pixels, as for FillAsRect) as a scaled copy when it is an
     // upright, unmirrored rectangle in one colour; false when it is not.
