@@ -7,7 +7,8 @@
 //                      seconds, the sky pulsing)
 //   ClearAndPresent    that clear-and-present alone
 //   WindowBusyFrame    the same frames in an OpenGL window, over a clear-and-present of it (needs a display:
-//                      xvfb-run -a build/lb_bench --benchmark_filter=Window)
+//                      xvfb-run -a build/lb_bench --benchmark_filter=Window); gles2:1 through SDL's OpenGL ES
+//                      2 renderer (the one the game picks), gles2:0 through its desktop OpenGL one
 //   StartupToFirstFrame  the program from exec to its first drawn frame written out (headless, one frame
 //                      with a screenshot) and its exit
 //   RoundPeakMemory    peak resident memory (getrusage maxrss) of a headless program that plays one whole
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -152,17 +154,20 @@ BENCHMARK(RenderBusyFrame)
 void WindowBusyFrame(benchmark::State& state) {
     if (!bench::HaveDisplay()) return state.SkipWithError("no display: run under xvfb-run -a");
     BusyRound round;
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    const char* driver = state.range(1) != 0 ? "opengles2" : "opengl";
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, driver, SDL_HINT_OVERRIDE);
+    // Naming the driver would turn SDL's batching off; the game keeps it on.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError("no video");
     SDL_Window* window = SDL_CreateWindow("lb_bench", 0, 0, Width, Height, SDL_WINDOW_OPENGL);
     SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     SDL_RendererInfo info{};
     if (sdl) SDL_GetRendererInfo(sdl, &info);
-    if (!sdl || std::string(info.name) != "opengl") {
+    if (!sdl || std::string(info.name) != driver) {
         if (sdl) SDL_DestroyRenderer(sdl);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return state.SkipWithError("no OpenGL renderer");
+        return state.SkipWithError((std::string("no ") + driver + " renderer").c_str());
     }
     {
         RenderSystem system(sdl);
@@ -208,9 +213,11 @@ void WindowBusyFrame(benchmark::State& state) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(WindowBusyFrame)
-    ->ArgName("still_layer")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"still_layer", "gles2"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
     ->UseManualTime()
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
