@@ -187,9 +187,21 @@ int main(int argc, char** argv) {
     setenv("ALSOFT_DRIVERS", "null", 1);
     g_program = argv[1];
     g_out = argv[2];
-    g_work = argc > 3 ? argv[3] : (fs::temp_directory_path() / "lb_screenshots").string();
-    fs::remove_all(g_work);
+    // A folder of its own unless one is given, so two runs at once never share their files.
+    const bool ownWork = argc <= 3;
+    if (ownWork) {
+        std::string pattern = (fs::temp_directory_path() / "lb_screenshots-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("lb_screenshots: no temporary folder");
+            return 1;
+        }
+        g_work = pattern;
+    } else {
+        g_work = argv[3];
+        fs::remove_all(g_work);
+    }
     const Shape shapes[] = {{450, 800, ""}, {750, 1334, ""}, {1125, 2436, "0,102,1125,2202"}};
     for (const Shape& s : shapes) Shoot(s);
+    if (ownWork) fs::remove_all(g_work);
     return 0;
 }
