@@ -63,6 +63,7 @@ void LayerCounters(benchmark::State& state, const RenderSystem& system, int fram
     state.counters["bands_per_frame"] = frames > 0 ? static_cast<double>(s.bands) / frames : 0.0;
     state.counters["still_faces"] = s.stillFaces;
     state.counters["other_faces"] = s.otherFaces;
+    state.counters["covered_pct"] = s.covered * 100.0 / (Width * Height);
 }
 
 void ClearAndPresent(benchmark::State& state) {
@@ -113,6 +114,7 @@ void RenderBusyFrame(benchmark::State& state) {
     OffscreenRenderer r(Width, Height);
     if (!r.ok()) return state.SkipWithError("no software renderer");
     r.system().SetStillLayer(state.range(0) != 0);
+    if (std::getenv("LB_BENCH_NO_COVER")) r.system().SetOpaqueCover(false);
     SDL_Renderer* sdl = r.system().renderer();
     auto frame = [&] {
         round.Step();
@@ -159,6 +161,8 @@ void WindowBusyFrame(benchmark::State& state) {
     // Naming the driver would turn SDL's batching off; the game keeps it on.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError("no video");
+    // As the program asks for its window: no depth or stencil buffer.
+    if (!std::getenv("LB_BENCH_DEPTH")) RenderSystem::RequestPlainFramebuffer();
     SDL_Window* window = SDL_CreateWindow("lb_bench", 0, 0, Width, Height, SDL_WINDOW_OPENGL);
     SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     SDL_RendererInfo info{};
@@ -172,6 +176,7 @@ void WindowBusyFrame(benchmark::State& state) {
     {
         RenderSystem system(sdl);
         system.SetStillLayer(state.range(0) != 0);
+        if (std::getenv("LB_BENCH_NO_COVER")) system.SetOpaqueCover(false);
         auto frame = [&](bool busy) {
             if (busy) {
                 system.Render();
