@@ -9,6 +9,8 @@
 //   WindowBusyFrame    the same frames in an OpenGL window, over a clear-and-present of it (needs a display:
 //                      xvfb-run -a build/lb_bench --benchmark_filter=Window); gles2:1 through SDL's OpenGL ES
 //                      2 renderer (the one the game picks), gles2:0 through its desktop OpenGL one
+//                      For comparisons: LB_BENCH_NO_COVER=1 draws the world under the board frame's bands too
+//                      (both benchmarks); LB_BENCH_DEPTH=1 gives the window SDL's default depth buffer
 //   StartupToFirstFrame  the program from exec to its first drawn frame written out (headless, one frame
 //                      with a screenshot) and its exit
 //   RoundPeakMemory    peak resident memory (getrusage maxrss) of a headless program that plays one whole
@@ -161,7 +163,7 @@ void WindowBusyFrame(benchmark::State& state) {
     // Naming the driver would turn SDL's batching off; the game keeps it on.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError("no video");
-    // As the program asks for its window: no depth or stencil buffer.
+    // No depth or stencil buffer: the renderer never uses them.
     if (!std::getenv("LB_BENCH_DEPTH")) RenderSystem::RequestPlainFramebuffer();
     SDL_Window* window = SDL_CreateWindow("lb_bench", 0, 0, Width, Height, SDL_WINDOW_OPENGL);
     SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;

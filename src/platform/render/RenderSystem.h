@@ -49,7 +49,8 @@ public:
 
     // Asks SDL for the next windows' OpenGL framebuffers without depth or stencil: the renderer paints in
     // order and never uses them, and a GL that draws in software (Mesa's llvmpipe) fills faster without
-    // (its rectangle and whole-tile paths need none). Before the window, and its renderer, are made.
+    // (its rectangle and whole-tile paths need none). After SDL's video starts, before the window and its
+    // renderer (which may make the window again) are made.
     static void RequestPlainFramebuffer();
 
     explicit RenderSystem(SDL_Renderer* renderer);  // does not take ownership
