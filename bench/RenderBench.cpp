@@ -33,6 +33,7 @@
 #include "platform/objects/Engine.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/WindowRenderer.h"
 #include "scenes/GameSceneSetup.h"
 #include "scenes/InitializeScene.h"
 #include "shell/Initialize.h"
@@ -158,15 +159,13 @@ BENCHMARK(RenderBusyFrame)
 void WindowBusyFrame(benchmark::State& state) {
     if (!bench::HaveDisplay()) return state.SkipWithError("no display: run under xvfb-run -a");
     BusyRound round;
-    const char* driver = state.range(1) != 0 ? "opengles2" : "opengl";
+    const char* driver = state.range(1) != 0 ? WindowRenderer::Preferred : "opengl";
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, driver, SDL_HINT_OVERRIDE);
-    // Naming the driver would turn SDL's batching off; the game keeps it on.
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError("no video");
     // No depth or stencil buffer: the renderer never uses them.
     if (!std::getenv("LB_BENCH_DEPTH")) RenderSystem::RequestPlainFramebuffer();
     SDL_Window* window = SDL_CreateWindow("lb_bench", 0, 0, Width, Height, SDL_WINDOW_OPENGL);
-    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_Renderer* sdl = window ? WindowRenderer::Create(window, 0) : nullptr;  // as the game makes it
     SDL_RendererInfo info{};
     if (sdl) SDL_GetRendererInfo(sdl, &info);
     if (!sdl || std::string(info.name) != driver) {

@@ -37,6 +37,7 @@
 #include "platform/objects/SceneManager.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/WindowRenderer.h"
 #include "platform/time/Time.h"
 
 namespace {
@@ -193,8 +194,7 @@ bool Runner::OpenWindow() {
             SDL_FreeSurface(image);
         }
     }
-    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    _renderer = WindowRenderer::Create(_window, SDL_RENDERER_PRESENTVSYNC);
     if (!_renderer) return false;
 #if defined(LB_SANITIZED)
     KeepGraphicsDriversLoaded();

@@ -2,6 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if !defined(__EMSCRIPTEN__)
+#include <AL/efx.h>  // the browser's OpenAL has no effects
+#endif
 
 #include <cstdlib>
 
@@ -16,6 +19,17 @@ bool g_failed = false;
 bool g_disabled = false;
 bool g_paused = false;
 uint32_t g_generation = 0;
+
+// The game plays its voices dry: no effect sends, which OpenAL Soft would otherwise set aside for each of
+// the voices it allocates up front (about a megabyte). The browser's OpenAL refuses the attribute, and a
+// library that refuses it gets the default context.
+ALCcontext* CreateContext(ALCdevice* device) {
+#if !defined(__EMSCRIPTEN__)
+    const ALCint dry[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    if (ALCcontext* context = alcCreateContext(device, dry)) return context;
+#endif
+    return alcCreateContext(device, nullptr);
+}
 }  // namespace
 
 bool AudioDevice::Ensure() {
@@ -27,7 +41,7 @@ bool AudioDevice::Ensure() {
         Log::Warning("no audio device could be opened; the game runs without sound");
         return false;
     }
-    g_context = alcCreateContext(g_device, nullptr);
+    g_context = CreateContext(g_device);
     if (!g_context || alcMakeContextCurrent(g_context) != ALC_TRUE) {
         if (g_context) alcDestroyContext(g_context);
         alcCloseDevice(g_device);

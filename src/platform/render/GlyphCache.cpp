@@ -11,8 +11,14 @@ void GlyphCache::Clear() {
     _glyphs.clear();
 }
 
+long GlyphCache::atlasPixels() const {
+    long pixels = 0;
+    for (const auto& a : _atlases) pixels += static_cast<long>(a.size) * a.size;
+    return pixels;
+}
+
 void GlyphCache::BeginFrame() {
-    if (_fontGeneration != Fonts::generation() || atlasCount() > MaxAtlases) {
+    if (_fontGeneration != Fonts::generation() || atlasPixels() > MaxAtlasPixels) {
         Clear();
         _fontGeneration = Fonts::generation();
     }
@@ -20,16 +26,16 @@ void GlyphCache::BeginFrame() {
 
 bool GlyphCache::Place(int w, int h, int& atlasIndex, SDL_Rect& where) {
     constexpr int pad = 1;
-    if (w + pad > AtlasSize || h + pad > AtlasSize) return false;
+    if (w + pad > MaxGlyphSize || h + pad > MaxGlyphSize) return false;
     for (int pass = 0; pass < 2; ++pass) {
         if (!_atlases.empty()) {
             Atlas& a = _atlases.back();
-            if (a.shelfX + w + pad > AtlasSize) {  // next shelf
+            if (a.shelfX + w + pad > a.size) {  // next shelf
                 a.shelfY += a.shelfHeight + pad;
                 a.shelfX = 0;
                 a.shelfHeight = 0;
             }
-            if (a.shelfY + h + pad <= AtlasSize) {
+            if (a.shelfX + w + pad <= a.size && a.shelfY + h + pad <= a.size) {
                 where = {a.shelfX, a.shelfY, w, h};
                 a.shelfX += w + pad;
                 a.shelfHeight = std::max(a.shelfHeight, h);
@@ -37,12 +43,14 @@ bool GlyphCache::Place(int w, int h, int& atlasIndex, SDL_Rect& where) {
                 return true;
             }
         }
-        SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                           AtlasSize, AtlasSize);
+        int size = AtlasSize;
+        while (size < w + pad || size < h + pad) size *= 2;
+        SDL_Texture* t =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
         if (!t) return false;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);  // glyphs are drawn pixel for pixel
-        _atlases.push_back(Atlas{t, 0, 0, 0});
+        _atlases.push_back(Atlas{t, size, 0, 0, 0});
     }
     return false;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Glyph images of one renderer, packed into a few atlas textures and keyed by face, pixel size and code
-// point. A string costs one lookup per character and no texture of its own; the cache starts over when it
-// grows past a few atlases or the fonts change (checked at BeginFrame, never in the middle of a frame).
+// point. A string costs one lookup per character and no texture of its own; the cache starts over when its
+// atlases grow past a budget of pixels or the fonts change (checked at BeginFrame, never in the middle of a
+// frame). Atlases are small pages added as glyphs come: a round's texts fill one, and a page costs the
+// driver its whole size however empty it is.
 #include <SDL.h>
 
 #include <cstdint>
@@ -20,8 +22,9 @@ struct Glyph {
 
 class GlyphCache {
 public:
-    static constexpr int AtlasSize = 1024;
-    static constexpr int MaxAtlases = 6;
+    static constexpr int AtlasSize = 512;  // a page; a glyph larger than that gets a page its size
+    static constexpr int MaxGlyphSize = 2048;
+    static constexpr long MaxAtlasPixels = 6L * 1024 * 1024;
 
     explicit GlyphCache(SDL_Renderer* renderer) : _renderer(renderer) {}
     ~GlyphCache();
@@ -32,12 +35,14 @@ public:
     // The glyph of `codepoint` in `face` at `pixelSize`; null when that face has no font.
     const Glyph* Get(FontFace face, int pixelSize, uint32_t codepoint);
     int atlasCount() const { return static_cast<int>(_atlases.size()); }
+    long atlasPixels() const;
     size_t glyphCount() const { return _glyphs.size(); }
     void Clear();
 
 private:
     struct Atlas {
         SDL_Texture* texture = nullptr;
+        int size = 0;
         int shelfX = 0, shelfY = 0, shelfHeight = 0;
     };
     bool Place(int w, int h, int& atlasIndex, SDL_Rect& where);

@@ -156,6 +156,20 @@ SDL_Rect Inked(const OffscreenRenderer& out) {
     return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+// Pages are small; a glyph that cannot fit one gets a page of its own size and is drawn whole.
+TEST_F(TextTest, AGlyphLargerThanAPageIsDrawnWhole) {
+    Screen::SetSize(900, 900);
+    OffscreenRenderer out(900, 900);
+    out.system().BeginScreenSpace();
+    Draw2D::Text("W", {0, 0, 900, 900}, 700, Color::white(), TextAlign::MiddleCenter);
+    out.system().EndScreenSpace();
+    const SDL_Rect ink = Inked(out);
+    EXPECT_GT(ink.w, GlyphCache::AtlasSize);
+    EXPECT_EQ(out.system().glyphs().atlasCount(), 1);
+    EXPECT_GT(out.system().glyphs().atlasPixels(),
+              static_cast<long>(GlyphCache::AtlasSize) * GlyphCache::AtlasSize);
+}
+
 // A text whose size animates is drawn with the glyphs of a few sizes scaled, not new glyphs every frame;
 // the scaled text covers what the text at its own size covers, and a size that holds gets its own glyphs.
 TEST_F(TextTest, AnAnimatedSizeScalesAFewGlyphSetsAndAHeldSizeDrawsItsOwn) {
