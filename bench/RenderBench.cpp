@@ -10,7 +10,7 @@
 //                      xvfb-run -a build/lb_bench --benchmark_filter=Window); gles2:1 through SDL's OpenGL ES
 //                      2 renderer (the one the game picks), gles2:0 through its desktop OpenGL one
 //                      For comparisons: LB_BENCH_NO_COVER=1 draws the world under the board frame's bands too
-//                      (both benchmarks); LB_BENCH_DEPTH=1 gives the window SDL's default depth buffer
+//                      (both benchmarks)
 //   StartupToFirstFrame  the program from exec to its first drawn frame written out (headless, one frame
 //                      with a screenshot) and its exit
 //   RoundPeakMemory    peak resident memory (getrusage maxrss) of a headless program that plays one whole
@@ -162,8 +162,6 @@ void WindowBusyFrame(benchmark::State& state) {
     const char* driver = state.range(1) != 0 ? WindowRenderer::Preferred : "opengl";
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, driver, SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError("no video");
-    // No depth or stencil buffer: the renderer never uses them.
-    if (!std::getenv("LB_BENCH_DEPTH")) RenderSystem::RequestPlainFramebuffer();
     SDL_Window* window = SDL_CreateWindow("lb_bench", 0, 0, Width, Height, SDL_WINDOW_OPENGL);
     SDL_Renderer* sdl = window ? WindowRenderer::Create(window, 0) : nullptr;  // as the game makes it
     SDL_RendererInfo info{};

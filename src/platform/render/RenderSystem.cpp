@@ -130,11 +130,6 @@ float Determinant3(const Matrix4& m) {
 }
 }  // namespace
 
-void RenderSystem::RequestPlainFramebuffer() {
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-}
-
 RenderSystem::RenderSystem(SDL_Renderer* renderer) : _renderer(renderer), _glyphs(renderer) {
     _vertices.reserve(4096);
     _indices.reserve(6144);

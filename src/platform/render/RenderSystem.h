@@ -47,12 +47,6 @@ public:
     static constexpr float Ambient = 0.5f;
     static constexpr float Diffuse = 0.55f;
 
-    // Asks SDL for the next windows' OpenGL framebuffers without depth or stencil: the renderer paints in
-    // order and never uses them, and a GL that draws in software (Mesa's llvmpipe) fills faster without
-    // (its rectangle and whole-tile paths need none). After SDL's video starts, before the window and its
-    // renderer (which may make the window again) are made.
-    static void RequestPlainFramebuffer();
-
     explicit RenderSystem(SDL_Renderer* renderer);  // does not take ownership
     ~RenderSystem();
     RenderSystem(const RenderSystem&) = delete;
