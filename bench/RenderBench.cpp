@@ -9,6 +9,8 @@
 //   WindowBusyFrame    the same frames in an OpenGL window, over a clear-and-present of it (needs a display:
 //                      xvfb-run -a build/lb_bench --benchmark_filter=Window); gles2:1 through SDL's OpenGL ES
 //                      2 renderer (the one the game picks), gles2:0 through its desktop OpenGL one
+//                      For comparisons: LB_BENCH_NO_COVER=1 draws the world under the board frame's bands too
+//                      (both benchmarks)
 //   StartupToFirstFrame  the program from exec to its first drawn frame written out (headless, one frame
 //                      with a screenshot) and its exit
 //   RoundPeakMemory    peak resident memory (getrusage maxrss) of a headless program that plays one whole
@@ -64,6 +66,7 @@ void LayerCounters(benchmark::State& state, const RenderSystem& system, int fram
     state.counters["bands_per_frame"] = frames > 0 ? static_cast<double>(s.bands) / frames : 0.0;
     state.counters["still_faces"] = s.stillFaces;
     state.counters["other_faces"] = s.otherFaces;
+    state.counters["covered_pct"] = s.covered * 100.0 / (Width * Height);
 }
 
 void ClearAndPresent(benchmark::State& state) {
@@ -114,6 +117,7 @@ void RenderBusyFrame(benchmark::State& state) {
     OffscreenRenderer r(Width, Height);
     if (!r.ok()) return state.SkipWithError("no software renderer");
     r.system().SetStillLayer(state.range(0) != 0);
+    if (std::getenv("LB_BENCH_NO_COVER")) r.system().SetOpaqueCover(false);
     SDL_Renderer* sdl = r.system().renderer();
     auto frame = [&] {
         round.Step();
@@ -171,6 +175,7 @@ void WindowBusyFrame(benchmark::State& state) {
     {
         RenderSystem system(sdl);
         system.SetStillLayer(state.range(0) != 0);
+        if (std::getenv("LB_BENCH_NO_COVER")) system.SetOpaqueCover(false);
         auto frame = [&](bool busy) {
             if (busy) {
                 system.Render();

@@ -5,15 +5,30 @@
 #include "platform/app/Screen.h"
 #include "platform/render/Draw2D.h"
 
-void BoardFrame::DrawScreen() {
+static_assert(BoardFrame::Fill.a >= 1.0f && BoardFrame::Edge.a >= 1.0f, "the bands hide what lies behind");
+
+BoardFrame::Bands BoardFrame::GetBands() const {
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    const float edge = std::max(1.0f, h / 800.0f * 2.0f);
-    if (_top < h) {
-        Draw2D::FillRect(Rect{0.0f, _top, w, h - _top}, Fill);
-        Draw2D::FillRect(Rect{0.0f, _top, w, edge}, Edge);
+    return Bands{_top<h, _bottom> 0.0f, Rect{0.0f, _top, w, h - _top}, Rect{0.0f, 0.0f, w, _bottom}};
+}
+
+int BoardFrame::OpaqueCover(Rect* rects) const {
+    const Bands b = GetBands();
+    int n = 0;
+    if (b.top) rects[n++] = b.above;
+    if (b.bottom) rects[n++] = b.below;
+    return n;
+}
+
+void BoardFrame::DrawScreen() {
+    const float edge = std::max(1.0f, static_cast<float>(Screen::height()) / 800.0f * 2.0f);
+    const Bands b = GetBands();
+    if (b.top) {
+        Draw2D::FillRect(b.above, Fill);
+        Draw2D::FillRect(Rect{0.0f, b.above.y, b.above.width, edge}, Edge);
     }
-    if (_bottom > 0.0f) {
-        Draw2D::FillRect(Rect{0.0f, 0.0f, w, _bottom}, Fill);
-        Draw2D::FillRect(Rect{0.0f, _bottom - edge, w, edge}, Edge);
+    if (b.bottom) {
+        Draw2D::FillRect(b.below, Fill);
+        Draw2D::FillRect(Rect{0.0f, b.below.yMax() - edge, b.below.width, edge}, Edge);
     }
 }

@@ -20,10 +20,17 @@ public:
     float GetTop() const { return _top; }
     float GetBottom() const { return _bottom; }
     void DrawScreen() override;
+    // The two bands: nothing of the world shows through them.
+    int OpaqueCover(Rect* rects) const override;
 
 protected:
     void Awake() override { drawOrder = DrawOrder; }
 
 private:
+    struct Bands {
+        bool top, bottom;   // each drawn when it is not empty
+        Rect above, below;  // the screen from the board's top edge up, from its bottom edge down
+    };
+    Bands GetBands() const;
     float _top = 0.0f, _bottom = 0.0f;
 };

@@ -151,7 +151,9 @@ void Image(Rect r, const Texture* tex, Color tint, Rect uv) {
         if (g_target->CopyAsRect(v, gpu, SDL_BLENDMODE_BLEND)) return;
     }
     QueueQuad(p, ToSdl(tint), t);
-    FlushScratch(gpu);
+    // An opaque fill written over what lies below looks the same as blended onto it, and a GPU's
+    // rasteriser may then drop what it hides instead of shading it and blending.
+    FlushScratch(gpu, !tex && tint.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void RotatedImage(Vector2 center, Vector2 size, float degrees, const Texture* tex, Color tint) {

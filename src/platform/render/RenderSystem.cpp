@@ -270,6 +270,10 @@ void RenderSystem::Render() {
     }
 
     SDL_Rect screen = screenRect();
+    CollectDrawables();
+    FindCover(screen);
+    // Where the world shows at all: a face or fill clipped to nothing is not drawn.
+    const bool world = _worldShows;
     for (size_t i = 0; i < _cameras.size(); ++i) {
         Camera* cam = _cameras[i];
         _trackStill = i == 0 && _layerOn;
@@ -279,23 +283,33 @@ void RenderSystem::Render() {
         // the still meshes over them when the still layer holds any.
         size_t drawn = 0;
         if (i == 0 && DrawStillLayer(*cam, screen, &drawn)) {
-            SDL_RenderSetClipRect(_renderer, &screen);
-            DrawFaces(drawn, true);
+            SDL_RenderSetClipRect(_renderer, &_worldClip);
+            if (world) DrawFaces(drawn, true);
             continue;
         }
         if (i == 0 && DrawBackdrop(*cam, screen)) {
             drawn = 1;
         } else {
             if (i == 0) ClearOutput();
-            SDL_RenderSetClipRect(_renderer, &screen);
-            if (cam->clearBackground) FillScreen(*cam, screen);
+            SDL_RenderSetClipRect(_renderer, &_worldClip);
+            if (cam->clearBackground && world) FillScreen(*cam, screen);
         }
-        SDL_RenderSetClipRect(_renderer, &screen);
-        DrawFaces(drawn, false);
+        SDL_RenderSetClipRect(_renderer, &_worldClip);
+        if (world) DrawFaces(drawn, false);
     }
     if (_cameras.empty()) ClearOutput();
 
     BeginScreenSpace();
+    for (auto& [order, index] : _drawableOrder) {
+        ScreenDrawable* d = _drawables[static_cast<size_t>(index)];
+        // An earlier DrawScreen may have switched this one off.
+        if (d->isActiveAndEnabled()) d->DrawScreen();
+    }
+    EndScreenSpace();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+void RenderSystem::CollectDrawables() {
     _drawables.clear();
     _drawableOrder.clear();
     for (int si = 0; si < SceneManager::SceneCount(); ++si)
@@ -308,13 +322,76 @@ void RenderSystem::Render() {
                 }
         }
     std::sort(_drawableOrder.begin(), _drawableOrder.end());
-    for (auto& [order, index] : _drawableOrder) {
-        ScreenDrawable* d = _drawables[static_cast<size_t>(index)];
-        // An earlier DrawScreen may have switched this one off.
-        if (d->isActiveAndEnabled()) d->DrawScreen();
+}
+
+void RenderSystem::FindCover(const SDL_Rect& screen) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    _visible.assign(1, SDL_Rect{0, 0, std::max(0, w), std::max(0, h)});
+    // Only the drawables drawn first are asked: none of them can be switched off before its turn by a
+    // DrawScreen that promised nothing.
+    bool room = _coverOn;
+    for (size_t k = 0; room && k < _drawableOrder.size(); ++k) {
+        Rect rects[ScreenDrawable::MaxCover];
+        const int n = std::min(_drawables[static_cast<size_t>(_drawableOrder[k].second)]->OpaqueCover(rects),
+                               ScreenDrawable::MaxCover);
+        if (n <= 0) break;
+        for (int r = 0; r < n && room; ++r) {
+            // The whole pixels inside the rectangle: every rasteriser paints those, the software one's
+            // rectangle fill included. The screen pass is clipped to the screen.
+            const Vector2 a = _letterbox.ToOutput({rects[r].x, rects[r].y}),
+                          b = _letterbox.ToOutput({rects[r].xMax(), rects[r].yMax()});
+            const int x0 = static_cast<int>(std::ceil(std::min(a.x, b.x))),
+                      x1 = static_cast<int>(std::floor(std::max(a.x, b.x)));
+            const int y0 = static_cast<int>(std::ceil(std::min(a.y, b.y))),
+                      y1 = static_cast<int>(std::floor(std::max(a.y, b.y)));
+            const SDL_Rect want{x0, y0, x1 - x0, y1 - y0};
+            SDL_Rect cover{};
+            if (want.w > 0 && want.h > 0 && SDL_IntersectRect(&want, &screen, &cover)) room = Uncover(cover);
+        }
     }
-    EndScreenSpace();
+    int64_t shown = 0;
+    int cx0 = INT_MAX, cy0 = INT_MAX, cx1 = INT_MIN, cy1 = INT_MIN;
+    for (const SDL_Rect& v : _visible) {
+        shown += static_cast<int64_t>(v.w) * v.h;
+        SDL_Rect in{};
+        if (!SDL_IntersectRect(&v, &screen, &in)) continue;
+        cx0 = std::min(cx0, in.x);
+        cy0 = std::min(cy0, in.y);
+        cx1 = std::max(cx1, in.x + in.w);
+        cy1 = std::max(cy1, in.y + in.h);
+    }
+    _layerStats.covered = static_cast<int64_t>(std::max(0, w)) * std::max(0, h) - shown;
+    // An empty clip rectangle would turn clipping off: one outside the output clips everything.
+    _worldShows = cx0 < cx1 && cy0 < cy1;
+    _worldClip = _worldShows ? SDL_Rect{cx0, cy0, cx1 - cx0, cy1 - cy0} : SDL_Rect{-1, -1, 1, 1};
+}
+
+bool RenderSystem::Uncover(const SDL_Rect& c) {
+    constexpr size_t MaxPieces = 16;  // more would cost more calls than the fill they save
+    _uncovered.clear();
+    for (const SDL_Rect& v : _visible) {
+        SDL_Rect in{};
+        if (!SDL_IntersectRect(&v, &c, &in)) {
+            _uncovered.push_back(v);
+            continue;
+        }
+        // Above and below the cover across the piece; beside it at its height.
+        const SDL_Rect around[4] = {{v.x, v.y, v.w, in.y - v.y},
+                                    {v.x, in.y + in.h, v.w, v.y + v.h - in.y - in.h},
+                                    {v.x, in.y, in.x - v.x, in.h},
+                                    {in.x + in.w, in.y, v.x + v.w - in.x - in.w, in.h}};
+        for (const SDL_Rect& a : around)
+            if (a.w > 0 && a.h > 0) _uncovered.push_back(a);
+    }
+    if (_uncovered.size() > MaxPieces) return false;
+    _visible.swap(_uncovered);
+    return true;
+}
+
+void RenderSystem::CopyVisible(SDL_Texture* texture) {
     SDL_RenderSetClipRect(_renderer, nullptr);
+    for (const SDL_Rect& v : _visible) SDL_RenderCopy(_renderer, texture, &v, &v);
 }
 
 void RenderSystem::ClearOutput() {
@@ -333,8 +410,7 @@ void RenderSystem::FillScreen(const Camera& cam, const SDL_Rect& screen) {
 
 bool RenderSystem::DrawBackdrop(const Camera& cam, const SDL_Rect& screen) {
     if (!UpdateBackdrop(cam, screen)) return false;
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_RenderCopy(_renderer, _backdrop.texture, nullptr, nullptr);
+    CopyVisible(_backdrop.texture);
     return true;
 }
 
@@ -540,8 +616,7 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
         SDL_SetRenderTarget(_renderer, previous);
     }
     ++_layerStats.frames;
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_RenderCopy(_renderer, L.picture, nullptr, nullptr);
+    CopyVisible(L.picture);
     *drawn = from;
     return true;
 }

@@ -17,6 +17,10 @@
 // output size, screen, fill or backdrop changed. Over a ground (the board's opaque well) the picture's
 // faces are those within the ground's bounds and the still faces reaching into it; a new backdrop then
 // redraws only the rim where it shows between them and the ground's inside, so a pulsing sky keeps it.
+//
+// The opaque cover: the screen drawables drawn first may promise rectangles they paint opaque (the board
+// frame's bands); the world is then drawn only where it still shows: the picture or backdrop copied
+// around them, the faces clipped to what lies between.
 #include <SDL.h>
 
 #include <climits>
@@ -78,14 +82,17 @@ public:
     // (1: the same pixels as drawn directly; 2 when the output's textures can be that large).
     void SetStillLayer(bool on, int supersample = 2);
     struct LayerStats {
-        int frames = 0;      // frames that used the picture
-        int redraws = 0;     // of them, frames that drew part of it again
-        int bands = 0;       // bands drawn again in all
-        int64_t pixels = 0;  // output pixels drawn again in all
-        int stillFaces = 0;  // faces in the picture in the last frame
-        int otherFaces = 0;  // faces drawn directly in the last frame
+        int frames = 0;       // frames that used the picture
+        int redraws = 0;      // of them, frames that drew part of it again
+        int bands = 0;        // bands drawn again in all
+        int64_t pixels = 0;   // output pixels drawn again in all
+        int stillFaces = 0;   // faces in the picture in the last frame
+        int otherFaces = 0;   // faces drawn directly in the last frame
+        int64_t covered = 0;  // output pixels of the last frame left to the screen drawables' cover
     };
     const LayerStats& layerStats() const { return _layerStats; }
+    // The screen drawables' opaque cover honoured (on) or the world drawn under it too (off).
+    void SetOpaqueCover(bool on) { _coverOn = on; }
 
     // Shared scratch space for Draw2D.
     std::vector<SDL_Vertex>& scratchVertices() { return _draw2dVertices; }
@@ -158,6 +165,14 @@ private:
     void DrawFaceList(const std::vector<Face>& faces, const std::vector<int>& order, size_t from,
                       const std::vector<SDL_Vertex>& vertices, bool skipLayered);
     void ClearOutput();
+    // The active screen drawables in drawing order.
+    void CollectDrawables();
+    // What of the output the world still shows through the cover (`_visible`) and the clip of its faces.
+    void FindCover(const SDL_Rect& screen);
+    // Takes `cover` (output pixels) out of `_visible`; false when that would split it into too many.
+    bool Uncover(const SDL_Rect& cover);
+    // Copies a texture of the output's size where the world shows.
+    void CopyVisible(SDL_Texture* texture);
     void FillScreen(const Camera& camera, const SDL_Rect& screen);
     // True when the clear, the camera's fill and its first face went out as the kept picture.
     bool DrawBackdrop(const Camera& camera, const SDL_Rect& screen);
@@ -257,6 +272,10 @@ private:
 
     std::vector<Camera*> _cameras;
     std::vector<ScreenDrawable*> _drawables;
+    bool _coverOn = true;
+    std::vector<SDL_Rect> _visible, _uncovered;
+    SDL_Rect _worldClip{};
+    bool _worldShows = true;
     std::vector<std::pair<int, int>> _drawableOrder;
     std::vector<Face> _faces;
     std::vector<int> _faceOrder;

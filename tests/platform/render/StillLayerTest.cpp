@@ -1,7 +1,9 @@
 // The still layer (resting meshes kept as one picture) against what it stands for. A small board of
 // bevelled cubes under a perspective camera and a sky goes through a script of changes, and every frame
 // is compared pixel for pixel: at supersampling 1 with drawing every face directly, and supersampled with
-// the same layer drawn again from scratch every frame, so a picture left stale anywhere shows.
+// the same layer drawn again from scratch every frame, so a picture left stale anywhere shows. Opaque bands
+// drawn over the world in screen space, whose cover leaves the world undrawn below them, must show the
+// same frames as when the world is drawn under them too.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,13 +16,42 @@
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
+#include "platform/render/Draw2D.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/ScreenDrawable.h"
 #include "platform/render/Texture.h"
 
 namespace {
 // Taller than one band of the picture, so bands are drawn again one by one.
 constexpr int W = 160, H = 300;
+
+// Opaque bands across the top and bottom of the screen and past its sides (heights in Screen pixels, their
+// inner edges off the pixel grid), each with a translucent stripe over it.
+class Bands : public ScreenDrawable {
+public:
+    float top = 80.3f, bottom = 70.6f;
+    bool promise = true;  // answers its cover
+    int OpaqueCover(Rect* rects) const override {
+        if (!promise) return 0;
+        Place(rects);
+        return 2;
+    }
+    void DrawScreen() override {
+        Rect r[2];
+        Place(r);
+        for (const Rect& band : r) Draw2D::FillRect(band, Color{0.1f, 0.12f, 0.25f});
+        Draw2D::FillRect(Rect{0, r[0].y, r[0].width, 6}, Color{1, 1, 1, 0.3f});
+        Draw2D::FillRect(Rect{0, bottom - 6, r[1].width, 6}, Color{1, 1, 1, 0.3f});
+    }
+
+private:
+    void Place(Rect* r) const {
+        const auto w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+        r[0] = Rect{-20, h - top, w + 40, top};
+        r[1] = Rect{-20, 0, w + 40, bottom};
+    }
+};
 
 class StillLayerTest : public ::testing::Test {
 protected:
@@ -77,6 +108,11 @@ protected:
         well = Mesh(MeshShape::Quad, {-0.5f, 0, 1.2f}, {5.2f, 9, 1}, Color{0.07f, 0.09f, 0.18f});
         well->lit = false;
         return well;
+    }
+    Bands* AddBands(int drawOrder = 0) {
+        auto* b = GameObject::Create("Bands")->AddComponent<Bands>();
+        b->drawOrder = drawOrder;
+        return b;
     }
     static void Move(MeshRenderer* r, Vector3 by) {
         r->transform()->SetLocalPosition(r->transform()->localPosition() + by);
@@ -205,11 +241,14 @@ TEST_F(StillLayerTest, EveryFrameShowsWhatTheSceneHoldsNow) {
         int supersample;
         bool referenceLayered;  // the reference draws the layer again from scratch each frame
         bool well;
+        bool bands;  // under bands whose cover the reference ignores
     } configs[] = {
-        {"supersampling 1 against every face drawn directly", 1, false, false},
-        {"supersampling 2 against the layer drawn anew each frame", 2, true, false},
-        {"over a well, supersampling 1 against every face drawn directly", 1, false, true},
-        {"over a well, supersampling 2 against the layer drawn anew each frame", 2, true, true},
+        {"supersampling 1 against every face drawn directly", 1, false, false, false},
+        {"supersampling 2 against the layer drawn anew each frame", 2, true, false, false},
+        {"over a well, supersampling 1 against every face drawn directly", 1, false, true, false},
+        {"over a well, supersampling 2 against the layer drawn anew each frame", 2, true, true, false},
+        {"under bands, supersampling 1 against every face drawn directly", 1, false, false, true},
+        {"over a well under bands, supersampling 2 against the layer drawn anew", 2, true, true, true},
     };
     for (const Config& config : configs) {
         SCOPED_TRACE(config.name);
@@ -217,9 +256,11 @@ TEST_F(StillLayerTest, EveryFrameShowsWhatTheSceneHoldsNow) {
         cubes.clear();
         SetUp();
         if (config.well) AddWell();
+        if (config.bands) AddBands();
         OffscreenRenderer kept(W, H), reference(W, H);
         ASSERT_TRUE(kept.ok() && reference.ok());
         kept.system().SetStillLayer(true, config.supersample);
+        reference.system().SetOpaqueCover(false);
         int frame = 0;
         for (const Step& step : steps) {
             SCOPED_TRACE(step.name);
@@ -236,6 +277,63 @@ TEST_F(StillLayerTest, EveryFrameShowsWhatTheSceneHoldsNow) {
         const RenderSystem::LayerStats& s = kept.system().layerStats();
         EXPECT_GT(s.frames, frame / 2);
         EXPECT_LT(s.redraws, s.frames);
+        EXPECT_EQ(s.covered > 0, config.bands);
+    }
+}
+
+TEST_F(StillLayerTest, TheCoverLeavesOutOnlyWhatTheBandsHide) {
+    // Output rows the bands surely paint: the top one's edge at 80.3 px down, the bottom one's at
+    // 300 - 70.6 = 229.4 px down, so rows 0..79 and 230..299.
+    constexpr int64_t BandRowsCovered = 80 + 70;
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int64_t covered;  // output pixels
+    } cases[] = {
+        {"bands drawn first", [&] { AddBands(); }, BandRowsCovered * W},
+        {"bands drawn first, the world under them moving",
+         [&] {
+             AddBands();
+             mover->transform()->SetLocalPosition({0, 7.2f, -1});
+         },
+         BandRowsCovered * W},
+        {"bands that promise nothing", [&] { AddBands()->promise = false; }, 0},
+        {"bands drawn after a drawable that promises nothing: not asked",
+         [&] {
+             AddBands(-1)->promise = false;
+             AddBands(0);
+         },
+         0},
+        {"bands that hide the whole screen",
+         [&] {
+             Bands* b = AddBands();
+             b->top = b->bottom = H / 2.0f + 1;
+         },
+         int64_t{W} * H},
+        {"a narrower screen: the bars beside it stay, the bands reaching past its sides",
+         [&] {
+             AddBands();
+             Screen::SetSize(W / 2, H);
+         },
+         BandRowsCovered * (W / 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        cubes.clear();
+        SetUp();
+        c.arrange();
+        OffscreenRenderer out(W, H), reference(W, H);
+        ASSERT_TRUE(out.ok() && reference.ok());
+        reference.system().SetOpaqueCover(false);
+        for (int i = 0; i < 3; ++i) {
+            Move(mover, {0.2f, 0, 0});
+            out.system().Render();
+            reference.system().Render();
+            ASSERT_EQ(FirstDifference(out, reference), "") << "frame " << i;
+        }
+        EXPECT_EQ(out.system().layerStats().covered, c.covered);
+        EXPECT_EQ(reference.system().layerStats().covered, 0);
     }
 }
 

@@ -45,7 +45,15 @@ TEST_F(WindowRendererTest, AWindowDrawsThroughOpenGlEs2WhereTheSystemHasIt) {
     }
     if (!probe) GTEST_SKIP() << "no OpenGL ES 2 renderer on this machine: " << SDL_GetError();
     SDL_DestroyRenderer(probe);
+    // A window as the game opens it, not yet made for OpenGL by the probe.
+    SDL_DestroyWindow(_window);
+    _window = SDL_CreateWindow("test", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(_window, nullptr) << SDL_GetError();
     EXPECT_EQ(Made(WindowRenderer::Create(_window, 0)), WindowRenderer::Preferred);
+    // Without a depth buffer, which nothing draws with.
+    int depth = -1;
+    EXPECT_EQ(SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth), 0) << SDL_GetError();
+    EXPECT_EQ(depth, 0);
 }
 
 TEST_F(WindowRendererTest, ADriverTheEnvironmentNamesStillChooses) {
