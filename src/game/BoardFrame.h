@@ -28,9 +28,9 @@ protected:
 
 private:
     struct Bands {
-        bool top, bottom;   // each drawn when it is not empty
         Rect above, below;  // the screen from the board's top edge up, from its bottom edge down
     };
+    static bool Shown(const Rect& band) { return band.height > 0.0f; }  // each drawn when it is not empty
     Bands GetBands() const;
     float _top = 0.0f, _bottom = 0.0f;
 };

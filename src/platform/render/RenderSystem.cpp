@@ -271,9 +271,7 @@ void RenderSystem::Render() {
 
     SDL_Rect screen = screenRect();
     CollectDrawables();
-    FindCover(screen);
-    // Where the world shows at all: a face or fill clipped to nothing is not drawn.
-    const bool world = _worldShows;
+    FindCover(screen);  // a face or fill that would be clipped to nothing is not drawn
     for (size_t i = 0; i < _cameras.size(); ++i) {
         Camera* cam = _cameras[i];
         _trackStill = i == 0 && _layerOn;
@@ -284,7 +282,7 @@ void RenderSystem::Render() {
         size_t drawn = 0;
         if (i == 0 && DrawStillLayer(*cam, screen, &drawn)) {
             SDL_RenderSetClipRect(_renderer, &_worldClip);
-            if (world) DrawFaces(drawn, true);
+            if (_worldShows) DrawFaces(drawn, true);
             continue;
         }
         if (i == 0 && DrawBackdrop(*cam, screen)) {
@@ -292,10 +290,10 @@ void RenderSystem::Render() {
         } else {
             if (i == 0) ClearOutput();
             SDL_RenderSetClipRect(_renderer, &_worldClip);
-            if (cam->clearBackground && world) FillScreen(*cam, screen);
+            if (cam->clearBackground && _worldShows) FillScreen(*cam, screen);
         }
         SDL_RenderSetClipRect(_renderer, &_worldClip);
-        if (world) DrawFaces(drawn, false);
+        if (_worldShows) DrawFaces(drawn, false);
     }
     if (_cameras.empty()) ClearOutput();
 
