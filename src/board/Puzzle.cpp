@@ -300,7 +300,8 @@ void Puzzle::OnChangeTimeScale(float timeScale) {
 void Puzzle::OnUpdateScore(int32_t score, int32_t point, int32_t cell) {
     if (!_listener) return;
     const PuzzleCell* c = GetCell(cell);
-    _listener->OnUpdateScore(score, point, transform()->TransformPoint(c->GetOffset() + ScorePopupOffset));
+    // In board coordinates: the trace reads the same whatever the screen's shape.
+    _listener->OnUpdateScore(score, point, c->GetOffset() + ScorePopupOffset);
 }
 
 void Puzzle::OnUpdateCombo(int32_t combo) {

@@ -41,6 +41,7 @@ public:
         virtual bool IsActive() = 0;
         virtual void OnUpdateTime(float time, float timeMax) = 0;
         virtual void OnChangeTimeScale(float timeScale) = 0;
+        // `position`: where the points pop up, in board coordinates (the scored cell's centre, nudged).
         virtual void OnUpdateScore(int32_t score, int32_t point, Vector3 position) = 0;
         virtual void OnUpdateCombo(int32_t combo) = 0;
         virtual void OnFinishCombo(int32_t combo, int32_t burst, float bonus) = 0;

@@ -288,7 +288,9 @@ void GameScene::OnChangeTimeScale(float timeScale) {
 void GameScene::OnUpdateScore(int32_t score, int32_t point, Vector3 position) {
     if (!_parts.gameView) return;
     _parts.gameView->SetScore(score);
-    _parts.gameView->PopupScore(point, position);
+    // The pop-up stands in the world, wherever the scene has stood the board.
+    const Vector3 world = _parts.puzzle ? _parts.puzzle->transform()->TransformPoint(position) : position;
+    _parts.gameView->PopupScore(point, world);
 }
 
 void GameScene::OnUpdateCombo(int32_t combo) {
