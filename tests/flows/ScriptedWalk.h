@@ -74,6 +74,9 @@ public:
     std::string output() const { return sub::Read(_dir + "/out.txt"); }
     int lastInputFrame() const { return _last; }
 
+    // How many runs so far ended with a round whose log replayed to its result.
+    int verified() const { return _verified; }
+
 private:
     static bool Matches(const Json& line, const std::string& event, const Json& fields) {
         if (!line.is_object() || line.value("event", "") != event) return false;
@@ -136,7 +139,6 @@ private:
         EXPECT_EQ(outcome.value("bombs", -2), resultBombs);
         ++_verified;
     }
-    int verified() const { return _verified; }
 
     std::string _dir;
     std::vector<std::string> _args;
