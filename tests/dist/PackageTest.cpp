@@ -115,10 +115,17 @@ TEST_F(PackageTest, DesktopEntryAndMetainfoValidateAndMatchTheGame) {
 
 TEST_F(PackageTest, TheManualPageRendersAndNamesEveryOptionOfHelp) {
     if (!Have("man")) GTEST_SKIP() << "man is not installed";
-    setenv("MANWIDTH", "100", 1);
+    setenv("MANWIDTH", "80", 1);
     ASSERT_EQ(Run({"man", "--warnings", "-l", LB_MAN_PAGE}, "man"), 0) << Output("man");
     const std::string page = Output("man");
     EXPECT_EQ(page.find("warning"), std::string::npos) << page;
+    for (const auto& line : sub::Lines(dir + "man.txt")) {  // characters, not bytes: man may write UTF-8
+        const auto columns =
+            std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+        EXPECT_LE(columns, 80) << line;
+    }
+    for (const char* word : {"FRAME press NAME", "FRAME release NAME", "pad_start", "pad_right"})
+        EXPECT_NE(page.find(word), std::string::npos) << word;
     EXPECT_NE(page.find("LoopBurst " + Application::version()), std::string::npos);
     for (const char* section :
          {"SYNOPSIS", "OPTIONS", "INPUT FILES", "CONFIGURATION", "EXIT STATUS", "FILES"})
