@@ -9,6 +9,7 @@
 struct OggReader::File {
     OggVorbis_File vf{};
     bool open = false;
+    size_t next = 0;  // the frame the decoder stands at
     ~File() {
         if (open) ov_clear(&vf);  // closes the FILE too
     }
@@ -44,9 +45,10 @@ OggReader::~OggReader() = default;
 size_t OggReader::Read(size_t first, size_t count, int16_t* out) {
     if (first >= _frames || count == 0) return 0;
     OggVorbis_File& vf = _file->vf;
-    if (first != _next) {
+    size_t& next = _file->next;
+    if (first != next) {
         if (ov_pcm_seek(&vf, static_cast<ogg_int64_t>(first)) != 0) return 0;
-        _next = first;
+        next = first;
     }
     const size_t frameBytes = 2u * static_cast<size_t>(_channels);
     constexpr int BigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;  // samples in the host's order
@@ -58,11 +60,11 @@ size_t OggReader::Read(size_t first, size_t count, int16_t* out) {
         const long bytes = ov_read(&vf, reinterpret_cast<char*>(out + got * static_cast<size_t>(_channels)),
                                    static_cast<int>(want > 65536 ? 65536 : want), BigEndian, 2, 1, &section);
         if (bytes == OV_HOLE && ++holes < 16) continue;  // a gap in the pages: the decoder goes on after it
-        if (bytes < 0) _next = _frames;  // where the decoder stands now is unknown: seek next time
+        if (bytes < 0) next = _frames;  // where the decoder stands now is unknown: seek next time
         if (bytes <= 0) break;
         const size_t frames = static_cast<size_t>(bytes) / frameBytes;
         got += frames;
-        _next += frames;
+        next += frames;
     }
     return got;
 }

@@ -24,10 +24,9 @@ public:
 
 private:
     OggReader() = default;
-    struct File;
+    struct File;  // the decoder and the frame it stands at
     std::unique_ptr<File> _file;
     int _channels = 0;
     int _frequency = 0;
     size_t _frames = 0;
-    size_t _next = 0;  // the frame the decoder stands at
 };
