@@ -117,6 +117,7 @@ TEST_P(KeyRoundTest, MovesPlayedWithKeysAreCommittedLikeAFingersAndTheRoundEnds)
         cells = walk.Trace("board").back()["cells"];
     }
     const int end = walk.WaitFor("result", Json::object(), 9000);
+    EXPECT_GT(walk.verified(), 0) << "the round's log replays to its result";
     ASSERT_GT(end, 0);
     ASSERT_EQ(walk.Finish(end + 5), 0) << walk.output();
 
