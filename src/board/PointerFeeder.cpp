@@ -15,7 +15,8 @@ BoardCommand PointerFeeder::Command(const Puzzle& board) {
     RaycastHit hit;
     if (!Physics::Raycast(camera->ScreenPointToRay(touch->GetPosition()), hit)) return {};
     // The board reads touches in its own coordinates, wherever the scene stands it.
-    const Vector3 point = board.transform()->InverseTransformPoint(hit.point);
+    const Vector3 point =
+        _toBoard.Inverse(board.transform()->localToWorldMatrix()).MultiplyPoint3x4(hit.point);
     if (touch->IsTrigger()) return BoardCommand::Grab(point);
     if (touch->IsPush()) return BoardCommand::SlideTo(point);
     return BoardCommand::Release(point);

@@ -6,6 +6,7 @@
 #include "pieces/PieceLook.h"
 #include "pieces/PuzzlePiece.h"
 #include "pieces/PuzzlePieceView.h"
+#include "platform/app/Application.h"
 #include "platform/objects/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
@@ -47,18 +48,33 @@ void Puzzle::ManagedUpdate() {
     if (_round.IsBegun() && !stepping) return;
 
     GameObject* mirror = _puzzlePieceMirrorView ? _puzzlePieceMirrorView->gameObject() : nullptr;
-    if (mirror) mirror->SetActive(false);
-    for (PuzzleCell& cell : _cells) {
-        PuzzlePiece* piece = cell.Piece();
-        piece->ManagedUpdate();
-        if (mirror && piece->IsMirrorShowRequire()) {
-            // One mirror only: the last piece in cell order that needs it is the one shown.
-            mirror->SetActive(true);
-            _puzzlePieceMirrorView->UpdatePosition(piece->GetMirrorPos());
-            _puzzlePieceMirrorView->UpdateAttribute(piece->GetAttribute());
-            _puzzlePieceMirrorView->UpdateMaterialAlpha(piece->GetPattern(), piece->GetMirrorRatio());
-            _puzzlePieceMirrorView->ManagedUpdate();
+    // Pieces at rest have nothing to do unless there is a picture to keep up to date; once every piece has
+    // been seen at rest, none needs a look until one is given something to do.
+    const bool drawing = Application::drawing();
+    if (drawing || !_piecesResting || _restingStirs != PuzzlePiece::GetStirs()) {
+        // One mirror only: the last piece in cell order that needs it is the one shown.
+        PuzzlePiece* mirrored = nullptr;
+        bool resting = true;
+        for (PuzzleCell& cell : _cells) {
+            PuzzlePiece* piece = cell.Piece();
+            if (drawing || !piece->IsIdle()) piece->ManagedUpdate();  // an idle piece's step is its picture
+            if (mirror && piece->IsMirrorShowRequire()) mirrored = piece;
+            resting = resting && piece->IsIdle() && !piece->IsMirrorLoop();
         }
+        _piecesResting = resting;
+        _restingStirs = PuzzlePiece::GetStirs();
+        if (mirror) {
+            mirror->SetActive(mirrored != nullptr);
+            if (mirrored) {
+                _puzzlePieceMirrorView->UpdatePosition(mirrored->GetMirrorPos());
+                _puzzlePieceMirrorView->UpdateAttribute(mirrored->GetAttribute());
+                _puzzlePieceMirrorView->UpdateMaterialAlpha(mirrored->GetPattern(),
+                                                            mirrored->GetMirrorRatio());
+                _puzzlePieceMirrorView->ManagedUpdate();
+            }
+        }
+    } else if (mirror) {
+        mirror->SetActive(false);
     }
 
     // Pieces off the board go back to the pool once their fragments have vanished; order is kept.

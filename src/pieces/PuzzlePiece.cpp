@@ -1,5 +1,7 @@
 #include "pieces/PuzzlePiece.h"
 
+#include <vector>
+
 #include "effects/EffectManager.h"
 #include "pieces/PieceLook.h"
 #include "pieces/PuzzlePieceView.h"
@@ -32,7 +34,24 @@ void PlaySe(SeId id, float pitch) {
 }
 }  // namespace
 
-void PuzzlePiece::Awake() { _transform = transform(); }
+namespace {
+// The pieces gliding now, in the order their glides began, and the driver that steps them. Storage is
+// kept, so a move allocates nothing once the first has been played.
+struct Glides {
+    Glides() { pieces.reserve(128); }
+    std::vector<PuzzlePiece*> pieces;  // a piece leaves the list when it is freed
+    TweenId driver = 0;
+};
+Glides& GlideList() {
+    static Glides glides;
+    return glides;
+}
+}  // namespace
+
+void PuzzlePiece::Awake() {
+    _transform = transform();
+    GlideList();  // made with the first piece, so that no move allocates
+}
 
 float PuzzlePiece::MatchPitch(int32_t comboCount) {
     static constexpr float Pitches[] = {1.0f, 1.05f, 1.1f, 1.15f, 1.2f, 1.25f, 1.3f, 1.35f};
@@ -64,6 +83,7 @@ void PuzzlePiece::Initialize(int32_t pattern, Vector3 pos, PieceAttribute attrib
 }
 
 void PuzzlePiece::SetAction(Action action, float delay) {
+    if (action != Action::Idle) ++s_stirs;
     _action = action;
     _actionStep = 0;
     _actionTime = 0.0f;
@@ -167,22 +187,86 @@ void PuzzlePiece::ActionFinish() {
 
 void PuzzlePiece::ActionMove() {
     if (_actionStep != 0) return;
-    WeakRef<PuzzlePiece> self(this);
-    Tweens::To(
-        [self]() {
-            PuzzlePiece* p = self.Get();
-            return p ? p->_anchorVec : Vector3{};
-        },
-        [self](Vector3 v) {
-            if (PuzzlePiece* p = self.Get()) p->UpdateAnchorVec(v);
-        },
-        Vector3{0.0f, 0.0f, 0.0f}, MoveSlideDuration)
-        ->SetEase(Ease::OutSine)
-        ->OnComplete([self]() {
-            if (PuzzlePiece* p = self.Get()) p->ActionMoveComplete();
-        });
+    StartGlide();
     PlaySe(SeId::PanelSlide, 1.0f);
     _actionStep = 1;
+}
+
+PuzzlePiece::~PuzzlePiece() {
+    if (_glideDriver == 0) return;
+    Glides& glides = GlideList();
+    std::erase(glides.pieces, this);
+}
+
+void PuzzlePiece::StartGlide() {
+    Glides& glides = GlideList();
+    // A driver killed with every other tween (the round's end) takes its glides with it: they stop where
+    // they are, without completion, as their own tweens would have.
+    if (!Tweens::IsActive(glides.driver)) {
+        glides.pieces.clear();
+        glides.driver = Tweens::Every([](float dt) { return PuzzlePiece::StepGlides(dt); })->id();
+    }
+    // A piece moves once at a time: a new move takes over from one still under way.
+    if (_glideDriver != glides.driver) glides.pieces.emplace_back(this);
+    _glideDriver = glides.driver;
+    _glideBegun = false;
+    _glideFresh = Tweens::FrameOpen();
+    _glideFrom = Vector3{};
+    _glideElapsed = 0.0;
+}
+
+bool PuzzlePiece::StepGlides(float dt) {
+    Glides& glides = GlideList();
+    size_t kept = 0;
+    for (size_t i = 0; i < glides.pieces.size(); ++i) {
+        PuzzlePiece* p = glides.pieces[i];
+        if (p->IsDestroyed()) {  // going with its object: it moves no more
+            p->_glideDriver = 0;
+            continue;
+        }
+        if (!p->StepGlide(dt)) {
+            p->_glideDriver = 0;
+            continue;
+        }
+        if (kept != i) glides.pieces[kept] = glides.pieces[i];
+        ++kept;
+    }
+    glides.pieces.resize(kept);
+    if (kept == 0) glides.driver = 0;
+    return kept > 0;
+}
+
+bool PuzzlePiece::StepGlide(float dt) {
+    // As a Vector3 tween to zero over MoveSlideDuration with OutSine would: the start read in the first
+    // pass, which takes no time when the glide began in that frame; then the eased value every pass, and
+    // exactly zero in the last, followed by the completion.
+    double step = dt;
+    if (!_glideBegun) {
+        _glideBegun = true;
+        _glideFrom = _anchorVec;
+        if (_glideFresh) step = 0.0;
+        _glideFresh = false;
+    } else if (_glideFrom.x == 0.0f && _glideFrom.y == 0.0f && _glideFrom.z == 0.0f) {
+        // From zero to zero: every pass but the first and the last would set the same offset again.
+        _glideElapsed += step;
+        if (_glideElapsed < static_cast<double>(MoveSlideDuration)) return true;
+        UpdateAnchorVec(Vector3{0.0f, 0.0f, 0.0f});
+        ActionMoveComplete();
+        return false;
+    }
+    _glideElapsed += step;
+    const double duration = MoveSlideDuration;
+    if (_glideElapsed >= duration) {
+        UpdateAnchorVec(Vector3{0.0f, 0.0f, 0.0f});
+        ActionMoveComplete();
+        return false;
+    }
+    const float eased = Easing::Evaluate(Ease::OutSine, static_cast<float>(_glideElapsed / duration));
+    const float to = 0.0f;
+    UpdateAnchorVec(Vector3{_glideFrom.x + (to - _glideFrom.x) * eased,
+                            _glideFrom.y + (to - _glideFrom.y) * eased,
+                            _glideFrom.z + (to - _glideFrom.z) * eased});
+    return true;
 }
 
 void PuzzlePiece::ActionMoveComplete() {

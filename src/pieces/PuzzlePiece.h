@@ -7,6 +7,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/objects/Component.h"
+#include "platform/time/Tween.h"
 #include "rules/PieceAttribute.h"
 #include "rules/PuzzleConst.h"
 
@@ -29,6 +30,9 @@ public:
     static constexpr float EraseWaitTime = PuzzleConst::EraseWaitTime;
     static constexpr float MoveSlideDuration = PuzzleConst::MoveSlideDuration;
     static constexpr float BreakFlushDuration = PuzzleConst::BreakFlushDuration;
+
+    PuzzlePiece() = default;
+    ~PuzzlePiece() override;
 
     // Template wiring: the piece's drawable part.
     void SetView(PuzzlePieceView* view) { _view = view; }
@@ -55,10 +59,17 @@ public:
     // Placement and the wrap-round mirror.
     void UpdateAnchorPos(Vector3 pos);
     void UpdateAnchorVec(Vector3 vec);
-    void SetMirrorLoop(bool enable) { _mirrorLoop = enable; }
+    void SetMirrorLoop(bool enable) {
+        _mirrorLoop = enable;
+        if (enable) ++s_stirs;
+    }
     bool IsMirrorShowRequire() const { return _mirrorLoop && _mirrorRequire; }
     Vector3 GetMirrorPos() const { return _mirrorPos; }
     float GetMirrorRatio() const { return _mirrorRatio; }
+
+    // Counts every action begun and every mirror loop switched on, on any piece: while it stands still, a
+    // board whose pieces were all idle without a mirror loop has nothing to step.
+    static uint64_t GetStirs() { return s_stirs; }
 
     // Pitch of the match sound for a piece broken in combo step `comboCount`.
     static float MatchPitch(int32_t comboCount);
@@ -86,6 +97,13 @@ private:
     void ActionBreakComplete();
     void ActionErase();
 
+    // The glide of the offset back to zero (a move): every gliding piece is stepped by one driver in the
+    // tween pass, as a tween of its own would be, at the same times and with the same values.
+    void StartGlide();
+    // One tween pass of the glide; false once it has ended (its completion has run).
+    bool StepGlide(float dt);
+    static bool StepGlides(float dt);
+
     void UpdateTransform(Vector3 pos);
     void UpdatePositionLoop(Vector3 pos);
     void UpdateMaterialMirroring();
@@ -108,5 +126,13 @@ private:
     int32_t _actionStep = 0;
     float _actionTime = 0.0f;
     float _actionDelay = 0.0f;
+    // The glide under way: its start offset (read in its first pass), the time it has run, summed in
+    // double as a tween sums it, and whether its first pass is still to come.
+    bool _glideBegun = false;
+    bool _glideFresh = false;
+    Vector3 _glideFrom{};
+    double _glideElapsed = 0.0;
+    TweenId _glideDriver = 0;  // the driver stepping this piece's glide; 0: none
+    static inline uint64_t s_stirs = 0;
     Transform* _transform = nullptr;
 };

@@ -12,7 +12,8 @@ bool Physics::Raycast(const BoxCollider& box, const Ray& ray, RaycastHit& hit, f
     const Transform* t = box.transform();
     Matrix4 toWorld = t->localToWorldMatrix();
     Matrix4 toLocal;
-    if (!toWorld.TryInverse(toLocal)) return false;  // scaled to nothing: there is nothing to hit
+    if (!const_cast<BoxCollider&>(box)._toLocal.TryInverse(toWorld, toLocal))
+        return false;  // scaled to nothing: there is nothing to hit
     Vector3 o = toLocal.MultiplyPoint3x4(ray.origin);
     Vector3 d = toLocal.MultiplyVector(ray.direction);
     Vector3 half = box.size * 0.5f;

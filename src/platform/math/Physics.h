@@ -3,6 +3,7 @@
 // (on equal distances the one enabled last wins).
 #include <limits>
 
+#include "platform/math/InverseCache.h"
 #include "platform/math/Math.h"
 #include "platform/objects/Component.h"
 
@@ -10,6 +11,10 @@ class BoxCollider : public Component {
 public:
     Vector3 center{};                // local space
     Vector3 size{1.0f, 1.0f, 1.0f};  // local space, scaled by the transform
+
+private:
+    friend class Physics;
+    InverseCache _toLocal;  // its transform rarely moves: the ray's way into its space, kept
 
 protected:
     // Enabled colliders keep themselves on a list, so a ray cast never has to search the scenes.

@@ -115,6 +115,7 @@ struct TweenAccess {
         t->_set.Reset();
         t->_onStart.Reset();
         t->_onComplete.Reset();
+        t->_step.Reset();
         for (auto& c : t->_children) c = nullptr;
         t->_childCount = 0;
         t->_current = 0;
@@ -198,6 +199,12 @@ struct TweenAccess {
             if (t->_onComplete) t->_onComplete();
             return dt;
         }
+        if (t->_kind == Kind::Driver) {
+            if (t->_step && t->_step(static_cast<float>(dt))) return -1.0;
+            if (t->_killed) return 0.0;
+            if (t->_onComplete) t->_onComplete();
+            return 0.0;
+        }
         t->_elapsed += dt;
         const double duration = t->_duration;
         if (t->_elapsed >= duration) {
@@ -249,7 +256,8 @@ struct TweenFactory : Tween {
         f->_id = st.nextId++;
         TweenAccess::Link(t, HookScope::Current());
         f->_fresh = st.frameOpen;
-        if (kind == Kind::Sequence || kind == Kind::Callback || kind == Kind::Interval)
+        if (kind == Kind::Sequence || kind == Kind::Callback || kind == Kind::Interval ||
+            kind == Kind::Driver)
             f->_ease = Ease::Linear;
         st.active.push_back(t);
         return t;
@@ -283,6 +291,7 @@ struct TweenFactory : Tween {
         f->_set = std::move(s);
         for (int i = 0; i < n; ++i) f->_to[i] = to[i];
     }
+    static void SetStep(Tween* t, TweenStep step) { F(t)->_step = std::move(step); }
     static bool AddChild(Tween* seq, Tween* child) {
         TweenFactory* f = F(seq);
         if (!child || f->_childCount >= MaxChildren) return false;
@@ -295,7 +304,8 @@ struct TweenFactory : Tween {
         TweenFactory* f = F(t);
         if (f->_killed) return;
         for (; f->_current < f->_childCount; ++f->_current) Finish(f->_children[f->_current]);
-        if (f->_kind != Kind::Interval && f->_kind != Kind::Sequence && f->_kind != Kind::Callback)
+        if (f->_kind != Kind::Interval && f->_kind != Kind::Sequence && f->_kind != Kind::Callback &&
+            f->_kind != Kind::Driver)
             TweenAccess::Apply(t, 1.0f, true);
         if (f->_onComplete) f->_onComplete();
     }
@@ -390,6 +400,12 @@ Sequence* Tweens::CreateSequence() {
     return static_cast<Sequence*>(TweenFactory::Make(Tween::Kind(4), 0.0f));
 }
 
+Tween* Tweens::Every(TweenStep step) {
+    Tween* t = TweenFactory::Make(Tween::Kind(7), 0.0f);
+    TweenFactory::SetStep(t, std::move(step));
+    return t;
+}
+
 bool Tweens::IsActive(TweenId id) {
     if (id == 0) return false;
     for (Tween* t : S().active)
@@ -438,10 +454,15 @@ bool Tweens::LinkAt(int index, Component*& link) {
 }
 
 void Tweens::BeginFrame() { S().frameOpen = true; }
+bool Tweens::FrameOpen() { return S().frameOpen; }
 
 void Tweens::Update(float scaledDelta, float unscaledDelta) {
     auto& st = S();
     if (st.updating) return;
+    if (st.active.empty()) {  // most frames of a round nothing is animating
+        st.frameOpen = false;
+        return;
+    }
     st.updating = true;
     size_t n = st.active.size();  // tweens made by callbacks during this pass start next frame
     for (size_t i = 0; i < n; ++i) {

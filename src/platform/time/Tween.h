@@ -71,6 +71,8 @@ template <typename T>
 using TweenGetter = InplaceFunction<T(), 48>;
 template <typename T>
 using TweenSetter = InplaceFunction<void(T), 48>;
+// One step of a driver (Tweens::Every): the pass's delta in seconds; false once there is no more to do.
+using TweenStep = InplaceFunction<bool(float), 48>;
 
 using TweenId = uint64_t;  // 0 is never a live tween
 
@@ -111,7 +113,7 @@ protected:
     friend class Tweens;
     friend class Sequence;
     friend struct TweenAccess;
-    enum class Kind { Float, Int, Vector, Color, Sequence, Callback, Interval };
+    enum class Kind { Float, Int, Vector, Color, Sequence, Callback, Interval, Driver };
     static constexpr int MaxChildren = 8;
     Tween() = default;
 
@@ -132,6 +134,7 @@ protected:
     InplaceFunction<void(const float*), 64> _set;
     TweenCallback _onStart;
     TweenCallback _onComplete;
+    TweenStep _step;
     Tween* _children[MaxChildren] = {};
     int _childCount = 0;
     int _current = 0;
@@ -195,6 +198,10 @@ public:
                   static_cast<T>(end), duration);
     }
     static Sequence* CreateSequence();
+    // A driver: calls `step` in every tween pass with that pass's delta (0 in the pass of the frame that made
+    // it, like any tween's first) until it returns false, then completes. For many values that move to one
+    // clock, stepped by their owner in one go instead of a tween each.
+    static Tween* Every(TweenStep step);
     static bool IsActive(TweenId id);
     static void Kill(TweenId id, bool complete = false);
     // Stops every running tween; with complete false no completion callback runs. Returns how many.
@@ -212,6 +219,8 @@ public:
     // A frame has begun: tweens made from now until its Update pass start counting in the next frame, so
     // a 0.4 s tween made in a component's Update runs for 24 whole frames after the one that made it.
     static void BeginFrame();
+    // Between BeginFrame and the end of that frame's tween pass: what is made now starts counting next frame.
+    static bool FrameOpen();
     static void Update(float scaledDelta, float unscaledDelta);
     static void Reset();
 };
