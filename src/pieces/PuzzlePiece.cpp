@@ -35,11 +35,30 @@ void PlaySe(SeId id, float pitch) {
 }  // namespace
 
 namespace {
-// The pieces gliding now, in the order their glides began, and the driver that steps them. Storage is
-// kept, so a move allocates nothing once the first has been played.
+// The pieces gliding now and the driver that steps them. A glide from a zero offset sets the same offset in
+// every pass but its first and its last, so those wait in cohorts that began together and share one clock;
+// the others are stepped one by one. Storage is kept, so a move allocates nothing.
 struct Glides {
-    Glides() { pieces.reserve(128); }
-    std::vector<PuzzlePiece*> pieces;  // a piece leaves the list when it is freed
+    struct Cohort {
+        double elapsed;
+        size_t count;
+    };
+    Glides() {
+        starting.reserve(128);
+        moving.reserve(128);
+        resting.reserve(128);
+        cohorts.reserve(64);
+    }
+    void Clear() {
+        starting.clear();
+        moving.clear();
+        resting.clear();
+        cohorts.clear();
+    }
+    std::vector<PuzzlePiece*> starting;  // their first pass is the next one
+    std::vector<PuzzlePiece*> moving;
+    std::vector<PuzzlePiece*> resting;  // in cohort order
+    std::vector<Cohort> cohorts;        // oldest first, so the first to end
     TweenId driver = 0;
 };
 Glides& GlideList() {
@@ -192,10 +211,25 @@ void PuzzlePiece::ActionMove() {
     _actionStep = 1;
 }
 
-PuzzlePiece::~PuzzlePiece() {
+PuzzlePiece::~PuzzlePiece() { LeaveGlides(); }
+
+void PuzzlePiece::LeaveGlides() {
     if (_glideDriver == 0) return;
+    _glideDriver = 0;
     Glides& glides = GlideList();
-    std::erase(glides.pieces, this);
+    std::erase(glides.starting, this);
+    std::erase(glides.moving, this);
+    size_t first = 0;
+    for (size_t c = 0; c < glides.cohorts.size(); first += glides.cohorts[c++].count) {
+        Glides::Cohort& cohort = glides.cohorts[c];
+        for (size_t i = first; i < first + cohort.count; ++i) {
+            if (glides.resting[i] != this) continue;
+            glides.resting.erase(glides.resting.begin() + static_cast<std::ptrdiff_t>(i));
+            if (--cohort.count == 0)
+                glides.cohorts.erase(glides.cohorts.begin() + static_cast<std::ptrdiff_t>(c));
+            return;
+        }
+    }
 }
 
 void PuzzlePiece::StartGlide() {
@@ -203,70 +237,86 @@ void PuzzlePiece::StartGlide() {
     // A driver killed with every other tween (the round's end) takes its glides with it: they stop where
     // they are, without completion, as their own tweens would have.
     if (!Tweens::IsActive(glides.driver)) {
-        glides.pieces.clear();
+        glides.Clear();
         glides.driver = Tweens::Every([](float dt) { return PuzzlePiece::StepGlides(dt); })->id();
     }
     // A piece moves once at a time: a new move takes over from one still under way.
-    if (_glideDriver != glides.driver) glides.pieces.emplace_back(this);
+    if (_glideDriver == glides.driver) LeaveGlides();
+    glides.starting.push_back(this);
     _glideDriver = glides.driver;
-    _glideBegun = false;
     _glideFresh = Tweens::FrameOpen();
-    _glideFrom = Vector3{};
-    _glideElapsed = 0.0;
 }
 
+// As a Vector3 tween from the offset to zero over MoveSlideDuration with OutSine would: the start read in
+// the first pass, which takes no time when the glide began in that frame; then the eased value every pass,
+// and exactly zero in the last, followed by the completion.
 bool PuzzlePiece::StepGlides(float dt) {
     Glides& glides = GlideList();
-    size_t kept = 0;
-    for (size_t i = 0; i < glides.pieces.size(); ++i) {
-        PuzzlePiece* p = glides.pieces[i];
-        if (p->IsDestroyed()) {  // going with its object: it moves no more
-            p->_glideDriver = 0;
-            continue;
-        }
-        if (!p->StepGlide(dt)) {
-            p->_glideDriver = 0;
-            continue;
-        }
-        if (kept != i) glides.pieces[kept] = glides.pieces[i];
-        ++kept;
+    const double duration = MoveSlideDuration;
+
+    for (Glides::Cohort& cohort : glides.cohorts) cohort.elapsed += dt;
+    size_t ended = 0, members = 0;
+    while (ended < glides.cohorts.size() && glides.cohorts[ended].elapsed >= duration)
+        members += glides.cohorts[ended++].count;
+    if (ended > 0) {
+        for (size_t i = 0; i < members; ++i) glides.resting[i]->EndGlide();
+        glides.resting.erase(glides.resting.begin(),
+                             glides.resting.begin() + static_cast<std::ptrdiff_t>(members));
+        glides.cohorts.erase(glides.cohorts.begin(),
+                             glides.cohorts.begin() + static_cast<std::ptrdiff_t>(ended));
     }
-    glides.pieces.resize(kept);
-    if (kept == 0) glides.driver = 0;
-    return kept > 0;
+
+    size_t kept = 0;
+    for (PuzzlePiece* p : glides.moving) {
+        p->_glideElapsed += dt;
+        if (p->_glideElapsed >= duration) {
+            p->EndGlide();
+            continue;
+        }
+        p->ApplyGlide();
+        glides.moving[kept++] = p;
+    }
+    glides.moving.resize(kept);
+
+    for (PuzzlePiece* p : glides.starting) {
+        p->_glideFrom = p->_anchorVec;
+        p->_glideElapsed = p->_glideFresh ? 0.0 : static_cast<double>(dt);
+        if (p->_glideElapsed >= duration) {
+            p->EndGlide();
+            continue;
+        }
+        p->ApplyGlide();
+        if (p->_glideFrom.x != 0.0f || p->_glideFrom.y != 0.0f || p->_glideFrom.z != 0.0f) {
+            glides.moving.push_back(p);
+            continue;
+        }
+        if (glides.cohorts.empty() || glides.cohorts.back().elapsed != p->_glideElapsed)
+            glides.cohorts.push_back(Glides::Cohort{p->_glideElapsed, 0});
+        ++glides.cohorts.back().count;
+        glides.resting.push_back(p);
+    }
+    glides.starting.clear();
+
+    const bool more = !glides.moving.empty() || !glides.resting.empty();
+    if (!more) glides.driver = 0;
+    return more;
 }
 
-bool PuzzlePiece::StepGlide(float dt) {
-    // As a Vector3 tween to zero over MoveSlideDuration with OutSine would: the start read in the first
-    // pass, which takes no time when the glide began in that frame; then the eased value every pass, and
-    // exactly zero in the last, followed by the completion.
-    double step = dt;
-    if (!_glideBegun) {
-        _glideBegun = true;
-        _glideFrom = _anchorVec;
-        if (_glideFresh) step = 0.0;
-        _glideFresh = false;
-    } else if (_glideFrom.x == 0.0f && _glideFrom.y == 0.0f && _glideFrom.z == 0.0f) {
-        // From zero to zero: every pass but the first and the last would set the same offset again.
-        _glideElapsed += step;
-        if (_glideElapsed < static_cast<double>(MoveSlideDuration)) return true;
-        UpdateAnchorVec(Vector3{0.0f, 0.0f, 0.0f});
-        ActionMoveComplete();
-        return false;
-    }
-    _glideElapsed += step;
+void PuzzlePiece::ApplyGlide() {
+    if (IsDestroyed()) return;  // going with its object: nothing of it is drawn any more
     const double duration = MoveSlideDuration;
-    if (_glideElapsed >= duration) {
-        UpdateAnchorVec(Vector3{0.0f, 0.0f, 0.0f});
-        ActionMoveComplete();
-        return false;
-    }
     const float eased = Easing::Evaluate(Ease::OutSine, static_cast<float>(_glideElapsed / duration));
     const float to = 0.0f;
     UpdateAnchorVec(Vector3{_glideFrom.x + (to - _glideFrom.x) * eased,
                             _glideFrom.y + (to - _glideFrom.y) * eased,
                             _glideFrom.z + (to - _glideFrom.z) * eased});
-    return true;
+}
+
+void PuzzlePiece::EndGlide() {
+    _glideDriver = 0;
+    if (IsDestroyed()) return;
+    UpdateAnchorVec(Vector3{0.0f, 0.0f, 0.0f});
+    ActionMoveComplete();
 }
 
 void PuzzlePiece::ActionMoveComplete() {

@@ -100,8 +100,10 @@ private:
     // The glide of the offset back to zero (a move): every gliding piece is stepped by one driver in the
     // tween pass, as a tween of its own would be, at the same times and with the same values.
     void StartGlide();
-    // One tween pass of the glide; false once it has ended (its completion has run).
-    bool StepGlide(float dt);
+    void ApplyGlide();
+    void EndGlide();
+    void LeaveGlides();
+    // One tween pass of every glide; false once none is left.
     static bool StepGlides(float dt);
 
     void UpdateTransform(Vector3 pos);
@@ -126,9 +128,8 @@ private:
     int32_t _actionStep = 0;
     float _actionTime = 0.0f;
     float _actionDelay = 0.0f;
-    // The glide under way: its start offset (read in its first pass), the time it has run, summed in
-    // double as a tween sums it, and whether its first pass is still to come.
-    bool _glideBegun = false;
+    // The glide under way: whether its first pass takes no time, its start offset (read in that pass) and
+    // the time it has run, summed in double as a tween sums it.
     bool _glideFresh = false;
     Vector3 _glideFrom{};
     double _glideElapsed = 0.0;
