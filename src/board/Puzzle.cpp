@@ -57,7 +57,7 @@ void Puzzle::ManagedUpdate() {
         bool resting = true;
         for (PuzzleCell& cell : _cells) {
             PuzzlePiece* piece = cell.Piece();
-            if (drawing || !piece->IsIdle()) piece->ManagedUpdate();  // an idle piece's step is its picture
+            if (drawing || piece->IsStepping()) piece->ManagedUpdate();  // else its step is all picture
             if (mirror && piece->IsMirrorShowRequire()) mirrored = piece;
             resting = resting && piece->IsIdle() && !piece->IsMirrorLoop();
         }

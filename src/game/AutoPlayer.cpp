@@ -45,16 +45,26 @@ ShownViews LookAtViews() {
     return shown;
 }
 
+bool Pressable(const Button* button, const char* name, const char* ancestor) {
+    const GameObject* o = button->gameObject();
+    return !o->IsDestroyed() && o->activeInHierarchy() && button->isActiveAndEnabled() && button->interactable &&
+           o->name() == name && (!ancestor || HasAncestor(*o, ancestor));
+}
+
 // The first button of that name (and under that ancestor, if given) that can be pressed now, while the
-// view it belongs to is shown.
-Button* PressableButton(bool viewShown, const char* name, const char* ancestor) {
+// view it belongs to is shown. The one found last time is kept while it can still be pressed: the game
+// has one button of each of these names.
+Button* PressableButton(bool viewShown, const char* name, const char* ancestor, WeakRef<Button>& found) {
     if (!viewShown) return nullptr;
+    if (Button* kept = found.Get(); kept && Pressable(kept, name, ancestor)) return kept;
+    found = WeakRef<Button>();
     for (int s = 0; s < SceneManager::SceneCount(); ++s)
         for (auto& o : SceneManager::ObjectsOf(*SceneManager::SceneAt(s))) {
             if (!o || o->IsDestroyed() || o->name() != name || !o->activeInHierarchy()) continue;
             auto* button = o->GetComponent<Button>();
             if (!button || !button->isActiveAndEnabled() || !button->interactable) continue;
             if (ancestor && !HasAncestor(*o, ancestor)) continue;
+            found = WeakRef<Button>(button);
             return button;
         }
     return nullptr;
@@ -99,18 +109,27 @@ void AutoPlayer::Enqueue(Vector3 point, float delay, Button* button) {
 }
 
 void AutoPlayer::WatchButtons() {
-    // Each button once per showing: pressed when it turns pressable, not again while it stays so.
-    const ShownViews shown = LookAtViews();
-    Button* start = PressableButton(shown.title, "ButtonStart", nullptr);
+    // Each button once per showing: pressed when it turns pressable, not again while it stays so. The
+    // views are looked at again only when one has been shown or hidden.
+    const uint64_t changes = ViewController::Instance().GetVisibleChanges();
+    if (!_viewsSeen || changes != _viewChanges) {
+        const ShownViews shown = LookAtViews();
+        _titleShown = shown.title;
+        _howToViewShown = shown.howTo;
+        _resultShown = shown.result;
+        _viewChanges = changes;
+        _viewsSeen = true;
+    }
+    Button* start = PressableButton(_titleShown, "ButtonStart", nullptr, _startButton);
     if (start && !_startShown) Enqueue(ScreenCentre(*start), StartDelay, start);
     _startShown = start != nullptr;
 
     // How to play, before a first round: read for a moment, then its button starts the round.
-    Button* howTo = PressableButton(shown.howTo, "ButtonHowToClose", nullptr);
+    Button* howTo = PressableButton(_howToViewShown, "ButtonHowToClose", nullptr, _howToButton);
     if (howTo && !_howToShown) Enqueue(ScreenCentre(*howTo), HowToPlayReadTime, howTo);
     _howToShown = howTo != nullptr;
 
-    Button* retry = PressableButton(shown.result, "ButtonRetry", "ResultPanel");
+    Button* retry = PressableButton(_resultShown, "ButtonRetry", "ResultPanel", _retryButton);
     if (retry && !_retryShown) {
         // A headless run with no frame limit has no other end: it ends once the result has been read.
         if (_endAfterResult && _quitIn < 0.0f) _quitIn = ResultReadTime;

@@ -106,6 +106,15 @@ private:
     bool _startShown = false;
     bool _retryShown = false;
     bool _howToShown = false;
+    // What the last look at the shown views found, and the buttons found pressable.
+    bool _viewsSeen = false;
+    uint64_t _viewChanges = 0;
+    bool _titleShown = false;
+    bool _howToViewShown = false;
+    bool _resultShown = false;
+    WeakRef<Button> _startButton;
+    WeakRef<Button> _howToButton;
+    WeakRef<Button> _retryButton;
 
     WeakRef<Puzzle> _board;
     float _lastTime = -1.0f;

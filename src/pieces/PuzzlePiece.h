@@ -53,6 +53,14 @@ public:
     bool IsBroken() const { return _broken; }
     bool IsActive() const { return _active; }
     bool IsIdle() const { return _action == Action::Idle; }
+    // Whether ManagedUpdate has anything to do but the picture: not while idle, nor while a move or a flash
+    // it has started runs in the tween pass.
+    bool IsStepping() const {
+        if (_action == Action::Idle) return false;
+        if (_action == Action::Move) return _actionStep == 0;
+        if (_action == Action::Break) return _actionStep == 0 || _brokenDelay > 0.0f;
+        return true;
+    }
     int32_t GetPattern() const { return _pattern; }
     PieceAttribute GetAttribute() const { return _attribute; }
 

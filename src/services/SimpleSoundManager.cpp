@@ -106,11 +106,19 @@ int SimpleSoundManager::GetBgmIndex(const std::string& name) const {
 
 void SimpleSoundManager::ManagedUpdate() {
     if (!_bgmSource) return;  // a duplicate that removed itself
+    // Only this manager sets its channels' mute and volumes: they are passed on when they change.
     const bool mute = _volume.Mute();
-    _bgmSource->SetMute(mute);
-    for (AudioSource* s : _seSources) s->SetMute(mute);
-    _bgmSource->SetVolume(_volume.BgmVolume());
-    for (AudioSource* s : _seSources) s->SetVolume(_volume.SeVolume());
+    const float bgm = _volume.BgmVolume(), se = _volume.SeVolume();
+    if (!_volumeApplied || mute != _appliedMute || bgm != _appliedBgm || se != _appliedSe) {
+        _bgmSource->SetMute(mute);
+        for (AudioSource* s : _seSources) s->SetMute(mute);
+        _bgmSource->SetVolume(bgm);
+        for (AudioSource* s : _seSources) s->SetVolume(se);
+        _volumeApplied = true;
+        _appliedMute = mute;
+        _appliedBgm = bgm;
+        _appliedSe = se;
+    }
     if (!_seRequestQueue.empty()) {
         const int index = _seRequestQueue.pop();
         const float pitch = _seComposeQueue.pop().pitch;

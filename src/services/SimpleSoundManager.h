@@ -82,6 +82,11 @@ private:
     std::unordered_map<std::string, int> _bgmIndexes;
     AudioSource* _bgmSource = nullptr;
     AudioSource* _seSources[NUM_CHANNEL] = {};
+    // The mute and volumes last given to the channels.
+    bool _volumeApplied = false;
+    bool _appliedMute = false;
+    float _appliedBgm = 0.0f;
+    float _appliedSe = 0.0f;
     Fifo<int> _seRequestQueue;
     Fifo<ComposeData> _seComposeQueue;
 };

@@ -22,11 +22,14 @@ void ViewController::RemoveManagedView(ViewBehaviour* view) {
 }
 
 void ViewController::AddVisibleView(ViewBehaviour* view) {
-    if (std::find(_visibleViews.begin(), _visibleViews.end(), view) == _visibleViews.end())
-        _visibleViews.push_back(view);
+    if (std::find(_visibleViews.begin(), _visibleViews.end(), view) != _visibleViews.end()) return;
+    _visibleViews.push_back(view);
+    ++_visibleChanges;
 }
 
-void ViewController::RemoveVisibleView(ViewBehaviour* view) { _visibleViews.remove(view); }
+void ViewController::RemoveVisibleView(ViewBehaviour* view) {
+    if (_visibleViews.remove(view) > 0) ++_visibleChanges;
+}
 
 bool ViewController::IsVisibleListed(const ViewBehaviour* view) const {
     return std::find(_visibleViews.begin(), _visibleViews.end(), view) != _visibleViews.end();
@@ -35,9 +38,13 @@ bool ViewController::IsVisibleListed(const ViewBehaviour* view) const {
 void ViewController::ManagedUpdate() {
     // Walk a snapshot, skipping views that left the list meanwhile, so a view that breaks the no-show/hide
     // rule cannot pull the list from under the walk.
-    _walk.assign(_visibleViews.begin(), _visibleViews.end());
+    // Most frames the list is the one walked last time.
+    if (_walkChanges != _visibleChanges) {
+        _walk.assign(_visibleViews.begin(), _visibleViews.end());
+        _walkChanges = _visibleChanges;
+    }
     for (ViewBehaviour* v : _walk)
-        if (IsVisibleListed(v)) v->OnVisibleUpdate();
+        if (_walkChanges == _visibleChanges || IsVisibleListed(v)) v->OnVisibleUpdate();
     // The back key that closes a full-screen ad is the ad's, not the views'.
     // A game controller's B is the back key too.
     const bool back = Input::GetKeyDown(BackKey(Application::platform())) || Input::GetKeyDown(KeyCode::PadB);
@@ -47,9 +54,10 @@ void ViewController::ManagedUpdate() {
 void ViewController::CallBackButtonEvent() {
     // A consumer usually shows and hides views; a decliner may too. The snapshot keeps the walk sound.
     _walk.assign(_visibleViews.begin(), _visibleViews.end());
+    _walkChanges = _visibleChanges;
     for (size_t i = _walk.size(); i-- > 0;) {
         ViewBehaviour* v = _walk[i];
-        if (!IsVisibleListed(v)) continue;
+        if (_walkChanges != _visibleChanges && !IsVisibleListed(v)) continue;
         if (v->OnBackButtonPressed()) return;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The registry of live views: gives the visible ones their per-frame call and offers the back key to
 // them, most recently shown first, until one consumes it. One instance for the whole run.
+#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
 
     const std::list<ViewBehaviour*>& GetManagedViews() const { return _managedViews; }
     const std::list<ViewBehaviour*>& GetVisibleViews() const { return _visibleViews; }
+    // Grows whenever a view is shown or hidden, so a reader can keep what it made of the list.
+    uint64_t GetVisibleChanges() const { return _visibleChanges; }
 
 private:
     ViewController() = default;
@@ -38,4 +41,6 @@ private:
     std::list<ViewBehaviour*> _managedViews;
     std::list<ViewBehaviour*> _visibleViews;
     std::vector<ViewBehaviour*> _walk;  // snapshot of the visible list while it is being walked
+    uint64_t _visibleChanges = 0;
+    uint64_t _walkChanges = ~uint64_t{0};  // the list as it stood when `_walk` was taken
 };
