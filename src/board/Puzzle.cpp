@@ -48,8 +48,9 @@ void Puzzle::ManagedUpdate() {
     if (_round.IsBegun() && !stepping) return;
 
     GameObject* mirror = _puzzlePieceMirrorView ? _puzzlePieceMirrorView->gameObject() : nullptr;
-    // Pieces at rest have nothing to do unless there is a picture to keep up to date; once every piece has
-    // been seen at rest, none needs a look until one is given something to do.
+    // Pieces at rest, or waiting for a move or a flash that runs in the tween pass, have nothing to do here
+    // unless there is a picture to keep up to date; once no piece had a step to take nor a mirror loop,
+    // none needs a look until one is given something to do.
     const bool drawing = Application::drawing();
     if (drawing || !_piecesResting || _restingStirs != PuzzlePiece::GetStirs()) {
         // One mirror only: the last piece in cell order that needs it is the one shown.
@@ -59,7 +60,7 @@ void Puzzle::ManagedUpdate() {
             PuzzlePiece* piece = cell.Piece();
             if (drawing || piece->IsStepping()) piece->ManagedUpdate();  // else its step is all picture
             if (mirror && piece->IsMirrorShowRequire()) mirrored = piece;
-            resting = resting && piece->IsIdle() && !piece->IsMirrorLoop();
+            resting = resting && !piece->IsStepping() && !piece->IsMirrorLoop();
         }
         _piecesResting = resting;
         _restingStirs = PuzzlePiece::GetStirs();

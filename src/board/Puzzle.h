@@ -152,7 +152,7 @@ private:
     // The feeder whose grab started the drag in progress.
     BoardControls::IFeeder* _touchOwner = nullptr;
     Transform* _transform = nullptr;
-    // Every piece was idle without a mirror loop at the last look, and how many times pieces had been
+    // No piece had a step to take nor a mirror loop at the last look, and how many times pieces had been
     // stirred then (PuzzlePiece::GetStirs).
     bool _piecesResting = false;
     uint64_t _restingStirs = 0;

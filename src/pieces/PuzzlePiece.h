@@ -76,7 +76,7 @@ public:
     float GetMirrorRatio() const { return _mirrorRatio; }
 
     // Counts every action begun and every mirror loop switched on, on any piece: while it stands still, a
-    // board whose pieces were all idle without a mirror loop has nothing to step.
+    // board none of whose pieces had a step to take (IsStepping) nor a mirror loop has nothing to step.
     static uint64_t GetStirs() { return s_stirs; }
 
     // Pitch of the match sound for a piece broken in combo step `comboCount`.
