@@ -22,13 +22,11 @@ void BombEffectTask::Play(Mode mode, Vector3 position, float duration) {
     // Scaled time on purpose: the effect stands still while the game is paused. The tween belongs to this
     // effect, not to whichever component asked for it, so it never writes into a task that has gone with
     // its scene, and an effect is never left half-played because its caller went away.
-    Tween* tween = Tweens::To([] { return 0.0f; }, [this](float v) { UpdateAnimation(v); }, 1.0f, duration)
-                       ->SetEase(Ease::OutQuad)
-                       ->SetUpdate(false)
-                       ->SetLink(this);
-    Sequence* seq = Tweens::CreateSequence()->Append(tween)->SetLink(this);
-    seq->OnComplete([this] { Kill(); });
-    seq->Play();
+    Tweens::To([] { return 0.0f; }, [this](float v) { UpdateAnimation(v); }, 1.0f, duration)
+        ->SetEase(Ease::OutQuad)
+        ->SetUpdate(false)
+        ->SetLink(this)
+        ->OnComplete([this] { Kill(); });
 }
 
 void BombEffectTask::UpdateAnimation(float ratio) {
