@@ -178,6 +178,7 @@ std::shared_ptr<IInterstitialAd> DesktopAdsService::CreateInterstitial(const std
 IRewardBasedVideoAd* DesktopAdsService::RewardBasedVideo() { return _rewarded.get(); }
 
 bool DesktopAdsService::IsFullScreenShowing() const {
+    if (_showingAds == 0) return false;  // most frames: nothing full-screen is up
     return std::any_of(_ads.begin(), _ads.end(), [](const auto& a) { return !a->destroyed && a->showing; });
 }
 
@@ -217,6 +218,7 @@ void DesktopAdsService::StepFullScreen(Ad& ad, float dt) {
         if (IsFullScreenShowing()) return;  // one at a time; this one waits its turn
         ad.showRequested = false;
         ad.showing = true;
+        ++_showingAds;
         ad.playLeft = VideoLength;
         ad.completed = false;
         ad.RaiseOpening();
@@ -239,6 +241,7 @@ void DesktopAdsService::StepFullScreen(Ad& ad, float dt) {
                  (Input::GetMouseButtonDown(0) && CloseButtonRect().Contains(Input::mousePosition()));
     if (!close) return;
     ad.showing = false;
+    --_showingAds;
     ad.hasContent = false;
     ad.RaiseClosed();
 }
@@ -272,8 +275,9 @@ void DesktopAdsService::Update() {
     for (size_t i = 0; i < _ads.size(); ++i) {
         Ad* ad = _ads[i].get();
         if (ad->destroyed) continue;
-        StepLoad(*ad, dt);
-        if (!ad->destroyed && ad->kind != Ad::Kind::Banner) StepFullScreen(*ad, dt);
+        if (ad->loading) StepLoad(*ad, dt);
+        if (!ad->destroyed && ad->kind != Ad::Kind::Banner && (ad->showRequested || ad->showing))
+            StepFullScreen(*ad, dt);
     }
     // Banner taps: the view drawn last is on top and takes the press.
     bool tapTaken =
@@ -293,7 +297,10 @@ void DesktopAdsService::Update() {
         tapTaken = true;
         StepBannerTap(*ad);
     }
-    std::erase_if(_ads, [](const std::shared_ptr<Ad>& a) { return a->destroyed; });
+    std::erase_if(_ads, [this](const std::shared_ptr<Ad>& a) {
+        if (a->destroyed && a->showing) --_showingAds;
+        return a->destroyed;
+    });
 }
 
 void DesktopAdsService::ForEachPlaceholder(const InplaceFunction<void(const Placeholder&)>& fn) const {

@@ -35,8 +35,10 @@ State& S() {
 
 bool OwnerGone(const Running& r) {
     if (!r.owner) return false;
-    auto t = r.ownerAlive.lock();
-    return !t || !*t || r.owner->IsDestroyed();
+    // Only the component holds its token: while the token lives, so does the component, and its flag can
+    // be read without taking a reference (every task asks this twice a frame).
+    if (r.ownerAlive.expired()) return true;
+    return !*r.owner->aliveToken() || r.owner->IsDestroyed();
 }
 
 // Resumes one task; it records its next wait through `current`.
