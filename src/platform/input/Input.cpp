@@ -9,10 +9,13 @@ struct State {
     InputState next;
     bool previousDown = false;
 };
-State& S() {
+State& MakeState() {
     static State s;
     return s;
 }
+// Made at first use, then reached without the guard of a function's static: asked many times a frame.
+State* g_state = nullptr;
+inline State& S() { return g_state ? *g_state : *(g_state = &MakeState()); }
 const char* const kNames[] = {"none",  "escape",    "backspace", "return",   "space",    "f1",
                               "f2",    "left",      "right",     "up",       "down",     "pad_a",
                               "pad_b", "pad_start", "pad_up",    "pad_down", "pad_left", "pad_right"};

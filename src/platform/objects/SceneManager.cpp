@@ -23,10 +23,13 @@ struct State {
     int nextHandle = 2;
     std::function<void(const std::string&, bool)> observer;
 };
-State& S() {
+State& MakeState() {
     static State s;
     return s;
 }
+// Made at first use, then reached without the guard of a function's static: asked many times a frame.
+State* g_state = nullptr;
+inline State& S() { return g_state ? *g_state : *(g_state = &MakeState()); }
 Scene* Persistent() {
     if (!S().persistent) S().persistent = std::make_unique<Scene>("DontDestroyOnLoad", 1);
     return S().persistent.get();

@@ -28,10 +28,13 @@ struct State {
     int nextId = 1;
     Running* current = nullptr;
 };
-State& S() {
+State& MakeState() {
     static State s;
     return s;
 }
+// Made at first use, then reached without the guard of a function's static: asked many times a frame.
+State* g_state = nullptr;
+inline State& S() { return g_state ? *g_state : *(g_state = &MakeState()); }
 
 bool OwnerGone(const Running& r) {
     if (!r.owner) return false;

@@ -230,10 +230,13 @@ struct State {
     bool frameOpen = false;  // between BeginFrame and the end of that frame's Update pass
     bool anyKilled = false;  // something to purge: most frames nothing finishes
 };
-State& S() {
+State& MakeState() {
     static State s;
     return s;
 }
+// Made at first use, then reached without the guard of a function's static: asked many times a frame.
+State* g_state = nullptr;
+inline State& S() { return g_state ? *g_state : *(g_state = &MakeState()); }
 
 }  // namespace
 
