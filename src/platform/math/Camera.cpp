@@ -39,7 +39,7 @@ float Camera::aspect() const { return Screen::aspect(); }
 
 Matrix4 Camera::worldToCameraMatrix() const {
     const Transform* t = transform();
-    return Matrix4::TRS(t->position(), t->rotation(), {1, 1, 1}).Inverse();
+    return _view.Inverse(Matrix4::TRS(t->position(), t->rotation(), {1, 1, 1}));
 }
 
 Matrix4 Camera::projectionMatrix() const {

@@ -4,6 +4,7 @@
 // the distance in front of the camera.
 #include <array>
 
+#include "platform/math/InverseCache.h"
 #include "platform/math/Math.h"
 #include "platform/objects/Component.h"
 
@@ -40,4 +41,5 @@ private:
     mutable Lens _cachedLens{};
     mutable Matrix4 _cachedInverse{};
     mutable bool _cached = false;
+    mutable InverseCache _view;  // world to camera, inverted once while the camera stands
 };
