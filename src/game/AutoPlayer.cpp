@@ -47,8 +47,8 @@ ShownViews LookAtViews() {
 
 bool Pressable(const Button* button, const char* name, const char* ancestor) {
     const GameObject* o = button->gameObject();
-    return !o->IsDestroyed() && o->activeInHierarchy() && button->isActiveAndEnabled() && button->interactable &&
-           o->name() == name && (!ancestor || HasAncestor(*o, ancestor));
+    return !o->IsDestroyed() && o->activeInHierarchy() && button->isActiveAndEnabled() &&
+           button->interactable && o->name() == name && (!ancestor || HasAncestor(*o, ancestor));
 }
 
 // The first button of that name (and under that ancestor, if given) that can be pressed now, while the
@@ -80,10 +80,22 @@ AutoPlayer::Move AutoPlayer::FindMove(const Board& board) {
     Move best;
     // Each try moves only the cells' bits, not the board.
     const Board::PatternMasks cells = board.PatternCells();
+    // A pattern with no cell on the moved line keeps its groups whatever the slide: counted once.
+    int32_t still[PuzzleConst::PatternMax] = {};
+    for (size_t p = 0; p < cells.size(); ++p) still[p] = std::popcount(Board::Grouped(cells[p]));
     auto consider = [&](Slide::Axis axis, int32_t line, int32_t places) {
         const Slide slide{axis, line, places};
+        Board::Mask lineCells = 0;
+        if (axis == Slide::Axis::X)
+            lineCells = ((Board::Mask{1} << Board::Width) - 1) << (line * Board::Width);
+        else
+            for (int32_t y = 0; y < Board::Height; ++y)
+                lineCells |= Board::Mask{1} << (line + y * Board::Width);
         int32_t matched = 0;
-        for (Board::Mask m : cells) matched += std::popcount(Board::Grouped(Board::Apply(m, slide)));
+        for (size_t p = 0; p < cells.size(); ++p)
+            matched += (cells[p] & lineCells) == 0
+                           ? still[p]
+                           : std::popcount(Board::Grouped(Board::Apply(cells[p], slide)));
         if (matched == 0) return;
         const bool better = !best.found || matched > best.matched ||
                             (matched == best.matched && std::abs(places) < std::abs(best.slide.places));
