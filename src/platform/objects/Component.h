@@ -37,6 +37,11 @@ public:
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const;
 
+    // Which of a few kinds a system has found this component to be, kept with it since its type never
+    // changes (0: not looked at yet); the UI walks read it instead of casting every component each time.
+    uint8_t kindBits() const { return _kindBits; }
+    void SetKindBits(uint8_t bits) const { _kindBits = bits; }
+
 protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -62,7 +67,8 @@ private:
     bool _noUpdate = false;      // its Update is the empty default
     bool _noLateUpdate = false;  // its LateUpdate is the empty default
     uint8_t _passes = 0;         // which PassLists hold it
-    uint64_t _order = 0;         // attach order, for the pass lists
+    mutable uint8_t _kindBits = 0;
+    uint64_t _order = 0;  // attach order, for the pass lists
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     // Set whenever a component may have become ready for its Start (attached, enabled, its object
     // switched on or moved under an active parent); the frame loop looks for Starts only then.

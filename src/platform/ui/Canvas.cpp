@@ -10,6 +10,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
 namespace {
@@ -25,12 +26,41 @@ Registry& R() {
     return *r;
 }
 
+// What each component is, as far as the walks below care, cast once and kept with the component.
+enum : uint8_t {
+    KindKnown = 1,
+    KindCanvas = 2,
+    KindGroup = 4,
+    KindGraphic = 8,
+    KindSelectable = 16,
+    KindRect = 32,
+};
+uint8_t KindOf(const Component* c) {
+    uint8_t k = c->kindBits();
+    if (k) return k;
+    k = KindKnown;
+    if (dynamic_cast<const Canvas*>(c)) k |= KindCanvas;
+    if (dynamic_cast<const CanvasGroup*>(c)) k |= KindGroup;
+    if (dynamic_cast<const Graphic*>(c)) k |= KindGraphic;
+    if (dynamic_cast<const Selectable*>(c)) k |= KindSelectable;
+    if (dynamic_cast<const RectTransform*>(c)) k |= KindRect;
+    c->SetKindBits(k);
+    return k;
+}
+// As GetComponent<T>: the first component of that kind that is not going away.
+template <typename T>
+T* FirstOf(const GameObject* o, uint8_t kind) {
+    for (const auto& c : o->components())
+        if ((KindOf(c.get()) & kind) && !c->IsDestroyed()) return static_cast<T*>(c.get());
+    return nullptr;
+}
+
 // An object's rectangle and mapping under its parent's; false when it is not drawn or hit from here (off,
 // going away, or a nested canvas, which is handled as a root of its own).
 bool NodeLayout(GameObject* o, const Rect& pr, const UIMapping& pm, bool root, Rect& r, UIMapping& m) {
     if (!o->activeSelf() || o->IsDestroyed()) return false;
-    if (!root && o->GetComponent<Canvas>()) return false;
-    auto* rt = o->GetComponent<RectTransform>();
+    if (!root && FirstOf<Canvas>(o, KindCanvas)) return false;
+    auto* rt = FirstOf<RectTransform>(o, KindRect);
     if (root)
         Canvas::RootLayout(r, m);
     else if (rt)
@@ -49,17 +79,18 @@ void DrawNode(GameObject* o, const Rect& pr, const UIMapping& pm, Color factor, 
     const auto& comps = o->components();
     for (const auto& c : comps) {
         if (!c->enabled() || c->IsDestroyed()) continue;
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()))
-            factor.a *= g->alpha;
-        else if (auto* s = dynamic_cast<Selectable*>(c.get()))
-            factor = Graphic::Multiply(factor, s->CurrentTint());
+        const uint8_t kind = KindOf(c.get());
+        if (kind & KindGroup)
+            factor.a *= static_cast<CanvasGroup*>(c.get())->alpha;
+        else if (kind & KindSelectable)
+            factor = Graphic::Multiply(factor, static_cast<Selectable*>(c.get())->CurrentTint());
     }
     if (factor.a <= 0.0f) return;
     Rect sr = m.Apply(r);
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
         if (!c->enabled() || c->IsDestroyed()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c)) g->DrawAt(sr, m, factor);
+        if (KindOf(c) & KindGraphic) static_cast<Graphic*>(c)->DrawAt(sr, m, factor);
     }
     const auto& children = o->transform()->children();
     for (size_t i = 0; i < children.size(); ++i) DrawNode(children[i]->gameObject(), r, m, factor, false);
@@ -73,10 +104,11 @@ GameObject* HitNode(GameObject* o, const Rect& pr, const UIMapping& pm, Vector2 
     bool target = false;
     for (const auto& c : o->components()) {
         if (!c->enabled() || c->IsDestroyed()) continue;
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && !g->blocksRaycasts) return nullptr;
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget)
+        const uint8_t kind = KindOf(c.get());
+        if ((kind & KindGroup) && !static_cast<CanvasGroup*>(c.get())->blocksRaycasts) return nullptr;
+        if ((kind & KindGraphic) && static_cast<Graphic*>(c.get())->raycastTarget)
             target = true;
-        else if (dynamic_cast<Selectable*>(c.get()))
+        else if (kind & KindSelectable)
             target = true;
     }
     const auto& children = o->transform()->children();
@@ -160,8 +192,9 @@ Selectable* Canvas::RaycastSelectable(Vector2 p) {
     for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) {
         GameObject* o = t->gameObject();
         for (const auto& c : o->components())
-            if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->isActiveAndEnabled()) return s;
-        if (o->GetComponent<Canvas>()) break;
+            if ((KindOf(c.get()) & KindSelectable) && c->isActiveAndEnabled())
+                return static_cast<Selectable*>(c.get());
+        if (FirstOf<Canvas>(o, KindCanvas)) break;
     }
     return nullptr;
 }
