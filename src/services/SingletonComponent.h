@@ -8,7 +8,8 @@ template <typename T>
 class SingletonComponent : public Component {
 public:
     static T* Instance() {
-        if (!_instance.IsAlive()) _instance = WeakRef<T>(FindFirstActive<T>());
+        if (T* live = _instance.Get()) return live;  // one look, asked many times a frame
+        _instance = WeakRef<T>(FindFirstActive<T>());
         return _instance.Get();
     }
 
