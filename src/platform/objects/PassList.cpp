@@ -10,11 +10,17 @@ namespace {
 constexpr uint8_t Bit(PassList::Pass pass) { return static_cast<uint8_t>(1u << static_cast<int>(pass)); }
 }  // namespace
 
-PassList& PassList::Of(Pass pass) {
-    static PassList lists[PassCount] = {PassList(Pass::Start), PassList(Pass::Update),
-                                        PassList(Pass::LateUpdate)};
-    return lists[static_cast<int>(pass)];
-}
+// The three lists, made before anything runs (constant initialisation), so a look needs no guard: they are
+// asked for several times a frame.
+struct PassListStore {
+    PassList lists[PassList::PassCount] = {PassList(PassList::Pass::Start), PassList(PassList::Pass::Update),
+                                           PassList(PassList::Pass::LateUpdate)};
+};
+namespace {
+constinit PassListStore g_lists{};
+}  // namespace
+
+PassList& PassList::Of(Pass pass) { return g_lists.lists[static_cast<int>(pass)]; }
 
 PassList::Entry PassList::EntryOf(Component* c) {
     const GameObject* o = c->_gameObject;

@@ -45,6 +45,7 @@ public:
     }
 
 private:
+    friend struct PassListStore;
     struct Entry {
         int scene;
         uint64_t object;
@@ -55,7 +56,7 @@ private:
     static bool Before(const Entry& a, const Entry& b);
     void Insert(Component* c);
     size_t UpperBound(const Entry& e) const;
-    explicit PassList(Pass pass) : _pass(pass) {}
+    explicit constexpr PassList(Pass pass) : _pass(pass) {}
 
     Pass _pass;
     std::vector<Entry> _entries;
