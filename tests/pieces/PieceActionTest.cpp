@@ -366,4 +366,37 @@ TEST_F(PieceTest, KilledTweensLeaveThePieceWhereItStopped) {
     EXPECT_TRUE(piece->IsActive());
 }
 
+// Moves are stepped together, not as a tween each, yet must draw exactly what a Vector3 tween of the
+// offset to zero would draw, frame by frame and to the bit, and end in the same frame: seeded runs and
+// their pictures depend on it.
+TEST_F(PieceTest, AGlideDrawsExactlyWhatATweenOfItsOffsetWould) {
+    const Vector3 cell{0.525f, 2.1f, 0.0f};
+    const Vector3 offsets[] = {{0.7f, 0.0f, 0.0f}, {0.0f, -3.15f, 0.0f}, {-0.3f, 0.2f, -0.1f}, {}};
+    for (const Vector3 offset : offsets) {
+        SCOPED_TRACE(offset.x + offset.y * 10.0f + offset.z * 100.0f);
+        Place(1, cell);
+        piece->UpdateAnchorVec(offset);
+        piece->DoMoveRestore();
+        Vector3 reference = offset;
+        bool referenceDone = false, referenceMade = false;
+        driver->afterUpdate = [&] {
+            if (referenceMade) return;
+            referenceMade = true;
+            Tweens::To([&] { return reference; }, [&](Vector3 v) { reference = v; }, Vector3{},
+                       PuzzlePiece::MoveSlideDuration)
+                ->SetEase(Ease::OutSine)
+                ->OnComplete([&] { referenceDone = true; });
+        };
+        for (int frame = 0; frame < 20; ++frame) {
+            Step();
+            const Vector3 drawn = Drawn(), expected = cell + reference;
+            EXPECT_TRUE(drawn.x == expected.x && drawn.y == expected.y && drawn.z == expected.z)
+                << "frame " << frame;
+            EXPECT_EQ(piece->GetAction() != Action::Move, referenceDone) << "frame " << frame;
+        }
+        EXPECT_TRUE(referenceDone);
+        driver->afterUpdate = nullptr;
+    }
+}
+
 }  // namespace

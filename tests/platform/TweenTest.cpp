@@ -383,3 +383,34 @@ TEST_F(EngineTest, ATweenMadeInAnUpdateCountsFromTheNextFrame) {
     Step();
     EXPECT_FLOAT_EQ(between, 1.0f / 24.0f);
 }
+
+// A driver is stepped once a pass like any tween (no time in the frame that made it), ends with its
+// completion once its step says so, and goes without completion when every tween is killed.
+TEST_F(EngineTest, ADriverStepsEveryPassUntilItSaysItIsDone) {
+    struct MakesDrivers : Component {
+        std::vector<float> steps;
+        int completions = 0;
+        void Update() override {
+            if (!steps.empty() || completions > 0) return;
+            Tweens::Every([this](float dt) {
+                steps.push_back(dt);
+                return steps.size() < 4;
+            })->OnComplete([this] { ++completions; });
+        }
+    };
+    auto* maker = GameObject::Create("maker")->AddComponent<MakesDrivers>();
+    Step(10);
+    ASSERT_EQ(maker->steps.size(), 4u);
+    EXPECT_EQ(maker->steps[0], 0.0f);
+    for (size_t i = 1; i < maker->steps.size(); ++i) EXPECT_FLOAT_EQ(maker->steps[i], 1.0f / 60.0f);
+    EXPECT_EQ(maker->completions, 1);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+
+    int passes = 0, completions = 0;
+    Tweens::Every([&](float) { return ++passes < 1000; })->OnComplete([&] { ++completions; });
+    Step(3);
+    EXPECT_EQ(Tweens::KillAll(), 1);
+    Step(3);
+    EXPECT_EQ(passes, 3);
+    EXPECT_EQ(completions, 0);
+}

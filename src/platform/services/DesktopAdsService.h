@@ -80,6 +80,6 @@ private:
     int _stepFrame = -1;                    // the frame of the last Update
     bool _coveredAtStepStart = false;       // a full-screen ad was in front when that Update began
     std::vector<std::shared_ptr<Ad>> _ads;  // creation order; destroyed ones leave at the end of Update
-    int _showingAds = 0;                     // of those, how many are showing, destroyed or not
+    int _showingAds = 0;                    // of those, how many are showing, destroyed or not
     std::shared_ptr<IRewardBasedVideoAd> _rewarded;  // the one object, created with the service
 };
