@@ -19,6 +19,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Time.h"
+#include "platform/time/Tween.h"
 #include "platform/ui/AnimationPlayer.h"
 #include "platform/ui/Button.h"
 #include "rules/PuzzleConst.h"
@@ -35,6 +36,9 @@ bool IsPlaying(const AnimationPlayer* player) { return player && player->IsPlayi
 void SetActive(GameObject* obj, bool active) {
     if (obj) obj->SetActive(active);
 }
+// Tweens alive at the busiest moment of a round, with room to spare: every piece flashing (a sequence and
+// its two colour steps) with an impact effect each, the pieces' fly-in and the view's own.
+constexpr int TweenReserve = 256;
 // The managers of the start-up scene; a scene run on its own may lack them, and then their calls are skipped.
 AdManager* Ads() { return AdManager::Instance(); }
 }  // namespace
@@ -67,6 +71,8 @@ void GameScene::Awake() {
 }
 
 void GameScene::Start() {
+    // The pool holds the busiest moment of a round from the start, so play never grows it.
+    Tweens::Reserve(TweenReserve);
     if (_parts.puzzle) {
         // A round watched again deals from its log's seed and plays its commands; every other round
         // deals from a seed of its own.
