@@ -115,7 +115,7 @@ TEST_F(FilesTest, BrokenSettingsGiveTheDefaultsAndAWarning) {
 
 // The records file is replaced whole or not at all: a full disk leaves the previous book intact with one
 // warning and "written": false in the trace; a pipe at its path neither freezes the reader nor stops the
-// next round from replacing it with a real file.
+// next round from writing a real file (the pipe is moved aside).
 TEST_F(FilesTest, RecordsAreReplacedWholeOrNotAtAll) {
     Application::SetPersistentDataPath(dir);
     Trace::SetCapture(true);
@@ -146,8 +146,12 @@ TEST_F(FilesTest, RecordsAreReplacedWholeOrNotAtAll) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 
     EXPECT_TRUE(fs::is_regular_file(RecordBook::Path()));
-    ASSERT_EQ(Log::captured().size(), 1u);
-    EXPECT_NE(Log::captured()[0].find("records"), std::string::npos) << Log::captured()[0];
+    EXPECT_TRUE(fs::is_fifo(RecordBook::Path() + ".rejected-1")) << "the pipe is kept aside";
+    ASSERT_EQ(Log::captured().size(), 2u);
+    EXPECT_NE(Log::captured()[0].find("the round was not added to the records"), std::string::npos)
+        << Log::captured()[0];
+    EXPECT_NE(Log::captured()[1].find("rejected (a pipe, not a file)"), std::string::npos)
+        << Log::captured()[1];
     std::vector<std::string> written;
     for (const std::string& line : Trace::captured())
         if (line.find("\"event\":\"records\"") != std::string::npos)

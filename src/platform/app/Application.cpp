@@ -36,6 +36,9 @@ bool Absolute(const char* path) { return path && path[0] == '/' && path[1] != '\
 // database when the environment gives none worth using (an empty or relative HOME would put the save
 // under "/" or the current folder).
 std::string FindDataPath(std::string& error) {
+    // An XDG_DATA_HOME that is empty or relative is to be ignored (the XDG rules): SDL would take it as
+    // it is and put the folder under "/" or the current folder.
+    if (const char* set = std::getenv("XDG_DATA_HOME"); set && !Absolute(set)) unsetenv("XDG_DATA_HOME");
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (Absolute(xdg) || ((!xdg || !xdg[0]) && Absolute(std::getenv("HOME")))) {
         char* p = SDL_GetPrefPath("tirvane", "LoopBurst");
@@ -97,6 +100,17 @@ void Application::SetPersistentDataPath(const std::string& dir) {
     S().dataPath = d;
     S().dataPathError.clear();
     S().dataPathSet = true;
+    // A folder that cannot be made, or a file in its place, holds no save: said now, not after a round.
+    std::error_code kind;
+    if (!std::filesystem::is_directory(d, kind)) {
+        std::string bare = d;
+        while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
+        const bool file = std::filesystem::exists(bare, kind);
+        S().dataPath.clear();
+        S().dataPathError = "cannot use the data folder " + dir + ": " +
+                            (file ? std::string("it is a file, not a folder")
+                                  : (ec ? ec.message() : std::string("it cannot be made")));
+    }
 }
 
 std::string Application::version() { return LB_VERSION; }
