@@ -161,7 +161,8 @@ TEST_F(FilesTest, RecordsAreReplacedWholeOrNotAtAll) {
 }
 
 // With HOME unset or empty the data folder comes from the password database, never the current folder
-// or "/"; the folder is the same one SDL would pick from a proper HOME.
+// or "/"; the folder is the same one SDL would pick from a proper HOME; an empty or relative
+// XDG_DATA_HOME is ignored.
 TEST_F(FilesTest, TheDataFolderWithoutAUsableHome) {
     const char* oldHome = std::getenv("HOME");
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
@@ -171,6 +172,21 @@ TEST_F(FilesTest, TheDataFolderWithoutAUsableHome) {
     Application::ResetPersistentDataPath();
     const std::string withHome = Application::persistentDataPath();
     EXPECT_EQ(withHome, dir + "/.local/share/tirvane/LoopBurst/");
+    // An XDG_DATA_HOME that is empty or relative is ignored, as the XDG rules say: never "/" or the
+    // current folder.
+    for (const char* xdg : {"", "relative/data"}) {
+        SCOPED_TRACE(std::string("XDG_DATA_HOME=") + xdg);
+        setenv("XDG_DATA_HOME", xdg, 1);
+        Application::ResetPersistentDataPath();
+        EXPECT_EQ(Application::persistentDataPath(), withHome);
+        EXPECT_EQ(Application::playerDataPath(), withHome);
+    }
+    EXPECT_FALSE(fs::exists("relative/data"));
+    setenv("XDG_DATA_HOME", (dir + "/xdg").c_str(), 1);
+    Application::ResetPersistentDataPath();
+    EXPECT_EQ(Application::persistentDataPath(), dir + "/xdg/tirvane/LoopBurst/");
+    EXPECT_TRUE(fs::is_directory(dir + "/xdg/tirvane/LoopBurst/"));
+    unsetenv("XDG_DATA_HOME");
 
     std::string expected;
     if (struct passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/' && pw->pw_dir[1])

@@ -150,13 +150,15 @@ bool Runner::PlayOnWithoutOutput() {
 }
 
 std::string Runner::OutputInDataFolder() const {
-    // An output in the data folder would truncate or replace a save before it is read.
-    const std::string data = Application::persistentDataPath();
+    // An output in the data folder would truncate or replace a save before it is read: the run's own
+    // folder, and the player's when the run has another.
+    const std::string folders[] = {Application::persistentDataPath(), Application::playerDataPath()};
     auto check = [&](const char* option, const std::string& file) {
-        return !file.empty() && Files::IsInFolder(file, data)
-                   ? std::string(option) + " " + file + " names a file in the data folder " + data +
-                         "; outputs never go there"
-                   : std::string();
+        for (const std::string& data : folders)
+            if (!file.empty() && Files::IsInFolder(file, data))
+                return std::string(option) + " " + file + " names a file in the data folder " + data +
+                       "; outputs never go there";
+        return std::string();
     };
     for (auto [option, file] : {std::pair<const char*, std::string>{"--trace", _o.traceFile},
                                 std::pair<const char*, std::string>{"--record", _o.recordFile}})

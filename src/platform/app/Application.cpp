@@ -35,6 +35,15 @@ bool Absolute(const char* path) { return path && path[0] == '/' && path[1] != '\
 // The player's folder the way SDL_GetPrefPath finds it, with the home folder taken from the password
 // database when the environment gives none worth using (an empty or relative HOME would put the save
 // under "/" or the current folder).
+std::string HomeFromPasswords() {
+    std::vector<char> buffer(16384);
+    passwd entry{}, *found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        Absolute(found->pw_dir))
+        return found->pw_dir;
+    return std::string();
+}
+
 std::string FindDataPath(std::string& error) {
     // An XDG_DATA_HOME that is empty or relative is to be ignored (the XDG rules): SDL would take it as
     // it is and put the folder under "/" or the current folder.
@@ -50,12 +59,7 @@ std::string FindDataPath(std::string& error) {
         error = std::string("cannot make the data folder: ") + SDL_GetError();
         return std::string();
     }
-    std::string home;
-    std::vector<char> buffer(16384);
-    passwd entry{}, *found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        Absolute(found->pw_dir))
-        home = found->pw_dir;
+    const std::string home = HomeFromPasswords();
     if (home.empty()) {
         error =
             "no data folder: HOME is not set and the password database has no home folder for this "
@@ -77,6 +81,14 @@ std::string Application::persistentDataPath() {
     auto& st = S();
     if (st.dataPath.empty() && st.dataPathError.empty()) st.dataPath = FindDataPath(st.dataPathError);
     return st.dataPath;
+}
+
+std::string Application::playerDataPath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (Absolute(xdg)) return std::string(xdg) + "/tirvane/LoopBurst/";
+    const char* home = std::getenv("HOME");
+    const std::string base = Absolute(home) ? std::string(home) : HomeFromPasswords();
+    return base.empty() ? std::string() : base + "/.local/share/tirvane/LoopBurst/";
 }
 
 std::string Application::persistentDataPathError() {

@@ -16,6 +16,9 @@ public:
     // folder or "/". Empty when there is no home at all, with persistentDataPathError() saying why.
     static std::string persistentDataPath();
     static std::string persistentDataPathError();
+    // Where a played window keeps the player's files, worked out and made nowhere ("" without a home):
+    // a run with a folder of its own must not write there either.
+    static std::string playerDataPath();
     // Created if missing; a folder that cannot be made, or a file in its place, leaves the path empty and
     // persistentDataPathError() saying why.
     static void SetPersistentDataPath(const std::string& dir);

@@ -27,6 +27,11 @@ void Process::Prepare() {
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
     InstallStopHandlers();
+    // A stop signal the starter blocked (or one sent while it was) ends the run all the same.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int signal : kStopSignals) sigaddset(&stops, signal);
+    sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 bool Process::InstallStopHandlers() {

@@ -9,7 +9,8 @@
 
 class Process {
 public:
-    // All of the above; the stop handlers are installed as by InstallStopHandlers. Safe to call again.
+    // All of the above, the stop signals unblocked if the starter blocked them; the stop handlers are
+    // installed as by InstallStopHandlers. Safe to call again.
     static void Prepare();
     // The stop handlers alone (a run started in-process, without Prepare); true when this call installed
     // them. RestoreStopHandlers puts back what was there before.

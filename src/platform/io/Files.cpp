@@ -95,10 +95,14 @@ void Committed(const std::string& path) {
     ++g_commits;
     DataSync::AfterWrite();  // a page stores its data folder in IndexedDB here
     if (Observer()) Observer()(path);
-    // For the tests of what a crash leaves behind: the process dies the moment that file is in place, as
-    // a power cut or kill -9 would end it, before anything that follows the write.
-    if (const char* name = std::getenv("LB_TEST_KILL_AFTER_WRITING"); name && NameOf(path) == name)
-        ::kill(::getpid(), SIGKILL);
+    // For the tests of a run stopped at the worst moment: "NAME:SIGNAL" sends SIGNAL to the process the
+    // moment the data file NAME is in place (9: as a power cut or kill -9 would end it there).
+    if (const char* hook = std::getenv("LB_TEST_SIGNAL_AFTER_WRITING")) {
+        const std::string_view text = hook;
+        const auto colon = text.rfind(':');
+        if (colon != std::string_view::npos && text.substr(0, colon) == NameOf(path))
+            ::kill(::getpid(), std::atoi(hook + colon + 1));
+    }
 }
 
 // The process id in a temporary's name "<target>.tmp-<pid>-XXXXXX", or 0 when the name is not one.
