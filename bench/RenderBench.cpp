@@ -229,8 +229,9 @@ BENCHMARK(WindowBusyFrame)
 void StartupToFirstFrame(benchmark::State& state) {
     const std::string dir = bench::TempDir();
     for (auto _ : state) {
-        bench::RunResult r = bench::Run({LB_PROGRAM, "--headless", "--frames", "1", "--data-dir", dir + "/data",
-                                         "--size", "750x1334", "--screenshot", dir + "/first.png@1"});
+        bench::RunResult r =
+            bench::Run({LB_PROGRAM, "--headless", "--frames", "1", "--data-dir", dir + "/data", "--size",
+                        "750x1334", "--screenshot", dir + "/first.png@1"});
         if (!r.ok) {
             state.SkipWithError("the program failed");
             break;

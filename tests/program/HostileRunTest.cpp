@@ -47,19 +47,19 @@ protected:
         if (!HasFailure()) RemoveTempDir(dir);
     }
     pid_t Spawn(const std::vector<std::string>& args, const Env& env = {}) const {
-        return sub::Spawn(args, dir + "out.txt", [&env] {
+        // A signal sent while the program is still being started, before its main, would end it before any
+        // handler can be there: blocked from before the fork, it waits until the program lets it in.
+        sigset_t stops, before;
+        sigemptyset(&stops);
+        for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, s);
+        if (env.blockStops) sigprocmask(SIG_BLOCK, &stops, &before);
+        const pid_t pid = sub::Spawn(args, dir + "out.txt", [&env] {
             for (const auto& name : env.unset) unsetenv(name.c_str());
             for (const auto& kv : env.set) putenv(const_cast<char*>(kv.c_str()));
             if (env.stdinFd >= 0) dup2(env.stdinFd, 0);
-            if (env.blockStops) {
-                // A signal sent while the program is still being loaded, before main, would end it before
-                // any handler can be there; blocked, it waits until the program lets it in.
-                sigset_t stops;
-                sigemptyset(&stops);
-                for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, s);
-                sigprocmask(SIG_BLOCK, &stops, nullptr);
-            }
         });
+        if (env.blockStops) sigprocmask(SIG_SETMASK, &before, nullptr);
+        return pid;
     }
     // The program headless (unless `window`), with the given arguments; its exit code (-1: it hung).
     int Run(std::vector<std::string> args, const Env& env = {}, bool window = false, double seconds = 60.0) {
