@@ -176,8 +176,10 @@ void KeepGraphicsDriversLoaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.find("/dri/") != std::string::npos && name.size() > 7 &&
-                name.compare(name.size() - 7, 7, "_dri.so") == 0)
+            // The EGL vendor library too, which SDL's offscreen driver goes through.
+            if ((name.find("/dri/") != std::string::npos && name.size() > 7 &&
+                 name.compare(name.size() - 7, 7, "_dri.so") == 0) ||
+                name.find("/libEGL_mesa.so") != std::string::npos)
                 dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
