@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "game/AutoPlayer.h"
+#include "game/RoundDealer.h"
 #include "platform/app/AppRunner.h"
 #include "platform/app/Application.h"
 #include "platform/app/Process.h"
 #include "platform/io/Assets.h"
+#include "platform/io/Files.h"
 #include "platform/io/ProgramOptions.h"
 #include "platform/io/UserConfig.h"
+#include "rules/RoundLog.h"
+#include "rules/RoundReplay.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
@@ -22,6 +26,34 @@ int Print(const std::string& text) {
     std::fprintf(stderr, "loopburst: output lost: cannot write to standard output: %s\n",
                  std::strerror(errno));
     return 1;
+}
+
+// A round log from a file, either form; nothing, with a reason, for one that cannot be read or parsed.
+std::optional<RoundLog> ReadRoundLog(const std::string& path, std::string& why) {
+    std::string bytes;
+    switch (Files::ReadAll(path, RoundLog::MaxBytes, bytes, &why)) {
+        case Files::ReadResult::Ok:
+            return RoundLog::FromBytes(bytes, &why);
+        case Files::ReadResult::Missing:
+            why = "no such file";
+            return std::nullopt;
+        case Files::ReadResult::Failed:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// --verify: the round replayed through the rules alone; no engine, no window, no sound.
+int Verify(const std::string& path) {
+    std::string why;
+    const std::optional<RoundLog> log = ReadRoundLog(path, why);
+    std::optional<RoundOutcome> outcome;
+    if (log) outcome = RoundReplay::Replay(*log, &why);
+    if (!outcome) {
+        std::fprintf(stderr, "loopburst: %s: %s\n", path.c_str(), why.c_str());
+        return 1;
+    }
+    return Print(RoundReplay::ToJson(*outcome) + "\n");
 }
 }  // namespace
 
@@ -37,6 +69,17 @@ int main(int argc, char** argv) {
     }
     if (options.help) return Print(ProgramOptions::Usage());
     if (options.version) return Print("loopburst " + Application::version() + "\n");
+    if (!options.verifyFile.empty()) return Verify(options.verifyFile);
+    if (!options.replayFile.empty()) {
+        std::string why;
+        std::optional<RoundLog> log = ReadRoundLog(options.replayFile, why);
+        if (!log) {
+            std::fprintf(stderr, "loopburst: cannot replay %s: %s\n", options.replayFile.c_str(),
+                         why.c_str());
+            return 2;
+        }
+        RoundDealer::SetReplay(std::move(log));
+    }
     if (!options.headless) {
         // A window run takes the player's configuration first; the command line is parsed again on top,
         // so every option given wins. Headless runs stay the same on every machine.

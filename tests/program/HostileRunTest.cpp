@@ -451,6 +451,7 @@ TEST_F(HostileRunTest, OutputsNamingADataFileAreABadCommandLine) {
         {{"--trace", data + "new.jsonl"}, true},
         {{"--trace", dir + "link.json"}, true},
         {{"--record", dir + "hard.json"}, true},
+        {{"--round-log", data + "savedata.json"}, true},
         {{"--trace", player + "savedata.json"}, false},
         {{"--trace", player + "records.json"}, true},
     };
