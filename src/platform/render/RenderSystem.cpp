@@ -408,8 +408,117 @@ void RenderSystem::FillScreen(const Camera& cam, const SDL_Rect& screen) {
 
 bool RenderSystem::DrawBackdrop(const Camera& cam, const SDL_Rect& screen) {
     if (!UpdateBackdrop(cam, screen)) return false;
-    CopyVisible(_backdrop.texture);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    for (const SDL_Rect& v : _visible) CopyBackdrop(v, v);
     return true;
+}
+
+void RenderSystem::DrawBackdropFace(const Face& f) {
+    int indices[9];
+    int count = 0;
+    for (int k = 1; k + 1 < f.vertexCount && count + 3 <= 9; ++k) {
+        indices[count++] = 0;
+        indices[count++] = k;
+        indices[count++] = k + 1;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, f.blend);
+    SDL_RenderGeometry(_renderer, nullptr, _vertices.data() + f.firstVertex, f.vertexCount, indices, count);
+}
+
+// The software rasteriser interpolates colours exactly, in integers, between corners it rounds to its
+// grid. When those corners make an upright rectangle with one colour along its bottom edge and one along
+// its top (a vertical gradient), every pixel of a row comes out in one colour, in either triangle: the
+// rectangle's width is a common factor of the weights and cancels exactly. One column rasterised as
+// usual then tells the colour of every row, and the backdrop is painted as runs of rows, each one
+// rectangle fill, instead of a million pixels of triangles.
+bool RenderSystem::ReadBackdropRows(const Camera& cam, const SDL_Rect& screen, const Face& f) {
+    if (!_software || !_backdropByRows || f.vertexCount != 4 || f.texture || screen.w <= 0 || screen.h <= 0)
+        return false;
+    const SDL_Vertex* v = _vertices.data() + f.firstVertex;
+    // The corners on a grid of sixteenths, truncated: equal there, they are equal on the rasteriser's
+    // coarser one (whole or half pixels) too.
+    int x[4], y[4];
+    for (int k = 0; k < 4; ++k) {
+        const SDL_FPoint& p = v[k].position;
+        if (!(std::fabs(p.x) < 1e7f && std::fabs(p.y) < 1e7f)) return false;
+        x[k] = static_cast<int>(p.x * 16.0f);
+        y[k] = static_cast<int>(p.y * 16.0f);
+    }
+    auto same = [](const SDL_Color& a, const SDL_Color& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    // Corners bottom-left, bottom-right, top-right, top-left, drawn as the triangles (0, 1, 2) and
+    // (0, 2, 3): each has its two corners of one colour on one row.
+    if (y[0] != y[1] || y[2] != y[3] || x[0] != x[3] || x[1] != x[2] || !same(v[0].color, v[1].color) ||
+        !same(v[2].color, v[3].color))
+        return false;
+    // Every column of the screen well inside the rectangle, so a row is one colour all across it.
+    const float left = std::min(v[0].position.x, v[1].position.x),
+                right = std::max(v[0].position.x, v[1].position.x);
+    if (left > static_cast<float>(screen.x - 1) || right < static_cast<float>(screen.x + screen.w + 1))
+        return false;
+    const SDL_Rect column{screen.x, screen.y, 1, screen.h};
+    SDL_RenderSetClipRect(_renderer, &column);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    const SDL_Color fill = cam.clearBackground ? ToSdl(cam.backgroundColor, 1.0f) : SDL_Color{0, 0, 0, 255};
+    SDL_SetRenderDrawColor(_renderer, fill.r, fill.g, fill.b, 255);
+    SDL_RenderFillRect(_renderer, &column);
+    DrawBackdropFace(f);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    _backdrop.rows.resize(static_cast<size_t>(screen.h));
+    return SDL_RenderReadPixels(_renderer, &column, SDL_PIXELFORMAT_RGB888, _backdrop.rows.data(), 4) == 0;
+}
+
+void RenderSystem::CopyBackdrop(const SDL_Rect& src, const SDL_Rect& dst) {
+    const Backdrop& b = _backdrop;
+    if (!b.byRows) {
+        SDL_RenderCopy(_renderer, b.texture, &src, &dst);
+        return;
+    }
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    // The source pixel a copy takes for each pixel along one axis (nearest, as SDL stretches).
+    auto from = [](int i, int srcLength, int dstLength) {
+        const int64_t step = (static_cast<int64_t>(srcLength) << 16) / dstLength;
+        return static_cast<int>((step / 2 + step * i) >> 16);
+    };
+    // The columns of `dst` that show the screen's columns; black beside them, as the clear left it.
+    int c0 = 0, c1 = 0;
+    while (c0 < dst.w && src.x + from(c0, src.w, dst.w) < b.screen.x) ++c0;
+    c1 = c0;
+    while (c1 < dst.w && src.x + from(c1, src.w, dst.w) < b.screen.x + b.screen.w) ++c1;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    auto paint = [&](uint32_t c, int j0, int j1) {
+        SDL_SetRenderDrawColor(_renderer, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                               static_cast<Uint8>(c), 255);
+        if (c0 < c1) {
+            const SDL_Rect r{dst.x + c0, dst.y + j0, c1 - c0, j1 - j0};
+            SDL_RenderFillRect(_renderer, &r);
+        }
+        if (c0 > 0 || c1 < dst.w) {
+            SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+            const SDL_Rect left{dst.x, dst.y + j0, c0, j1 - j0},
+                right{dst.x + c1, dst.y + j0, dst.w - c1, j1 - j0};
+            if (left.w > 0) SDL_RenderFillRect(_renderer, &left);
+            if (right.w > 0) SDL_RenderFillRect(_renderer, &right);
+        }
+    };
+    auto colourAt = [&](int j) {
+        const int y = src.y + from(j, src.h, dst.h) - b.screen.y;
+        return y >= 0 && y < b.screen.h ? b.rows[static_cast<size_t>(y)] : 0u;
+    };
+    for (int j = 0; j < dst.h;) {
+        const uint32_t c = colourAt(j);
+        int end = j + 1;
+        while (end < dst.h && colourAt(end) == c) ++end;
+        // Rows above and below the screen are black across.
+        const int y = src.y + from(j, src.h, dst.h);
+        if (y < b.screen.y || y >= b.screen.y + b.screen.h) {
+            SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+            const SDL_Rect r{dst.x, dst.y + j, dst.w, end - j};
+            SDL_RenderFillRect(_renderer, &r);
+        } else {
+            paint(c, j, end);
+        }
+        j = end;
+    }
 }
 
 bool RenderSystem::UpdateBackdrop(const Camera& cam, const SDL_Rect& screen) {
@@ -447,18 +556,14 @@ bool RenderSystem::UpdateBackdrop(const Camera& cam, const SDL_Rect& screen) {
         }
         SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
         if (SDL_SetRenderTarget(_renderer, b.texture) != 0) return false;
-        ClearOutput();
-        SDL_RenderSetClipRect(_renderer, &screen);
-        if (cam.clearBackground) FillScreen(cam, screen);
-        int indices[9];
-        int count = 0;
-        for (int k = 1; k + 1 < f.vertexCount && count + 3 <= 9; ++k) {
-            indices[count++] = 0;
-            indices[count++] = k;
-            indices[count++] = k + 1;
+        b.byRows = ReadBackdropRows(cam, screen, f);
+        _layerStats.rowBackdrops += b.byRows;
+        if (!b.byRows) {
+            ClearOutput();
+            SDL_RenderSetClipRect(_renderer, &screen);
+            if (cam.clearBackground) FillScreen(cam, screen);
+            DrawBackdropFace(f);
         }
-        SDL_SetRenderDrawBlendMode(_renderer, f.blend);
-        SDL_RenderGeometry(_renderer, nullptr, v, f.vertexCount, indices, count);
         SDL_SetRenderTarget(_renderer, previous);
         b.vertices.assign(v, v + n);
         b.screen = screen;
@@ -468,6 +573,38 @@ bool RenderSystem::UpdateBackdrop(const Camera& cam, const SDL_Rect& screen) {
         ++_backdropRevision;
     }
     return true;
+}
+
+int RenderSystem::Around(const SDL_Rect& outer, const SDL_Rect& inner, SDL_Rect* pieces) {
+    if (inner.w <= 0 || inner.h <= 0) {
+        pieces[0] = outer;
+        return outer.w > 0 && outer.h > 0 ? 1 : 0;
+    }
+    // Above and below the inner one across the outer one; beside it at its height.
+    const SDL_Rect all[4] = {{outer.x, outer.y, outer.w, inner.y - outer.y},
+                             {outer.x, inner.y + inner.h, outer.w, outer.y + outer.h - inner.y - inner.h},
+                             {outer.x, inner.y, inner.x - outer.x, inner.h},
+                             {inner.x + inner.w, inner.y, outer.x + outer.w - inner.x - inner.w, inner.h}};
+    int n = 0;
+    for (const SDL_Rect& a : all)
+        if (a.w > 0 && a.h > 0) pieces[n++] = a;
+    return n;
+}
+
+void RenderSystem::PaintBehind(const Camera& cam, const SDL_Rect& screen, bool backdrop, const SDL_Rect& r) {
+    if (backdrop) {
+        CopyBackdrop(r, r);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderFillRect(_renderer, &r);
+    SDL_Rect in{};
+    if (cam.clearBackground && SDL_IntersectRect(&r, &screen, &in)) {
+        const SDL_Color fill = ToSdl(cam.backgroundColor, 1.0f);
+        SDL_SetRenderDrawColor(_renderer, fill.r, fill.g, fill.b, 255);
+        SDL_RenderFillRect(_renderer, &in);
+    }
 }
 
 bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, size_t* drawn) {
@@ -539,6 +676,11 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
     const bool sameBase = L.valid && L.width == w && L.height == h && L.scale == scale && sameArea &&
                           (grounded || sameBehind) && std::memcmp(&L.screen, &screen, sizeof screen) == 0;
     const bool rimOnly = sameBase && !sameBehind;
+    // Over a ground, what shows around the picture's rectangle is painted straight into the output when
+    // fills can paint it (the camera's fill, or a backdrop kept as rows): only what the bands leave
+    // visible, instead of all of it into the picture first.
+    const bool aroundDirect = grounded && (!backdrop || _backdrop.byRows);
+    const bool needAround = grounded && !aroundDirect && (!sameBase || !sameBehind || !L.aroundHeld);
     L.width = w;
     L.height = h;
     L.scale = scale;
@@ -548,7 +690,7 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
     L.grounded = grounded;
     L.rect = rect;
     L.inner = inner;
-    any |= rimOnly;
+    any |= rimOnly || needAround;
     if (!sameBase) {
         MarkAll();
         any = true;
@@ -584,37 +726,34 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
                 }
             }
         }
-        if (grounded && (!sameBase || !sameBehind)) {
+        if (needAround) {
             // Around the picture's rectangle the picture holds what lies behind, so that one copy a frame
             // shows it all.
             SDL_SetRenderTarget(_renderer, L.picture);
-            const SDL_Rect around[4] = {{0, 0, w, rect.y},
-                                        {0, rect.y + rect.h, w, h - rect.y - rect.h},
-                                        {0, rect.y, rect.x, rect.h},
-                                        {rect.x + rect.w, rect.y, w - rect.x - rect.w, rect.h}};
-            for (const SDL_Rect& a : around) {
-                if (a.w <= 0 || a.h <= 0) continue;
-                SDL_RenderSetClipRect(_renderer, &a);
-                if (backdrop) {
-                    SDL_RenderCopy(_renderer, _backdrop.texture, &a, &a);
-                    continue;
-                }
-                SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-                SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-                SDL_RenderFillRect(_renderer, &a);
-                SDL_Rect in{};
-                if (cam.clearBackground && SDL_IntersectRect(&a, &screen, &in)) {
-                    SDL_SetRenderDrawColor(_renderer, fill.r, fill.g, fill.b, 255);
-                    SDL_RenderFillRect(_renderer, &in);
-                }
+            SDL_Rect around[4];
+            for (int k = 0, n = Around(SDL_Rect{0, 0, w, h}, rect, around); k < n; ++k) {
+                SDL_RenderSetClipRect(_renderer, &around[k]);
+                PaintBehind(cam, screen, backdrop, around[k]);
             }
         }
+        L.aroundHeld = grounded && !aroundDirect;
         KeepLayerKey(from);
         L.valid = true;
         SDL_SetRenderTarget(_renderer, previous);
     }
     ++_layerStats.frames;
-    CopyVisible(L.picture);
+    if (!aroundDirect) {
+        CopyVisible(L.picture);
+    } else {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        for (const SDL_Rect& v : _visible) {
+            SDL_Rect in{};
+            if (SDL_IntersectRect(&v, &rect, &in)) SDL_RenderCopy(_renderer, L.picture, &in, &in);
+            SDL_Rect around[4];
+            for (int k = 0, n = Around(v, in, around); k < n; ++k)
+                PaintBehind(cam, screen, backdrop, around[k]);
+        }
+    }
     *drawn = from;
     return true;
 }
@@ -888,7 +1027,7 @@ void RenderSystem::RedrawBand(int row, int x0, int x1, size_t from, const SDL_Re
     SDL_SetRenderTarget(_renderer, k > 1 ? L.scratch : L.picture);
     SDL_RenderSetClipRect(_renderer, &target);
     if (L.backdrop) {
-        SDL_RenderCopy(_renderer, _backdrop.texture, &band, &target);
+        CopyBackdrop(band, target);
     } else {
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);

@@ -17,6 +17,9 @@
 // output size, screen, fill or backdrop changed. Over a ground (the board's opaque well) the picture's
 // faces are those within the ground's bounds and the still faces reaching into it; a new backdrop then
 // redraws only the rim where it shows between them and the ground's inside, so a pulsing sky keeps it.
+// On the software renderer a vertical gradient backdrop is kept as the colours of its rows (one column
+// rasterised) and painted as fills, and what shows around the picture over a ground goes straight to the
+// output: a sky that pulses every frame costs a column and some fills.
 //
 // The opaque cover: the screen drawables drawn first may promise rectangles they paint opaque (the board
 // frame's bands); the world is then drawn only where it still shows: the picture or backdrop copied
@@ -82,17 +85,24 @@ public:
     // (1: the same pixels as drawn directly; 2 when the output's textures can be that large).
     void SetStillLayer(bool on, int supersample = 2);
     struct LayerStats {
-        int frames = 0;       // frames that used the picture
-        int redraws = 0;      // of them, frames that drew part of it again
-        int bands = 0;        // bands drawn again in all
-        int64_t pixels = 0;   // output pixels drawn again in all
-        int stillFaces = 0;   // faces in the picture in the last frame
-        int otherFaces = 0;   // faces drawn directly in the last frame
-        int64_t covered = 0;  // output pixels of the last frame left to the screen drawables' cover
+        int frames = 0;        // frames that used the picture
+        int redraws = 0;       // of them, frames that drew part of it again
+        int bands = 0;         // bands drawn again in all
+        int64_t pixels = 0;    // output pixels drawn again in all
+        int stillFaces = 0;    // faces in the picture in the last frame
+        int otherFaces = 0;    // faces drawn directly in the last frame
+        int64_t covered = 0;   // output pixels of the last frame left to the screen drawables' cover
+        int rowBackdrops = 0;  // backdrops painted as rows of one colour
     };
     const LayerStats& layerStats() const { return _layerStats; }
     // The screen drawables' opaque cover honoured (on) or the world drawn under it too (off).
     void SetOpaqueCover(bool on) { _coverOn = on; }
+    // A vertical gradient behind the world kept as the colours of its rows and painted as fills (on; the
+    // software renderer only) or as a picture of its two triangles (off): the same pixels either way.
+    void SetBackdropByRows(bool on) {
+        _backdropByRows = on;
+        _backdrop.vertices.clear();  // painted again
+    }
 
     // Shared scratch space for Draw2D.
     std::vector<SDL_Vertex>& scratchVertices() { return _draw2dVertices; }
@@ -131,6 +141,7 @@ private:
         // behind the ground shows); else the whole output, the sky with it.
         bool grounded = false;
         SDL_Rect rect{}, inner{};
+        bool aroundHeld = false;  // the picture holds what lies behind around `rect`
         uint32_t backdropRevision = 0;
         bool backdrop = false;
         SDL_Rect screen{};
@@ -153,6 +164,10 @@ private:
         SDL_Color fill{};
         bool fillOn = false;
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        // Kept as the colours of the screen's rows (0xRRGGBB) alone, the texture left unpainted; black
+        // outside the screen.
+        bool byRows = false;
+        std::vector<uint32_t> rows;
     };
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
@@ -178,6 +193,16 @@ private:
     bool DrawBackdrop(const Camera& camera, const SDL_Rect& screen);
     // Brings the kept backdrop up to date; false when the first face is no backdrop or it cannot be kept.
     bool UpdateBackdrop(const Camera& camera, const SDL_Rect& screen);
+    void DrawBackdropFace(const Face& f);
+    // Into the backdrop texture (the current target): the backdrop's colour on every row of the screen,
+    // when the first face is a vertical gradient across it; false when it is not (nothing drawn).
+    bool ReadBackdropRows(const Camera& camera, const SDL_Rect& screen, const Face& f);
+    // The kept backdrop's `src` scaled into `dst` of the current target (nearest, as a copy would).
+    void CopyBackdrop(const SDL_Rect& src, const SDL_Rect& dst);
+    // What lies behind the world (the backdrop, else the clear and the camera's fill) into `r`.
+    void PaintBehind(const Camera& camera, const SDL_Rect& screen, bool backdrop, const SDL_Rect& r);
+    // The parts of `outer` outside `inner` (which lies within it), into `pieces`; how many (at most 4).
+    static int Around(const SDL_Rect& outer, const SDL_Rect& inner, SDL_Rect* pieces);
     // The still layer for the first camera: true when the picture went out (then only the faces left out
     // of it remain to draw).
     // `drawn`: how many faces in paint order went out with it (the backdrop).
@@ -220,6 +245,7 @@ private:
     Backdrop _backdrop;
     uint32_t _backdropRevision = 0;
     uint32_t _backdropSeen = 0;  // the revision the frame before showed
+    bool _backdropByRows = true;
     bool _layerOn = true;
     bool _trackStill = false;  // while the first camera's faces are collected
     uint32_t _frame = 0;
