@@ -231,6 +231,7 @@ SDL_Texture* RenderSystem::GpuTexture(const Texture* t) {
         }
     }
     c.revision = t->revision;
+    c.opaque = std::all_of(t->pixels.begin(), t->pixels.end(), [](uint32_t p) { return (p >> 24) == 0xffu; });
     return c.texture;
 }
 
@@ -1357,10 +1358,12 @@ void RenderSystem::AddMesh(const MeshRenderer& mr) {
     if (std::fabs(Determinant3(model)) < 1e-12f) return;  // scaled to nothing
     Matrix4 inverse = model.Inverse();
     SDL_Texture* tex = GpuTexture(mat.mainTexture);
-    // An opaque, untextured face looks the same written as blended, and the software rasteriser fills it
-    // several times faster without reading back every pixel it covers.
-    auto blendFor = [tex](Color a, Color b) {
-        return !tex && a.a >= 1.0f && b.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    // An opaque face (untextured, or with a texture opaque in every texel: the decor cubes) looks the same
+    // written as blended, and the software rasteriser fills it several times faster without reading back
+    // every pixel it covers (a textured triangle blended even goes through a scratch image of its own).
+    const bool opaqueTexture = !tex || _textures[mat.mainTexture].opaque;
+    auto blendFor = [opaqueTexture](Color a, Color b) {
+        return opaqueTexture && a.a >= 1.0f && b.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     };
     if (mr.mesh == MeshShape::Quad) {
         const Vector3 corners[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};

@@ -173,6 +173,7 @@ private:
         SDL_Texture* texture = nullptr;
         uint32_t revision = 0;
         int width = 0, height = 0;
+        bool opaque = false;  // every texel
     };
     // The camera's faces, projected and sorted far to near; then drawn in batches from the `from`th on.
     void CollectFaces(const Camera& camera);

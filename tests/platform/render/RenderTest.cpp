@@ -335,6 +335,44 @@ TEST(LetterboxTest, MapsOutputPixelsToGamePointsThroughTheBars) {
 
 // A rectangle fill stands in for two triangles only where it paints the same pixels: corners anywhere
 // between whole pixels, opaque and translucent, over a patterned ground.
+TEST(OpaqueTextureTest, TrianglesWrittenUnblendedShowTheBlendedPixels) {
+    // An opaque texture under opaque tints, over a background of every shade, drawn as a turned quad.
+    std::vector<uint32_t> texels(16 * 16);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = 0xff000000u | static_cast<uint32_t>((i * 2654435761u) & 0xffffffu);
+    const SDL_Color tints[] = {{255, 255, 255, 255}, {200, 90, 30, 255}, {1, 254, 128, 255}};
+    for (const SDL_Color& tint : tints) {
+        OffscreenRenderer blended(48, 48), copied(48, 48);
+        ASSERT_TRUE(blended.ok() && copied.ok());
+        for (auto [out, blend] : {std::pair{&blended, SDL_BLENDMODE_BLEND}, {&copied, SDL_BLENDMODE_NONE}}) {
+            SDL_Renderer* sdl = out->system().renderer();
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 48; ++x) {
+                    SDL_SetRenderDrawColor(sdl, static_cast<Uint8>(x * 5), static_cast<Uint8>(y * 5),
+                                           static_cast<Uint8>(x * y), 255);
+                    SDL_RenderDrawPoint(sdl, x, y);
+                }
+            SDL_Texture* t =
+                SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 16, 16);
+            ASSERT_NE(t, nullptr);
+            SDL_UpdateTexture(t, nullptr, texels.data(), 16 * 4);
+            SDL_SetTextureBlendMode(t, blend);
+            const SDL_Vertex v[4] = {{{4.3f, 30.2f}, tint, {0, 1}},
+                                     {{30.6f, 44.1f}, tint, {1, 1}},
+                                     {{43.2f, 9.7f}, tint, {1, 0}},
+                                     {{12.5f, 2.4f}, tint, {0, 0}}};
+            const int idx[6] = {0, 1, 2, 0, 2, 3};
+            SDL_RenderGeometry(sdl, t, v, 4, idx, 6);
+            SDL_RenderFlush(sdl);
+            SDL_DestroyTexture(t);
+        }
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                ASSERT_EQ(copied.PixelAt(x, y), blended.PixelAt(x, y)) << "at " << x << "," << y;
+    }
+}
+
 TEST(FillAsRectTest, PaintsThePixelsTheTrianglesWould) {
     struct Case {
         float x0, y0, x1, y1;
