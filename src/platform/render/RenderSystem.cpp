@@ -177,6 +177,7 @@ RenderSystem::~RenderSystem() {
     if (Draw2D::Target() == this) Draw2D::SetTarget(nullptr);
     DropTextures();
     if (_backdrop.texture) SDL_DestroyTexture(_backdrop.texture);
+    if (_backdrop.column) SDL_DestroyTexture(_backdrop.column);
     if (_layer.picture) SDL_DestroyTexture(_layer.picture);
     if (_layer.scratch) SDL_DestroyTexture(_layer.scratch);
 }
@@ -430,8 +431,8 @@ void RenderSystem::DrawBackdropFace(const Face& f) {
 // grid. When those corners make an upright rectangle with one colour along its bottom edge and one along
 // its top (a vertical gradient), every pixel of a row comes out in one colour, in either triangle: the
 // rectangle's width is a common factor of the weights and cancels exactly. One column rasterised as
-// usual then tells the colour of every row, and the backdrop is painted as runs of rows, each one
-// rectangle fill, instead of a million pixels of triangles.
+// usual then tells the colour of every row, and the backdrop is that column stretched across, instead of
+// a million pixels of triangles.
 bool RenderSystem::ReadBackdropRows(const Camera& cam, const SDL_Rect& screen, const Face& f) {
     if (!_software || !_backdropByRows || f.vertexCount != 4 || f.texture || screen.w <= 0 || screen.h <= 0)
         return false;
@@ -464,8 +465,26 @@ bool RenderSystem::ReadBackdropRows(const Camera& cam, const SDL_Rect& screen, c
     SDL_RenderFillRect(_renderer, &column);
     DrawBackdropFace(f);
     SDL_RenderSetClipRect(_renderer, nullptr);
-    _backdrop.rows.resize(static_cast<size_t>(screen.h));
-    return SDL_RenderReadPixels(_renderer, &column, SDL_PIXELFORMAT_RGB888, _backdrop.rows.data(), 4) == 0;
+    // The column of the whole output: black above and below the screen.
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(_renderer, &width, &height);
+    Backdrop& b = _backdrop;
+    b.rows.assign(static_cast<size_t>(height), 0u);
+    if (screen.y < 0 || screen.y + screen.h > height ||
+        SDL_RenderReadPixels(_renderer, &column, SDL_PIXELFORMAT_RGB888, b.rows.data() + screen.y, 4) != 0)
+        return false;
+    if (b.column && b.columnHeight != height) {
+        SDL_DestroyTexture(b.column);
+        b.column = nullptr;
+    }
+    if (!b.column) {
+        b.column = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, 1, height);
+        if (!b.column) return false;
+        SDL_SetTextureBlendMode(b.column, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(b.column, SDL_ScaleModeNearest);
+        b.columnHeight = height;
+    }
+    return SDL_UpdateTexture(b.column, nullptr, b.rows.data(), 4) == 0;
 }
 
 void RenderSystem::CopyBackdrop(const SDL_Rect& src, const SDL_Rect& dst) {
@@ -475,50 +494,27 @@ void RenderSystem::CopyBackdrop(const SDL_Rect& src, const SDL_Rect& dst) {
         return;
     }
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
-    // The source pixel a copy takes for each pixel along one axis (nearest, as SDL stretches).
-    auto from = [](int i, int srcLength, int dstLength) {
-        const int64_t step = (static_cast<int64_t>(srcLength) << 16) / dstLength;
-        return static_cast<int>((step / 2 + step * i) >> 16);
+    // The columns of `dst` whose pixels a copy would take from the screen's columns (nearest, as SDL
+    // stretches): the column stretched across them, the rows scaled as the copy scales them; black beside
+    // them, as the clear left it.
+    auto from = [&](int i) {
+        const int64_t step = (static_cast<int64_t>(src.w) << 16) / dst.w;
+        return src.x + static_cast<int>((step / 2 + step * i) >> 16);
     };
-    // The columns of `dst` that show the screen's columns; black beside them, as the clear left it.
-    int c0 = 0, c1 = 0;
-    while (c0 < dst.w && src.x + from(c0, src.w, dst.w) < b.screen.x) ++c0;
-    c1 = c0;
-    while (c1 < dst.w && src.x + from(c1, src.w, dst.w) < b.screen.x + b.screen.w) ++c1;
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    auto paint = [&](uint32_t c, int j0, int j1) {
-        SDL_SetRenderDrawColor(_renderer, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
-                               static_cast<Uint8>(c), 255);
-        if (c0 < c1) {
-            const SDL_Rect r{dst.x + c0, dst.y + j0, c1 - c0, j1 - j0};
-            SDL_RenderFillRect(_renderer, &r);
-        }
-        if (c0 > 0 || c1 < dst.w) {
-            SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-            const SDL_Rect left{dst.x, dst.y + j0, c0, j1 - j0},
-                right{dst.x + c1, dst.y + j0, dst.w - c1, j1 - j0};
-            if (left.w > 0) SDL_RenderFillRect(_renderer, &left);
-            if (right.w > 0) SDL_RenderFillRect(_renderer, &right);
-        }
-    };
-    auto colourAt = [&](int j) {
-        const int y = src.y + from(j, src.h, dst.h) - b.screen.y;
-        return y >= 0 && y < b.screen.h ? b.rows[static_cast<size_t>(y)] : 0u;
-    };
-    for (int j = 0; j < dst.h;) {
-        const uint32_t c = colourAt(j);
-        int end = j + 1;
-        while (end < dst.h && colourAt(end) == c) ++end;
-        // Rows above and below the screen are black across.
-        const int y = src.y + from(j, src.h, dst.h);
-        if (y < b.screen.y || y >= b.screen.y + b.screen.h) {
-            SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-            const SDL_Rect r{dst.x, dst.y + j, dst.w, end - j};
-            SDL_RenderFillRect(_renderer, &r);
-        } else {
-            paint(c, j, end);
-        }
-        j = end;
+    int c0 = 0;
+    while (c0 < dst.w && from(c0) < b.screen.x) ++c0;
+    int c1 = c0;
+    while (c1 < dst.w && from(c1) < b.screen.x + b.screen.w) ++c1;
+    if (c0 < c1) {
+        const SDL_Rect s{0, src.y, 1, src.h}, d{dst.x + c0, dst.y, c1 - c0, dst.h};
+        SDL_RenderCopy(_renderer, b.column, &s, &d);
+    }
+    if (c0 > 0 || c1 < dst.w) {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        const SDL_Rect left{dst.x, dst.y, c0, dst.h}, right{dst.x + c1, dst.y, dst.w - c1, dst.h};
+        if (left.w > 0) SDL_RenderFillRect(_renderer, &left);
+        if (right.w > 0) SDL_RenderFillRect(_renderer, &right);
     }
 }
 
@@ -677,10 +673,11 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
     const bool sameBase = L.valid && L.width == w && L.height == h && L.scale == scale && sameArea &&
                           (grounded || sameBehind) && std::memcmp(&L.screen, &screen, sizeof screen) == 0;
     const bool rimOnly = sameBase && !sameBehind;
-    // Over a ground, what shows around the picture's rectangle is painted straight into the output when
-    // fills can paint it (the camera's fill, or a backdrop kept as rows): only what the bands leave
-    // visible, instead of all of it into the picture first.
-    const bool aroundDirect = grounded && (!backdrop || _backdrop.byRows);
+    // Over a ground, what shows around the picture's rectangle while the sky changes (its pulse) is painted
+    // straight into the output when that is cheap (a backdrop kept as a column): only what the bands
+    // leave visible, instead of all of it into the picture first. A sky that holds is kept in the picture,
+    // whose one copy shows it.
+    const bool aroundDirect = grounded && rimOnly && backdrop && _backdrop.byRows;
     const bool needAround = grounded && !aroundDirect && (!sameBase || !sameBehind || !L.aroundHeld);
     L.width = w;
     L.height = h;

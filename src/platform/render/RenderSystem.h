@@ -17,9 +17,9 @@
 // output size, screen, fill or backdrop changed. Over a ground (the board's opaque well) the picture's
 // faces are those within the ground's bounds and the still faces reaching into it; a new backdrop then
 // redraws only the rim where it shows between them and the ground's inside, so a pulsing sky keeps it.
-// On the software renderer a vertical gradient backdrop is kept as the colours of its rows (one column
-// rasterised) and painted as fills, and what shows around the picture over a ground goes straight to the
-// output: a sky that pulses every frame costs a column and some fills.
+// On the software renderer a vertical gradient backdrop is kept as one column (rasterised as usual) that
+// copies stretch across, and what shows around the picture over a ground goes straight to the output: a
+// sky that pulses every frame costs a column and a few copies.
 //
 // The opaque cover: the screen drawables drawn first may promise rectangles they paint opaque (the board
 // frame's bands); the world is then drawn only where it still shows: the picture or backdrop copied
@@ -97,8 +97,8 @@ public:
     const LayerStats& layerStats() const { return _layerStats; }
     // The screen drawables' opaque cover honoured (on) or the world drawn under it too (off).
     void SetOpaqueCover(bool on) { _coverOn = on; }
-    // A vertical gradient behind the world kept as the colours of its rows and painted as fills (on; the
-    // software renderer only) or as a picture of its two triangles (off): the same pixels either way.
+    // A vertical gradient behind the world kept as one column stretched across (on; the software renderer
+    // only) or as a picture of its two triangles (off): the same pixels either way.
     void SetBackdropByRows(bool on) {
         _backdropByRows = on;
         _backdrop.vertices.clear();  // painted again
@@ -164,10 +164,12 @@ private:
         SDL_Color fill{};
         bool fillOn = false;
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-        // Kept as the colours of the screen's rows (0xRRGGBB) alone, the texture left unpainted; black
-        // outside the screen.
+        // Kept as one column of the output's rows (the texture left unpainted), for copies that stretch
+        // it across: every column of the screen holds the same.
         bool byRows = false;
-        std::vector<uint32_t> rows;
+        std::vector<uint32_t> rows;  // 0xRRGGBB, the output's height
+        SDL_Texture* column = nullptr;
+        int columnHeight = 0;
     };
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
@@ -195,10 +197,12 @@ private:
     // Brings the kept backdrop up to date; false when the first face is no backdrop or it cannot be kept.
     bool UpdateBackdrop(const Camera& camera, const SDL_Rect& screen);
     void DrawBackdropFace(const Face& f);
-    // Into the backdrop texture (the current target): the backdrop's colour on every row of the screen,
-    // when the first face is a vertical gradient across it; false when it is not (nothing drawn).
+    // The backdrop's colour on every row into its column, drawn through one column of the backdrop
+    // texture (the current target), when the first face is a vertical gradient across the screen; false
+    // when it is not.
     bool ReadBackdropRows(const Camera& camera, const SDL_Rect& screen, const Face& f);
-    // The kept backdrop's `src` scaled into `dst` of the current target (nearest, as a copy would).
+    // The kept backdrop's `src` scaled into `dst` of the current target (nearest, as a copy would); `dst`
+    // lies within the clip rectangle.
     void CopyBackdrop(const SDL_Rect& src, const SDL_Rect& dst);
     // What lies behind the world (the backdrop, else the clear and the camera's fill) into `r`.
     void PaintBehind(const Camera& camera, const SDL_Rect& screen, bool backdrop, const SDL_Rect& r);
