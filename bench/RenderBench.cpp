@@ -68,6 +68,8 @@ void LayerCounters(benchmark::State& state, const RenderSystem& system, int fram
     state.counters["still_faces"] = s.stillFaces;
     state.counters["other_faces"] = s.otherFaces;
     state.counters["covered_pct"] = s.covered * 100.0 / (Width * Height);
+    state.counters["pictures_copied"] =
+        frames > 0 ? static_cast<double>(system.pictureStats().copied) / frames : 0.0;
 }
 
 void ClearAndPresent(benchmark::State& state) {

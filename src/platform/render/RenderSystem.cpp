@@ -167,9 +167,7 @@ bool RenderSystem::FillAsRect(const Vector2 p[4], SDL_Color c) {
     SDL_Rect r{};
     if (!CoveredRect(p, &r)) return false;
     if (r.w <= 0 || r.h <= 0) return true;
-    SDL_SetRenderDrawBlendMode(_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(_renderer, &r);
+    ScreenFill(r, c);
     return true;
 }
 
@@ -180,6 +178,8 @@ RenderSystem::~RenderSystem() {
     if (_backdrop.column) SDL_DestroyTexture(_backdrop.column);
     if (_layer.picture) SDL_DestroyTexture(_layer.picture);
     if (_layer.scratch) SDL_DestroyTexture(_layer.scratch);
+    for (auto& [owner, picture] : _pictures)
+        if (picture.texture) SDL_DestroyTexture(picture.texture);
 }
 
 void RenderSystem::SetStillLayer(bool on, int supersample) {
@@ -189,6 +189,7 @@ void RenderSystem::SetStillLayer(bool on, int supersample) {
 }
 
 void RenderSystem::DropTextures() {
+    ++_textureChanges;
     for (auto& [tex, cached] : _textures)
         if (cached.texture) SDL_DestroyTexture(cached.texture);
     _textures.clear();
@@ -202,6 +203,7 @@ SDL_Texture* RenderSystem::GpuTexture(const Texture* t) {
     }
     CachedTexture& c = _textures[t];
     if (c.texture && c.revision == t->revision) return c.texture;
+    ++_textureChanges;
     if (c.texture && (c.width != t->width || c.height != t->height)) {
         SDL_DestroyTexture(c.texture);
         c.texture = nullptr;
@@ -300,12 +302,14 @@ void RenderSystem::Render() {
     if (_cameras.empty()) ClearOutput();
 
     BeginScreenSpace();
+    _coverKnown = true;
     for (auto& [order, index] : _drawableOrder) {
         ScreenDrawable* d = _drawables[static_cast<size_t>(index)];
         // An earlier DrawScreen may have switched this one off.
         if (d->isActiveAndEnabled()) d->DrawScreen();
     }
     EndScreenSpace();
+    _coverKnown = false;
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
@@ -1170,13 +1174,299 @@ void RenderSystem::RebuildDrawn(size_t slots, bool forget) {
 void RenderSystem::BeginScreenSpace() {
     if (Draw2D::Target() != this) UpdateLetterbox();
     SDL_Rect screen = screenRect();
-    SDL_RenderSetClipRect(_renderer, &screen);
+    _screenPass = true;
+    _screenLog.clear();
+    _pictureDepth = 0;
+    _liveDepth = 0;
+    _live = false;
+    ScreenClip(&screen);
     Draw2D::SetTarget(this);
 }
 
 void RenderSystem::EndScreenSpace() {
     if (Draw2D::Target() == this) Draw2D::SetTarget(nullptr);
-    SDL_RenderSetClipRect(_renderer, nullptr);
+    if (_pictureDepth > 0) {  // a picture never ended: drawn as it came
+        _pictureDepth = 0;
+        for (const ScreenOp& op : _pictureOps) Execute(op, _pictureVertices.data(), _pictureIndices.data());
+    }
+    _screenPass = false;
+    ScreenClip(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The screen pass's drawing, and the pictures kept of it.
+
+namespace {
+uint64_t MixInt(uint64_t h, int64_t v) { return (h ^ static_cast<uint64_t>(v)) * 0x100000001b3ull; }
+uint64_t MixRect(uint64_t h, const SDL_Rect& r) {
+    return MixInt(MixInt(MixInt(MixInt(h, r.x), r.y), r.w), r.h);
+}
+uint64_t MixColor(uint64_t h, const SDL_Color& c) {
+    return MixInt(h, (static_cast<int64_t>(c.r) << 24) | (c.g << 16) | (c.b << 8) | c.a);
+}
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+bool Meet(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w &&
+           a.y < b.y + b.h && b.y < a.y + a.h;
+}
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+void RenderSystem::ScreenFill(const SDL_Rect& r, SDL_Color c) {
+    ScreenOp op;
+    op.kind = ScreenOp::Kind::Fill;
+    op.dst = r;
+    op.color = c;
+    op.blend = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    op.box = r;
+    Emit(op);
+}
+
+void RenderSystem::ScreenCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint,
+                              SDL_BlendMode blend, SDL_ScaleMode scale) {
+    ScreenOp op;
+    op.kind = ScreenOp::Kind::Copy;
+    op.texture = texture;
+    op.src = src;
+    op.dst = dst;
+    op.color = tint;
+    op.blend = blend;
+    op.scale = scale;
+    op.box = dst;
+    Emit(op);
+}
+
+void RenderSystem::ScreenGeometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices,
+                                  int vertexCount, const int* indices, int indexCount) {
+    if (vertexCount <= 0 || indexCount <= 0) return;
+    ScreenOp op;
+    op.kind = ScreenOp::Kind::Geometry;
+    op.texture = texture;
+    op.blend = blend;
+    op.vertexCount = vertexCount;
+    op.indexCount = indexCount;
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (int i = 0; i < vertexCount; ++i) {
+        x0 = std::min(x0, vertices[i].position.x);
+        y0 = std::min(y0, vertices[i].position.y);
+        x1 = std::max(x1, vertices[i].position.x);
+        y1 = std::max(y1, vertices[i].position.y);
+    }
+    // A pixel past the corners either way, whatever the rasteriser rounds them to.
+    if (std::fabs(x0) < 1e7f && std::fabs(y0) < 1e7f && std::fabs(x1) < 1e7f && std::fabs(y1) < 1e7f) {
+        const int ix0 = static_cast<int>(std::floor(x0)) - 1, iy0 = static_cast<int>(std::floor(y0)) - 1;
+        op.box = SDL_Rect{ix0, iy0, static_cast<int>(std::ceil(x1)) + 2 - ix0,
+                          static_cast<int>(std::ceil(y1)) + 2 - iy0};
+    } else {
+        op.box = SDL_Rect{-(1 << 20), -(1 << 20), 1 << 21, 1 << 21};
+    }
+    Emit(op, vertices, indices);
+}
+
+void RenderSystem::ScreenClip(const SDL_Rect* clip) {
+    ScreenOp op;
+    op.kind = ScreenOp::Kind::Clip;
+    op.clipOn = clip != nullptr;
+    if (clip) op.dst = *clip;
+    Emit(op);
+}
+
+void RenderSystem::Emit(ScreenOp op, const SDL_Vertex* vertices, const int* indices) {
+    if (op.kind == ScreenOp::Kind::Clip) {
+        _clipOn = op.clipOn;
+        _clip = op.dst;
+    } else if (_clipOn) {
+        SDL_Rect in{};
+        op.box = SDL_IntersectRect(&op.box, &_clip, &in) ? in : SDL_Rect{0, 0, 0, 0};
+    }
+    if (_pictureDepth > 0) {
+        op.live = _live && op.kind != ScreenOp::Kind::Clip;  // a clip holds for what follows, live or not
+        if (op.kind == ScreenOp::Kind::Geometry) {
+            op.firstVertex = static_cast<int>(_pictureVertices.size());
+            op.firstIndex = static_cast<int>(_pictureIndices.size());
+            _pictureVertices.insert(_pictureVertices.end(), vertices, vertices + op.vertexCount);
+            _pictureIndices.insert(_pictureIndices.end(), indices, indices + op.indexCount);
+        }
+        _pictureOps.push_back(op);
+        return;
+    }
+    Execute(op, vertices, indices);
+    if (_screenPass && op.kind != ScreenOp::Kind::Clip) LogDrawn(op.box, HashOp(op, vertices, indices));
+}
+
+void RenderSystem::Execute(const ScreenOp& op, const SDL_Vertex* vertices, const int* indices) {
+    switch (op.kind) {
+        case ScreenOp::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(_renderer, op.blend);
+            SDL_SetRenderDrawColor(_renderer, op.color.r, op.color.g, op.color.b, op.color.a);
+            SDL_RenderFillRect(_renderer, &op.dst);
+            break;
+        case ScreenOp::Kind::Copy: {
+            SDL_ScaleMode mode = SDL_ScaleModeNearest;
+            SDL_GetTextureScaleMode(op.texture, &mode);
+            SDL_SetTextureScaleMode(op.texture, op.scale);
+            SDL_SetTextureBlendMode(op.texture, op.blend);
+            SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
+            SDL_SetTextureAlphaMod(op.texture, op.color.a);
+            SDL_RenderCopy(_renderer, op.texture, &op.src, &op.dst);
+            SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(op.texture, 255);
+            SDL_SetTextureScaleMode(op.texture, mode);
+            break;
+        }
+        case ScreenOp::Kind::Geometry:
+            if (op.texture)
+                SDL_SetTextureBlendMode(op.texture, op.blend);
+            else
+                SDL_SetRenderDrawBlendMode(_renderer, op.blend);
+            SDL_RenderGeometry(_renderer, op.texture, vertices + op.firstVertex, op.vertexCount,
+                               indices + op.firstIndex, op.indexCount);
+            break;
+        case ScreenOp::Kind::Clip:
+            SDL_RenderSetClipRect(_renderer, op.clipOn ? &op.dst : nullptr);
+            break;
+    }
+}
+
+uint64_t RenderSystem::HashOp(const ScreenOp& op, const SDL_Vertex* vertices, const int* indices) const {
+    uint64_t h = MixInt(0xcbf29ce484222325ull, static_cast<int>(op.kind));
+    h = MixInt(h, static_cast<int64_t>(reinterpret_cast<uintptr_t>(op.texture)));
+    h = MixRect(MixRect(h, op.src), op.dst);
+    h = MixColor(h, op.color);
+    h = MixInt(MixInt(MixInt(h, op.blend), op.scale), op.clipOn);
+    h = MixRect(h, op.box);
+    if (op.kind == ScreenOp::Kind::Geometry) {
+        h = HashFace(vertices + op.firstVertex, op.vertexCount, op.blend) ^ (h * 31);
+        for (int i = 0; i < op.indexCount; ++i) h = MixInt(h, indices[op.firstIndex + i]);
+    }
+    return h;
+}
+
+void RenderSystem::LogDrawn(const SDL_Rect& box, uint64_t hash) {
+    if (box.w > 0 && box.h > 0) _screenLog.push_back(Drawn2D{box, hash});
+}
+
+void RenderSystem::BeginPicture(const void*) {
+    if (_pictureDepth++ > 0) return;  // inside another: part of that one
+    _pictureOps.clear();
+    _pictureVertices.clear();
+    _pictureIndices.clear();
+    _pictureClip = _clip;
+    _pictureClipOn = _clipOn;
+    _live = false;
+    // Drawn as it comes where pictures are not kept.
+    if (!_picturesOn || !_software || !_screenPass) _pictureDepth = 0;
+}
+
+void RenderSystem::BeginLive() { _live = ++_liveDepth > 0; }
+void RenderSystem::EndLive() { _live = --_liveDepth > 0; }
+
+void RenderSystem::EndPicture(const void* owner) {
+    if (_pictureDepth <= 0 || --_pictureDepth > 0) return;
+    _live = false;
+    const SDL_Vertex* vertices = _pictureVertices.data();
+    const int* indices = _pictureIndices.data();
+    // What the picture would hold: the pixels its own drawing may paint.
+    SDL_Rect region{0, 0, 0, 0};
+    bool liveAlone = true;  // no drawing of the picture after a live part overlaps it
+    for (size_t i = 0; i < _pictureOps.size(); ++i) {
+        const ScreenOp& op = _pictureOps[i];
+        if (op.kind == ScreenOp::Kind::Clip) continue;
+        if (!op.live) {
+            region = Union(region, op.box);
+            continue;
+        }
+        for (size_t k = i + 1; k < _pictureOps.size() && liveAlone; ++k)
+            liveAlone = _pictureOps[k].live || _pictureOps[k].kind == ScreenOp::Kind::Clip ||
+                        !Meet(_pictureOps[k].box, op.box);
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    const SDL_Rect output{0, 0, w, h};
+    bool keep = liveAlone && region.w > 0 && region.h > 0 && _coverKnown &&
+                SDL_IntersectRect(&region, &output, &region);
+    // The world below it would have to be the same too: it must not show there.
+    for (size_t i = 0; keep && i < _visible.size(); ++i) keep = !Meet(_visible[i], region);
+    // The key: the drawing, what was drawn below it, and what its glyphs and textures hold.
+    uint64_t key = MixRect(MixInt(MixInt(0xcbf29ce484222325ull, static_cast<int64_t>(_glyphs.changes())),
+                                  static_cast<int64_t>(_textureChanges)),
+                           region);
+    key = MixRect(MixInt(key, _pictureClipOn), _pictureClip);
+    if (keep) {
+        for (const ScreenOp& op : _pictureOps)
+            if (!op.live) key = MixInt(key, static_cast<int64_t>(HashOp(op, vertices, indices)));
+        for (const Drawn2D& d : _screenLog)
+            if (Meet(d.box, region)) key = MixRect(MixInt(key, static_cast<int64_t>(d.hash)), d.box);
+    }
+    auto drawLive = [&] {
+        for (const ScreenOp& op : _pictureOps) {
+            if (op.kind != ScreenOp::Kind::Clip && !op.live) continue;
+            Execute(op, vertices, indices);
+            if (op.kind != ScreenOp::Kind::Clip) LogDrawn(op.box, HashOp(op, vertices, indices));
+        }
+    };
+    if (!keep) {
+        // In order, as drawn without pictures.
+        for (const ScreenOp& op : _pictureOps) {
+            Execute(op, vertices, indices);
+            if (op.kind != ScreenOp::Kind::Clip) LogDrawn(op.box, HashOp(op, vertices, indices));
+        }
+        _pictures[owner].valid = false;
+        return;
+    }
+    Picture& p = _pictures[owner];
+    if (p.valid && p.key == key && SameRect(p.region, region)) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        const SDL_Rect all{0, 0, region.w, region.h};
+        SDL_RenderCopy(_renderer, p.texture, &all, &region);
+        ++_pictureStats.copied;
+    } else {
+        // Drawn now; taken when the same drawing comes again in the next frame, so what changes every
+        // frame is never read back.
+        SDL_RenderSetClipRect(_renderer, _pictureClipOn ? &_pictureClip : nullptr);
+        for (const ScreenOp& op : _pictureOps)
+            if (!op.live) Execute(op, vertices, indices);
+        p.valid = false;
+        if (p.pendingKey == key) {
+            if (p.texture && (p.width < region.w || p.height < region.h)) {
+                SDL_DestroyTexture(p.texture);
+                p.texture = nullptr;
+            }
+            if (!p.texture) {
+                p.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                              region.w, region.h);
+                p.width = region.w;
+                p.height = region.h;
+                if (p.texture) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_NONE);
+            }
+            _pictureCapture.resize(static_cast<size_t>(region.w) * static_cast<size_t>(region.h));
+            const SDL_Rect all{0, 0, region.w, region.h};
+            if (p.texture &&
+                SDL_RenderReadPixels(_renderer, &region, SDL_PIXELFORMAT_RGB888, _pictureCapture.data(),
+                                     region.w * 4) == 0 &&
+                SDL_UpdateTexture(p.texture, &all, _pictureCapture.data(), region.w * 4) == 0) {
+                p.valid = true;
+                p.key = key;
+                p.region = region;
+                ++_pictureStats.taken;
+            }
+        }
+        p.pendingKey = key;
+    }
+    LogDrawn(region, key);
+    // The live parts over it, from the clip the picture began with.
+    SDL_RenderSetClipRect(_renderer, _pictureClipOn ? &_pictureClip : nullptr);
+    drawLive();
+    // The clip as the drawing left it.
+    SDL_RenderSetClipRect(_renderer, _clipOn ? &_clip : nullptr);
 }
 
 void RenderSystem::CollectFaces(const Camera& cam) {
@@ -1324,17 +1614,8 @@ bool RenderSystem::CopyAsRect(const SDL_Vertex v[4], SDL_Texture* texture, SDL_B
                        static_cast<int>(std::lround((u1 - u0) * static_cast<float>(tw))),
                        static_cast<int>(std::lround((v1 - v0) * static_cast<float>(th)))};
     if (src.w <= 0 || src.h <= 0) return false;
-    SDL_ScaleMode mode = SDL_ScaleModeNearest;
-    SDL_GetTextureScaleMode(texture, &mode);
     // Nearest, as the triangle blitter samples; filtering would make the copy go through a scratch image.
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    SDL_SetTextureBlendMode(texture, blend);
-    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(texture, c.a);
-    SDL_RenderCopy(_renderer, texture, &src, &dst);
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureScaleMode(texture, mode);
+    ScreenCopy(texture, src, dst, c, blend, SDL_ScaleModeNearest);
     return true;
 }
 

@@ -104,6 +104,34 @@ public:
         _backdrop.vertices.clear();  // painted again
     }
 
+    // Screen-space drawing (Draw2D's) goes out through these, so that a picture can hold it: a rectangle
+    // fill (blended unless opaque), a copy with its texture's tint, blending and scaling, triangles, and
+    // the clip rectangle (null: none).
+    void ScreenFill(const SDL_Rect& r, SDL_Color c);
+    void ScreenCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint,
+                    SDL_BlendMode blend, SDL_ScaleMode scale);
+    void ScreenGeometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices,
+                        int vertexCount, const int* indices, int indexCount);
+    void ScreenClip(const SDL_Rect* clip);
+
+    // Pictures (the software renderer's): what is drawn between BeginPicture and EndPicture of one owner
+    // is kept as a picture of the pixels it painted and copied in later frames, instead of drawn, while
+    // the drawing itself, what was drawn below it and the glyphs and textures it used stay the same, and
+    // the world does not show below it. What is drawn between BeginLive and EndLive inside a picture is
+    // drawn over it every frame (a gauge, a running clock), when nothing of the picture drawn after it
+    // overlaps it. A picture is taken once its drawing has held for a frame, so parts that change every
+    // frame cost no more than drawing them. The same pixels as drawing it all every frame.
+    void BeginPicture(const void* owner);
+    void EndPicture(const void* owner);
+    void BeginLive();
+    void EndLive();
+    void SetPictures(bool on) { _picturesOn = on; }
+    struct PictureStats {
+        int copied = 0;  // pictures copied instead of drawn
+        int taken = 0;   // pictures taken
+    };
+    const PictureStats& pictureStats() const { return _pictureStats; }
+
     // Shared scratch space for Draw2D.
     std::vector<SDL_Vertex>& scratchVertices() { return _draw2dVertices; }
     std::vector<int>& scratchIndices() { return _draw2dIndices; }
@@ -240,6 +268,53 @@ private:
                  SDL_BlendMode blend, int sortingOrder, int kind);
     void Flush(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& vertices);
     void DropTextures();
+
+    // One drawing call of the screen pass, as ScreenFill and the others take it.
+    struct ScreenOp {
+        enum class Kind { Fill, Copy, Geometry, Clip } kind = Kind::Fill;
+        SDL_Texture* texture = nullptr;
+        SDL_Rect src{}, dst{};  // a clip's rectangle in `dst`
+        SDL_Color color{};
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_ScaleMode scale = SDL_ScaleModeNearest;
+        bool clipOn = false;
+        bool live = false;
+        int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // in the picture's buffers
+        SDL_Rect box{};  // the output pixels it may paint (clipped); empty for a clip
+    };
+    void Emit(ScreenOp op, const SDL_Vertex* vertices = nullptr, const int* indices = nullptr);
+    void Execute(const ScreenOp& op, const SDL_Vertex* vertices, const int* indices);
+    uint64_t HashOp(const ScreenOp& op, const SDL_Vertex* vertices, const int* indices) const;
+    void LogDrawn(const SDL_Rect& box, uint64_t hash);
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        SDL_Rect region{};
+        uint64_t key = 0, pendingKey = 0;
+        bool valid = false;
+    };
+    bool _picturesOn = true;
+    bool _screenPass = false;
+    bool _coverKnown = false;  // `_visible` tells this frame's world
+    int _pictureDepth = 0;
+    bool _live = false;
+    int _liveDepth = 0;
+    SDL_Rect _clip{};  // the screen pass's clip rectangle as set
+    bool _clipOn = false;
+    SDL_Rect _pictureClip{};  // at BeginPicture
+    bool _pictureClipOn = false;
+    std::vector<ScreenOp> _pictureOps;
+    std::vector<SDL_Vertex> _pictureVertices;
+    std::vector<int> _pictureIndices;
+    struct Drawn2D {
+        SDL_Rect box;
+        uint64_t hash;
+    };
+    std::vector<Drawn2D> _screenLog;  // what the screen pass drew so far this frame
+    std::unordered_map<const void*, Picture> _pictures;
+    std::vector<uint32_t> _pictureCapture;
+    uint64_t _textureChanges = 0;
+    PictureStats _pictureStats;
 
     SDL_Renderer* _renderer;
     bool _software = false;
