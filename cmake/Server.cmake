@@ -1,0 +1,26 @@
+# loopburst-server: the score server (server/). It links the rules library and its own HTTP and storage
+# code, never the platform layer or SDL. Its headers are included as "server/X.h".
+find_package(Boost 1.74 REQUIRED COMPONENTS system)
+pkg_check_modules(LB_SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(LB_PQ REQUIRED IMPORTED_TARGET libpq)
+pkg_check_modules(LB_HIREDIS REQUIRED IMPORTED_TARGET hiredis)
+pkg_check_modules(LB_ICU REQUIRED IMPORTED_TARGET icu-uc)
+
+set(root ${CMAKE_BINARY_DIR}/include/server)
+file(MAKE_DIRECTORY ${root})
+file(CREATE_LINK ${CMAKE_SOURCE_DIR}/server ${root}/server SYMBOLIC)
+file(GLOB LB_SERVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/server/*.cpp)
+list(REMOVE_ITEM LB_SERVER_SOURCES ${CMAKE_SOURCE_DIR}/server/main.cpp)
+add_library(lb_server STATIC ${LB_SERVER_SOURCES})
+target_include_directories(lb_server PUBLIC ${root})
+target_compile_definitions(lb_server PUBLIC BOOST_ASIO_NO_DEPRECATED BOOST_BEAST_USE_STD_STRING_VIEW)
+target_link_libraries(lb_server PUBLIC Boost::system nlohmann_json::nlohmann_json Threads::Threads
+  PRIVATE OpenSSL::Crypto PkgConfig::LB_SQLITE PkgConfig::LB_PQ PkgConfig::LB_HIREDIS PkgConfig::LB_ICU)
+
+add_executable(loopburst-server server/main.cpp)
+target_link_libraries(loopburst-server PRIVATE lb_server)
+
+install(TARGETS loopburst-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+install(FILES dist/loopburst-server.service DESTINATION lib/systemd/system COMPONENT server)
+install(FILES dist/nginx-loopburst.conf docs/api.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/loopburst-server
+  COMPONENT server)
