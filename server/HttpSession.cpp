@@ -45,6 +45,8 @@ void HttpSession::OnHeader(beast::error_code ec) {
     if (ec == http::error::end_of_stream || ec == net::error::eof || ec == beast::error::timeout ||
         ec == net::error::operation_aborted || ec == net::error::connection_reset)
         return Close();
+    // A Content-Length past the limit is refused before any of the body is read.
+    if (ec == http::error::body_limit) return Fail(http::status::payload_too_large, "body larger than 65536 bytes");
     if (ec == http::error::header_limit) return Fail(http::status::request_header_fields_too_large, "header too large");
     if (ec) return Fail(http::status::bad_request, "malformed request");
     auto length = _parser->content_length();

@@ -22,6 +22,7 @@ struct Backend {
                 {"sqlite_redis", false, true}};
     }
     static std::string Name(const testing::TestParamInfo<Backend>& info) { return info.param.name; }
+    friend void PrintTo(const Backend& b, std::ostream* out) { *out << b.name; }
 };
 
 // What a test needs of its backend, started in SetUp; `skip` holds why it cannot run.
