@@ -14,7 +14,7 @@ list(REMOVE_ITEM LB_SERVER_SOURCES ${CMAKE_SOURCE_DIR}/server/main.cpp)
 add_library(lb_server STATIC ${LB_SERVER_SOURCES})
 target_include_directories(lb_server PUBLIC ${root})
 target_compile_definitions(lb_server PUBLIC BOOST_ASIO_NO_DEPRECATED BOOST_BEAST_USE_STD_STRING_VIEW)
-target_link_libraries(lb_server PUBLIC Boost::system nlohmann_json::nlohmann_json Threads::Threads
+target_link_libraries(lb_server PUBLIC lb_rules Boost::system nlohmann_json::nlohmann_json Threads::Threads
   PRIVATE OpenSSL::Crypto PkgConfig::LB_SQLITE PkgConfig::LB_PQ PkgConfig::LB_HIREDIS PkgConfig::LB_ICU)
 
 add_executable(loopburst-server server/main.cpp)
