@@ -19,7 +19,8 @@ using json = nlohmann::ordered_json;
 namespace {
 
 int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -29,7 +30,8 @@ std::string Param(std::string_view query, std::string_view name) {
         auto amp = query.find('&');
         std::string_view pair = query.substr(0, amp);
         auto eq = pair.find('=');
-        if (pair.substr(0, eq) == name) return eq == std::string_view::npos ? "" : std::string(pair.substr(eq + 1));
+        if (pair.substr(0, eq) == name)
+            return eq == std::string_view::npos ? "" : std::string(pair.substr(eq + 1));
         if (amp == std::string_view::npos) break;
         query.remove_prefix(amp + 1);
     }
@@ -43,11 +45,13 @@ bool ParseInt(const std::string& s, int64_t& out) {
 }
 
 json EntryJson(const Storage::Entry& e) {
-    return json{{"rank", e.rank}, {"player", e.player}, {"name", e.name}, {"score", e.score}, {"round", e.seq}};
+    return json{
+        {"rank", e.rank}, {"player", e.player}, {"name", e.name}, {"score", e.score}, {"round", e.seq}};
 }
 
 std::string Cursor(const Storage::Entry& e) {
-    return Crypto::Base64Url(std::to_string(e.rank) + ":" + std::to_string(e.score) + ":" + std::to_string(e.seq));
+    return Crypto::Base64Url(std::to_string(e.rank) + ":" + std::to_string(e.score) + ":" +
+                             std::to_string(e.seq));
 }
 
 std::optional<Storage::Entry> FromCursor(const std::string& text) {
@@ -134,9 +138,12 @@ bool Api::TooDeep(const std::string& body, int limit) {
     bool inString = false, escaped = false;
     for (char c : body) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
@@ -167,10 +174,10 @@ void Api::Handle(HttpServer::Request&& request, const std::string& peer, Respond
             call->Error(http::status::service_unavailable, "storage unavailable", 1);
     } catch (const std::exception& e) {
         JsonLog::Error("request failed", {{"route", call->route}, {"reason", e.what()}});
-        if (!call->answered && !call->deferred) call->Error(http::status::internal_server_error, "internal error");
+        if (!call->answered && !call->deferred)
+            call->Error(http::status::internal_server_error, "internal error");
     }
-    if (!call->answered && !call->deferred)
-        call->Error(http::status::internal_server_error, "no answer");
+    if (!call->answered && !call->deferred) call->Error(http::status::internal_server_error, "no answer");
 }
 
 void Api::Route(Call& call) {
@@ -392,12 +399,14 @@ void Api::PostRound(Call& call) {
     for (int i = 0; i < 3; ++i) {
         const json* v = field(names[i]);
         if (!v || !v->is_number_integer() || v->get<int64_t>() < 0 || v->get<int64_t>() > INT32_MAX)
-            return call.Error(http::status::bad_request, std::string("give \"") + names[i] + "\", a whole number");
+            return call.Error(http::status::bad_request,
+                              std::string("give \"") + names[i] + "\", a whole number");
         claimed[i] = int32_t(v->get<int64_t>());
     }
     auto ticket = _signer.Open(ticketText->get<std::string>());
     if (!ticket)
-        return call.Send(http::status::forbidden, json{{"status", "rejected"}, {"reason", "bad ticket signature"}});
+        return call.Send(http::status::forbidden,
+                         json{{"status", "rejected"}, {"reason", "bad ticket signature"}});
     if (ticket->player != call.player->id)
         return call.Send(http::status::forbidden,
                          json{{"status", "rejected"}, {"reason", "the ticket is another player's"}});
@@ -405,7 +414,8 @@ void Api::PostRound(Call& call) {
     if (auto stored = _storage.RoundByTicket(ticket->id)) return AnswerRound(call, *stored);
     int64_t now = NowMs();
     if (now > ticket->expires)
-        return call.Send(http::status::forbidden, json{{"status", "rejected"}, {"reason", "the ticket has expired"}});
+        return call.Send(http::status::forbidden,
+                         json{{"status", "rejected"}, {"reason", "the ticket has expired"}});
     auto bytes = Crypto::FromBase64(log->get<std::string>());
     if (!bytes) return call.Error(http::status::bad_request, "\"log\" is not Base64");
     Storage::Round r;
@@ -421,7 +431,8 @@ void Api::PostRound(Call& call) {
     r.log = std::move(*bytes);
     bool inserted = false;
     Storage::Round stored = _storage.InsertPending(r, now + _pool.LeaseMs(), inserted);
-    if (!inserted || stored.status != "pending" || _options.verifyWaitMs == 0) return AnswerRound(call, stored);
+    if (!inserted || stored.status != "pending" || _options.verifyWaitMs == 0)
+        return AnswerRound(call, stored);
     // Committed as pending: from here on the answer is 200/422 with the verdict, or 202 if it is late.
     struct Wait {
         std::shared_ptr<Call> call;
@@ -501,7 +512,8 @@ void Api::Top(Call& call, const std::string& name) {
     if (!limitText.empty() && (!ParseInt(limitText, limit) || limit < 1 || limit > 100))
         return call.Error(http::status::bad_request, "limit is 1 to 100");
     std::optional<Storage::Entry> cursor;
-    if (!after.empty() && !(cursor = FromCursor(after))) return call.Error(http::status::bad_request, "bad cursor");
+    if (!after.empty() && !(cursor = FromCursor(after)))
+        return call.Error(http::status::bad_request, "bad cursor");
     auto rows = _storage.Top(board->Name(), int(limit), cursor);
     int64_t rank = cursor ? cursor->rank : 0;
     json entries = json::array();

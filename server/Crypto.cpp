@@ -82,8 +82,8 @@ std::string Crypto::RandomBytes(std::size_t count) {
 
 uint32_t Crypto::RandomU32() {
     std::string b = RandomBytes(4);
-    return (uint32_t(uint8_t(b[0])) << 24) | (uint32_t(uint8_t(b[1])) << 16) | (uint32_t(uint8_t(b[2])) << 8) |
-           uint32_t(uint8_t(b[3]));
+    return (uint32_t(uint8_t(b[0])) << 24) | (uint32_t(uint8_t(b[1])) << 16) |
+           (uint32_t(uint8_t(b[2])) << 8) | uint32_t(uint8_t(b[3]));
 }
 
 std::string Crypto::Sha256(std::string_view data) {

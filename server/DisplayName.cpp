@@ -13,8 +13,8 @@ namespace lbserver {
 namespace {
 
 // Names that pretend to speak for the game, and a few insults; matched after case folding, anywhere.
-constexpr std::array<std::u16string_view, 9> kDenied = {u"admin", u"moderator", u"loopburst", u"official",
-                                                        u"system", u"fuck", u"shit", u"nigger", u"cunt"};
+constexpr std::array<std::u16string_view, 9> kDenied = {
+    u"admin", u"moderator", u"loopburst", u"official", u"system", u"fuck", u"shit", u"nigger", u"cunt"};
 
 bool Fail(std::string* reason, const char* why) {
     if (reason) *reason = why;
@@ -55,7 +55,8 @@ std::optional<std::string> DisplayName::Check(std::string_view text, std::string
     int32_t foldedLength = u_strFoldCase(folded.data(), int32_t(folded.size()), normal.data(), normalLength,
                                          U_FOLD_CASE_DEFAULT, &status);
     if (U_FAILURE(status)) return Fail(reason, "name cannot be case-folded"), std::nullopt;
-    std::u16string_view foldedView(reinterpret_cast<const char16_t*>(folded.data()), std::size_t(foldedLength));
+    std::u16string_view foldedView(reinterpret_cast<const char16_t*>(folded.data()),
+                                   std::size_t(foldedLength));
     for (auto word : kDenied)
         if (foldedView.find(word) != std::u16string_view::npos)
             return Fail(reason, "name is not allowed"), std::nullopt;

@@ -1,7 +1,6 @@
 #include "server/HttpServer.h"
 
 #include <boost/asio/strand.hpp>
-
 #include <vector>
 
 #include "server/HttpSession.h"
@@ -33,7 +32,8 @@ void HttpServer::Accept() {
                 // Over the cap: a short answer written without waiting, then the door shuts.
                 ++_refused;
                 static const char busy[] =
-                    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: 26\r\n"
+                    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: "
+                    "26\r\n"
                     "Connection: close\r\nRetry-After: 1\r\n\r\n{\"error\":\"server is full\"}";
                 socket.non_blocking(true, ignored);
                 socket.write_some(net::buffer(busy, sizeof busy - 1), ignored);

@@ -10,9 +10,9 @@
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <map>
 #include <string>
 
 namespace lbserver {
@@ -24,8 +24,8 @@ public:
     using Request = boost::beast::http::request<boost::beast::http::string_body>;
     using Response = boost::beast::http::response<boost::beast::http::string_body>;
     // Called once per request with the peer's address; `respond` may be called from any thread, once.
-    using Handler =
-        std::function<void(Request&& request, const std::string& peer, std::function<void(Response&&)> respond)>;
+    using Handler = std::function<void(Request&& request, const std::string& peer,
+                                       std::function<void(Response&&)> respond)>;
 
     struct Limits {
         std::size_t maxConnections = 4096;

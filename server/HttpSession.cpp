@@ -36,8 +36,9 @@ void HttpSession::ReadHeader() {
     _parser->header_limit(std::uint32_t(_server._limits.headerBytes));
     _parser->body_limit(_server._limits.bodyBytes);
     _stream.expires_after(_server._limits.headerTimeout);
-    http::async_read_header(_stream, _buffer, *_parser,
-                            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
+    http::async_read_header(
+        _stream, _buffer, *_parser,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
 }
 
 void HttpSession::OnHeader(beast::error_code ec) {
@@ -46,8 +47,10 @@ void HttpSession::OnHeader(beast::error_code ec) {
         ec == net::error::operation_aborted || ec == net::error::connection_reset)
         return Close();
     // A Content-Length past the limit is refused before any of the body is read.
-    if (ec == http::error::body_limit) return Fail(http::status::payload_too_large, "body larger than 65536 bytes");
-    if (ec == http::error::header_limit) return Fail(http::status::request_header_fields_too_large, "header too large");
+    if (ec == http::error::body_limit)
+        return Fail(http::status::payload_too_large, "body larger than 65536 bytes");
+    if (ec == http::error::header_limit)
+        return Fail(http::status::request_header_fields_too_large, "header too large");
     if (ec) return Fail(http::status::bad_request, "malformed request");
     auto length = _parser->content_length();
     if (length && *length > _server._limits.bodyBytes)
@@ -59,7 +62,8 @@ void HttpSession::OnHeader(beast::error_code ec) {
 }
 
 void HttpSession::OnBody(beast::error_code ec) {
-    if (ec == http::error::body_limit) return Fail(http::status::payload_too_large, "body larger than 65536 bytes");
+    if (ec == http::error::body_limit)
+        return Fail(http::status::payload_too_large, "body larger than 65536 bytes");
     if (ec == beast::error::timeout) return Fail(http::status::request_timeout, "body not sent in time");
     if (ec) return Close();
     _stream.expires_never();

@@ -8,8 +8,12 @@
 
 namespace lbserver {
 
-void JsonLog::Info(const std::string& event, nlohmann::json fields) { Write("info", event, std::move(fields)); }
-void JsonLog::Warn(const std::string& event, nlohmann::json fields) { Write("warn", event, std::move(fields)); }
+void JsonLog::Info(const std::string& event, nlohmann::json fields) {
+    Write("info", event, std::move(fields));
+}
+void JsonLog::Warn(const std::string& event, nlohmann::json fields) {
+    Write("warn", event, std::move(fields));
+}
 void JsonLog::Error(const std::string& event, nlohmann::json fields) {
     Write("error", event, std::move(fields));
 }

@@ -57,8 +57,8 @@ std::string Metrics::Text() const {
     for (const auto& [name, series] : _counters) {
         auto help = _help.find(name);
         if (help != _help.end())
-            out += "# HELP " + name + " " + help->second.second + "\n# TYPE " + name + " " + help->second.first +
-                   "\n";
+            out += "# HELP " + name + " " + help->second.second + "\n# TYPE " + name + " " +
+                   help->second.first + "\n";
         for (const auto& [labels, value] : series)
             out += name + (labels.empty() ? "" : "{" + labels + "}") + " " + Number(value) + "\n";
     }
@@ -66,15 +66,17 @@ std::string Metrics::Text() const {
     out += "# TYPE loopburst_http_request_seconds histogram\n";
     for (const auto& [route, h] : _latency) {
         for (std::size_t i = 0; i < kBuckets.size(); ++i)
-            out += "loopburst_http_request_seconds_bucket{route=\"" + route + "\",le=\"" + Bound(kBuckets[i]) +
-                   "\"} " + std::to_string(h.counts[i]) + "\n";
+            out += "loopburst_http_request_seconds_bucket{route=\"" + route + "\",le=\"" +
+                   Bound(kBuckets[i]) + "\"} " + std::to_string(h.counts[i]) + "\n";
         out += "loopburst_http_request_seconds_bucket{route=\"" + route + "\",le=\"+Inf\"} " +
                std::to_string(h.count) + "\n";
         out += "loopburst_http_request_seconds_sum{route=\"" + route + "\"} " + Number(h.sum) + "\n";
-        out += "loopburst_http_request_seconds_count{route=\"" + route + "\"} " + std::to_string(h.count) + "\n";
+        out +=
+            "loopburst_http_request_seconds_count{route=\"" + route + "\"} " + std::to_string(h.count) + "\n";
     }
     for (const auto& [name, help, read] : _gauges)
-        out += "# HELP " + name + " " + help + "\n# TYPE " + name + " gauge\n" + name + " " + Number(read()) + "\n";
+        out += "# HELP " + name + " " + help + "\n# TYPE " + name + " gauge\n" + name + " " + Number(read()) +
+               "\n";
     return out;
 }
 

@@ -29,8 +29,8 @@ private:
         double sum = 0;
     };
     mutable std::mutex _mutex;
-    std::map<std::string, std::map<std::string, double>> _counters;  // name -> labels -> value
-    std::map<std::string, Histogram> _latency;                        // route -> histogram
+    std::map<std::string, std::map<std::string, double>> _counters;    // name -> labels -> value
+    std::map<std::string, Histogram> _latency;                         // route -> histogram
     std::map<std::string, std::pair<std::string, std::string>> _help;  // name -> type, text
     std::vector<std::tuple<std::string, std::string, std::function<double()>>> _gauges;
 };

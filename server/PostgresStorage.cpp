@@ -29,8 +29,9 @@ CREATE TABLE IF NOT EXISTS entries(
 CREATE INDEX IF NOT EXISTS entries_rank ON entries(board, score DESC, seq ASC);
 )sql";
 
-#define LB_ROUND_COLUMNS                                                                                      \
-    "id, ticket, player, board, seed, issued, submitted, claimed_score, claimed_combo, claimed_bombs, status, " \
+#define LB_ROUND_COLUMNS                                                                                \
+    "id, ticket, player, board, seed, issued, submitted, claimed_score, claimed_combo, claimed_bombs, " \
+    "status, "                                                                                          \
     "reason, flags, score, best_combo, bombs, steps"
 
 // libpq's URLs are postgresql://; a short connect timeout makes an outage a quick 503.
@@ -247,7 +248,8 @@ void ReadEntries(const PostgresStorage::Connection::Result& r, std::vector<Stora
     }
 }
 
-#define LB_ENTRY_SELECT "SELECT e.player, p.name, e.score, e.seq FROM entries e JOIN players p ON p.id = e.player "
+#define LB_ENTRY_SELECT \
+    "SELECT e.player, p.name, e.score, e.seq FROM entries e JOIN players p ON p.id = e.player "
 
 }  // namespace
 
@@ -284,8 +286,8 @@ std::string PostgresStorage::SharedSecret(const std::string& candidate) {
 
 void PostgresStorage::CreatePlayer(const Player& p, const std::string& tokenHash) {
     Lease c(*this);
-    c->Exec("INSERT INTO players(id, token_hash, name, created) VALUES($1, $2, $3, $4)", p.id, tokenHash, p.name,
-            p.created);
+    c->Exec("INSERT INTO players(id, token_hash, name, created) VALUES($1, $2, $3, $4)", p.id, tokenHash,
+            p.name, p.created);
 }
 
 std::optional<Storage::Player> PostgresStorage::PlayerByToken(const std::string& tokenHash) {
@@ -347,6 +349,11 @@ std::optional<Storage::Round> PostgresStorage::RoundByTicket(const std::string& 
     return ReadRound(r, 0);
 }
 
+void PostgresStorage::ReleaseLeases() {
+    Lease c(*this);
+    c->Exec("UPDATE verify_queue SET lease_until = 0");
+}
+
 std::vector<int64_t> PostgresStorage::ClaimPending(int64_t now, int64_t leaseUntil, int limit) {
     Lease c(*this);
     auto r = c->Exec(
@@ -379,18 +386,20 @@ bool PostgresStorage::Finish(int64_t round, const Outcome& o) {
     return changed;
 }
 
-std::vector<Storage::Entry> PostgresStorage::Top(const std::string& board, int limit, std::optional<Entry> after) {
+std::vector<Storage::Entry> PostgresStorage::Top(const std::string& board, int limit,
+                                                 std::optional<Entry> after) {
     Lease c(*this);
     std::vector<Entry> out;
     if (!after) {
-        ReadEntries(c->Exec(LB_ENTRY_SELECT "WHERE e.board = $1 ORDER BY e.score DESC, e.seq ASC LIMIT $2", board,
-                            limit),
+        ReadEntries(c->Exec(LB_ENTRY_SELECT "WHERE e.board = $1 ORDER BY e.score DESC, e.seq ASC LIMIT $2",
+                            board, limit),
                     out);
         return out;
     }
-    ReadEntries(c->Exec(LB_ENTRY_SELECT "WHERE e.board = $1 AND e.score = $2 AND e.seq > $3 ORDER BY e.seq LIMIT $4",
-                        board, after->score, after->seq, limit),
-                out);
+    ReadEntries(
+        c->Exec(LB_ENTRY_SELECT "WHERE e.board = $1 AND e.score = $2 AND e.seq > $3 ORDER BY e.seq LIMIT $4",
+                board, after->score, after->seq, limit),
+        out);
     if (int(out.size()) < limit)
         ReadEntries(c->Exec(LB_ENTRY_SELECT
                             "WHERE e.board = $1 AND e.score < $2 ORDER BY e.score DESC, e.seq ASC LIMIT $3",
@@ -425,10 +434,11 @@ std::vector<Storage::Entry> PostgresStorage::Ahead(const std::string& board, int
                         board, score, seq, count),
                 out);
     if (int(out.size()) < count)
-        ReadEntries(c->Exec(LB_ENTRY_SELECT "WHERE e.board = $1 AND e.score > $2 ORDER BY e.score ASC, e.seq DESC "
-                                            "LIMIT $3",
-                            board, score, count - int(out.size())),
-                    out);
+        ReadEntries(
+            c->Exec(LB_ENTRY_SELECT "WHERE e.board = $1 AND e.score > $2 ORDER BY e.score ASC, e.seq DESC "
+                                    "LIMIT $3",
+                    board, score, count - int(out.size())),
+            out);
     return {out.rbegin(), out.rend()};
 }
 

@@ -26,7 +26,8 @@ std::vector<Storage::Entry> Ranks::Around(const std::string& board, const std::s
     return rows;
 }
 
-int64_t Ranks::RankOfRound(const std::string& board, const std::string& player, int64_t score, int64_t round) {
+int64_t Ranks::RankOfRound(const std::string& board, const std::string& player, int64_t score,
+                           int64_t round) {
     auto e = _storage.EntryOf(board, player);
     if (e && e->seq == round) {
         std::optional<int64_t> ahead;

@@ -72,7 +72,8 @@ public:
             argv.push_back(a.data());
             lengths.push_back(a.size());
         }
-        auto* reply = static_cast<redisReply*>(redisCommandArgv(_c, int(argv.size()), argv.data(), lengths.data()));
+        auto* reply =
+            static_cast<redisReply*>(redisCommandArgv(_c, int(argv.size()), argv.data(), lengths.data()));
         if (!reply) throw std::runtime_error(std::string("redis: ") + (_c->err ? _c->errstr : "no reply"));
         if (reply->type == REDIS_REPLY_ERROR) {
             std::string why(reply->str, reply->len);
@@ -134,7 +135,9 @@ RedisRankCache::RedisRankCache(const std::string& url, Storage& storage, Metrics
 
 RedisRankCache::~RedisRankCache() { Stop(); }
 
-void RedisRankCache::Start() { _watcher = std::thread([this] { Watch(); }); }
+void RedisRankCache::Start() {
+    _watcher = std::thread([this] { Watch(); });
+}
 
 void RedisRankCache::Stop() {
     {
@@ -194,7 +197,8 @@ void RedisRankCache::Put(const std::string& board, const std::string& player, in
     if (!_up) return;  // the rebuild after Redis is back reads it from the database
     try {
         auto c = Take();
-        c->Integer({"EVAL", kPut, "2", ZKey(board), MKey(board), player, Member(player, seq), std::to_string(score)});
+        c->Integer({"EVAL", kPut, "2", ZKey(board), MKey(board), player, Member(player, seq),
+                    std::to_string(score)});
         Give(std::move(c));
     } catch (const std::exception& e) {
         Down(e.what());
@@ -233,7 +237,8 @@ bool RedisRankCache::InvalidateAll(Context& c) {
         cursor.assign(r->element[0]->str, r->element[0]->len);
         std::vector<std::vector<std::string>> dels;
         for (std::size_t i = 0; i < r->element[1]->elements; ++i)
-            dels.push_back({"DEL", std::string(r->element[1]->element[i]->str, r->element[1]->element[i]->len)});
+            dels.push_back(
+                {"DEL", std::string(r->element[1]->element[i]->str, r->element[1]->element[i]->len)});
         freeReplyObject(r);
         if (!dels.empty()) c.Pipeline(dels);
     } while (cursor != "0");
@@ -268,8 +273,10 @@ bool RedisRankCache::Rebuild(const std::string& board) {
             if (batch.size() >= 2000) flush();
         });
         flush();
-        if (count > 0) c->Pipeline({{"RENAME", tz, ZKey(board)}, {"RENAME", tm, MKey(board)}});
-        else c->Pipeline({{"DEL", ZKey(board)}, {"DEL", MKey(board)}});
+        if (count > 0)
+            c->Pipeline({{"RENAME", tz, ZKey(board)}, {"RENAME", tm, MKey(board)}});
+        else
+            c->Pipeline({{"DEL", ZKey(board)}, {"DEL", MKey(board)}});
         // Writes that landed on the old keys while the new ones were filled: the database has them.
         _storage.ForEachEntry(board, 0, [&](const Storage::Entry& e) {
             batch.push_back({"EVAL", kPut, "2", ZKey(board), MKey(board), e.player, Member(e.player, e.seq),
@@ -280,11 +287,12 @@ bool RedisRankCache::Rebuild(const std::string& board) {
         c->Pipeline({{"SET", ReadyKey(board), "1"}, {"DEL", "lb:building:" + board}});
         Give(std::move(c));
         _metrics.Add("loopburst_rank_cache_rebuilds_total", "");
-        JsonLog::Info("rank cache rebuilt",
-                      {{"board", board},
-                       {"entries", count},
-                       {"ms", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-                                  .count()}});
+        JsonLog::Info(
+            "rank cache rebuilt",
+            {{"board", board},
+             {"entries", count},
+             {"ms", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                        .count()}});
         return true;
     } catch (const Storage::Unavailable& e) {
         JsonLog::Warn("rank cache rebuild postponed", {{"board", board}, {"reason", e.what()}});

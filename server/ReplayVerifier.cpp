@@ -8,7 +8,8 @@
 
 namespace lbserver {
 
-std::optional<RoundVerifier::Replayed> ReplayVerifier::Replay(std::string_view bytes, std::string* reason) const {
+std::optional<RoundVerifier::Replayed> ReplayVerifier::Replay(std::string_view bytes,
+                                                              std::string* reason) const {
     std::string why;
     auto log = RoundLog::FromBinary(bytes, &why);
     if (!log) {

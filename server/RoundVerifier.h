@@ -13,10 +13,10 @@ public:
         uint32_t seed = 0;
         int32_t rulesVersion = 0;
         int32_t score = 0, bestCombo = 0, bombs = 0;
-        int32_t steps = 0;            // fixed steps of 1/60 s the round lasted
-        int32_t commands = 0;         // board commands in the log
-        int32_t busiestStep = 0;      // most commands given in one step
-        int32_t grabs = 0;            // lines taken hold of
+        int32_t steps = 0;        // fixed steps of 1/60 s the round lasted
+        int32_t commands = 0;     // board commands in the log
+        int32_t busiestStep = 0;  // most commands given in one step
+        int32_t grabs = 0;        // lines taken hold of
     };
 
     virtual ~RoundVerifier() = default;

@@ -22,8 +22,10 @@ bool Rate(const std::string& s, double& rate, double& burst) {
     auto slash = s.find('/');
     int r = 0, b = 0;
     if (!Int(s.substr(0, slash), r, 1, 1000000)) return false;
-    if (slash == std::string::npos) b = r * 4;
-    else if (!Int(s.substr(slash + 1), b, 1, 10000000)) return false;
+    if (slash == std::string::npos)
+        b = r * 4;
+    else if (!Int(s.substr(slash + 1), b, 1, 10000000))
+        return false;
     rate = r;
     burst = b;
     return true;
@@ -72,25 +74,44 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
         if (a == "--help" || a == "-h") {
             error.clear();
             return std::nullopt;
-        } else if (a == "--listen") ok = value(o.listen);
-        else if (a == "--data") ok = value(o.data);
-        else if (a == "--database") ok = value(o.database);
-        else if (a == "--rank-cache") ok = value(o.rankCache);
-        else if (a == "--secret-file") ok = value(o.secretFile);
-        else if (a == "--port-file") ok = value(o.portFile);
-        else if (a == "--workers") ok = value(v) && Int(v, o.workers, 1, 1024);
-        else if (a == "--threads") ok = value(v) && Int(v, o.threads, 1, 1024);
-        else if (a == "--max-connections") ok = value(v) && Int(v, o.maxConnections, 1, 1000000);
-        else if (a == "--header-timeout") ok = value(v) && Int(v, o.headerTimeoutMs, 10, 3600000);
-        else if (a == "--body-timeout") ok = value(v) && Int(v, o.bodyTimeoutMs, 10, 3600000);
-        else if (a == "--verify-wait") ok = value(v) && Int(v, o.verifyWaitMs, 0, 60000);
-        else if (a == "--lease") ok = value(v) && Int(v, o.leaseMs, 100, 3600000);
-        else if (a == "--ticket-hours") ok = value(v) && Int(v, o.ticketHours, 1, 24 * 365);
-        else if (a == "--rate-address") ok = value(v) && Rate(v, o.addressRate, o.addressBurst);
-        else if (a == "--rate-token") ok = value(v) && Rate(v, o.tokenRate, o.tokenBurst);
-        else if (a == "--trust-proxy") o.trustProxy = true;
-        else if (a == "--fsync-full") o.fullSync = true;
-        else if (a == "--access-log") o.accessLog = true;
+        } else if (a == "--listen")
+            ok = value(o.listen);
+        else if (a == "--data")
+            ok = value(o.data);
+        else if (a == "--database")
+            ok = value(o.database);
+        else if (a == "--rank-cache")
+            ok = value(o.rankCache);
+        else if (a == "--secret-file")
+            ok = value(o.secretFile);
+        else if (a == "--port-file")
+            ok = value(o.portFile);
+        else if (a == "--workers")
+            ok = value(v) && Int(v, o.workers, 1, 1024);
+        else if (a == "--threads")
+            ok = value(v) && Int(v, o.threads, 1, 1024);
+        else if (a == "--max-connections")
+            ok = value(v) && Int(v, o.maxConnections, 1, 1000000);
+        else if (a == "--header-timeout")
+            ok = value(v) && Int(v, o.headerTimeoutMs, 10, 3600000);
+        else if (a == "--body-timeout")
+            ok = value(v) && Int(v, o.bodyTimeoutMs, 10, 3600000);
+        else if (a == "--verify-wait")
+            ok = value(v) && Int(v, o.verifyWaitMs, 0, 60000);
+        else if (a == "--lease")
+            ok = value(v) && Int(v, o.leaseMs, 100, 3600000);
+        else if (a == "--ticket-hours")
+            ok = value(v) && Int(v, o.ticketHours, 1, 24 * 365);
+        else if (a == "--rate-address")
+            ok = value(v) && Rate(v, o.addressRate, o.addressBurst);
+        else if (a == "--rate-token")
+            ok = value(v) && Rate(v, o.tokenRate, o.tokenBurst);
+        else if (a == "--trust-proxy")
+            o.trustProxy = true;
+        else if (a == "--fsync-full")
+            o.fullSync = true;
+        else if (a == "--access-log")
+            o.accessLog = true;
         else {
             error = "unknown option " + a + " (see --help)";
             return std::nullopt;
@@ -104,7 +125,8 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
         error = "give --data DIR (SQLite) or --database postgresql://... (see --help)";
         return std::nullopt;
     }
-    if (!o.database.empty() && o.database.rfind("postgresql://", 0) != 0 && o.database.rfind("postgres://", 0) != 0) {
+    if (!o.database.empty() && o.database.rfind("postgresql://", 0) != 0 &&
+        o.database.rfind("postgres://", 0) != 0) {
         error = "--database takes a postgresql:// address";
         return std::nullopt;
     }

@@ -29,7 +29,8 @@ CREATE INDEX IF NOT EXISTS entries_rank ON entries(board, score DESC, seq ASC);
 )sql";
 
 constexpr const char* kRoundColumns =
-    "id, ticket, player, board, seed, issued, submitted, claimed_score, claimed_combo, claimed_bombs, status, "
+    "id, ticket, player, board, seed, issued, submitted, claimed_score, claimed_combo, claimed_bombs, "
+    "status, "
     "reason, flags, score, best_combo, bombs, steps";
 
 }  // namespace
@@ -38,7 +39,8 @@ constexpr const char* kRoundColumns =
 class SqliteStorage::Connection {
 public:
     explicit Connection(const std::string& file, bool fullSync) {
-        if (sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        if (sqlite3_open_v2(file.c_str(), &_db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
             std::string why = _db ? sqlite3_errmsg(_db) : "out of memory";
             sqlite3_close(_db);
@@ -191,7 +193,8 @@ Storage::Entry ReadEntry(sqlite3_stmt* st) {
 }
 
 const std::string kRoundById = std::string("SELECT ") + kRoundColumns + " FROM rounds WHERE id = ?";
-const std::string kRoundByIdWithLog = std::string("SELECT ") + kRoundColumns + ", log FROM rounds WHERE id = ?";
+const std::string kRoundByIdWithLog =
+    std::string("SELECT ") + kRoundColumns + ", log FROM rounds WHERE id = ?";
 const std::string kRoundByTicket = std::string("SELECT ") + kRoundColumns + " FROM rounds WHERE ticket = ?";
 
 }  // namespace
@@ -226,15 +229,14 @@ std::string SqliteStorage::SharedSecret(const std::string& candidate) {
 
 void SqliteStorage::CreatePlayer(const Player& p, const std::string& tokenHash) {
     Lease c(*this, true);
-    c->Run("INSERT INTO players(id, token_hash, name, created) VALUES(?, ?, ?, ?)", p.id,
-           tokenHash, p.name, p.created);
+    c->Run("INSERT INTO players(id, token_hash, name, created) VALUES(?, ?, ?, ?)", p.id, tokenHash, p.name,
+           p.created);
     c.Commit();
 }
 
 std::optional<Storage::Player> SqliteStorage::PlayerByToken(const std::string& tokenHash) {
     Lease c(*this);
-    sqlite3_stmt* st = c->Query("SELECT id, name, created FROM players WHERE token_hash = ?",
-                                tokenHash);
+    sqlite3_stmt* st = c->Query("SELECT id, name, created FROM players WHERE token_hash = ?", tokenHash);
     std::optional<Player> p;
     if (c->Step(st)) p = Player{Text(st, 0), Text(st, 1), sqlite3_column_int64(st, 2)};
     sqlite3_reset(st);
@@ -305,6 +307,12 @@ std::optional<Storage::Round> SqliteStorage::RoundByTicket(const std::string& ti
     return r;
 }
 
+void SqliteStorage::ReleaseLeases() {
+    Lease c(*this, true);
+    c->Run("UPDATE verify_queue SET lease_until = 0");
+    c.Commit();
+}
+
 std::vector<int64_t> SqliteStorage::ClaimPending(int64_t now, int64_t leaseUntil, int limit) {
     Lease c(*this, true);
     std::vector<int64_t> ids;
@@ -320,7 +328,8 @@ std::vector<int64_t> SqliteStorage::ClaimPending(int64_t now, int64_t leaseUntil
 bool SqliteStorage::Finish(int64_t round, const Outcome& o) {
     Lease c(*this, true);
     c->Run(
-        "UPDATE rounds SET status = ?, reason = ?, flags = ?, score = ?, best_combo = ?, bombs = ?, steps = ? "
+        "UPDATE rounds SET status = ?, reason = ?, flags = ?, score = ?, best_combo = ?, bombs = ?, steps = "
+        "? "
         "WHERE id = ? AND status = 'pending'",
         o.status, o.reason, o.flags, o.score, o.bestCombo, o.bombs, o.steps, round);
     bool changed = c->Changes() > 0;
@@ -341,7 +350,8 @@ bool SqliteStorage::Finish(int64_t round, const Outcome& o) {
     return changed;
 }
 
-std::vector<Storage::Entry> SqliteStorage::Top(const std::string& board, int limit, std::optional<Entry> after) {
+std::vector<Storage::Entry> SqliteStorage::Top(const std::string& board, int limit,
+                                               std::optional<Entry> after) {
     Lease c(*this);
     std::vector<Entry> out;
     if (after) {
@@ -390,7 +400,8 @@ int64_t SqliteStorage::CountAhead(const std::string& board, int64_t score, int64
     sqlite3_stmt* st = c->Query("SELECT count(*) FROM entries WHERE board = ? AND score > ?", board, score);
     if (c->Step(st)) n += sqlite3_column_int64(st, 0);
     sqlite3_reset(st);
-    st = c->Query("SELECT count(*) FROM entries WHERE board = ? AND score = ? AND seq < ?", board, score, seq);
+    st =
+        c->Query("SELECT count(*) FROM entries WHERE board = ? AND score = ? AND seq < ?", board, score, seq);
     if (c->Step(st)) n += sqlite3_column_int64(st, 0);
     sqlite3_reset(st);
     return n;
@@ -420,8 +431,9 @@ std::vector<Storage::Entry> SqliteStorage::Ahead(const std::string& board, int64
 void SqliteStorage::ForEachEntry(const std::string& board, int64_t afterSeq,
                                  const std::function<void(const Entry&)>& each) {
     Lease c(*this);
-    sqlite3_stmt* st = c->Query(
-        "SELECT e.player, '', e.score, e.seq FROM entries e WHERE e.board = ? AND e.seq > ?", board, afterSeq);
+    sqlite3_stmt* st =
+        c->Query("SELECT e.player, '', e.score, e.seq FROM entries e WHERE e.board = ? AND e.seq > ?", board,
+                 afterSeq);
     while (c->Step(st)) each(ReadEntry(st));
     sqlite3_reset(st);
 }

@@ -30,6 +30,7 @@ public:
     Round InsertPending(const Round& round, int64_t leaseUntil, bool& inserted) override;
     std::optional<Round> RoundById(int64_t id, bool withLog) override;
     std::optional<Round> RoundByTicket(const std::string& ticket) override;
+    void ReleaseLeases() override;
     std::vector<int64_t> ClaimPending(int64_t now, int64_t leaseUntil, int limit) override;
     bool Finish(int64_t round, const Outcome& outcome) override;
     std::vector<Entry> Top(const std::string& board, int limit, std::optional<Entry> after) override;

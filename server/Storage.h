@@ -35,10 +35,10 @@ public:
         int64_t issued = 0;     // the ticket's issue time, unix milliseconds
         int64_t submitted = 0;  // when it arrived, unix milliseconds
         int32_t claimedScore = 0, claimedCombo = 0, claimedBombs = 0;
-        std::string log;              // the binary round log (empty unless asked for)
-        std::string status;           // "pending", "accepted" or "rejected"
-        std::string reason;           // why it was rejected
-        std::string flags;            // plausibility findings, comma separated; reviewed, not rejected
+        std::string log;     // the binary round log (empty unless asked for)
+        std::string status;  // "pending", "accepted" or "rejected"
+        std::string reason;  // why it was rejected
+        std::string flags;   // plausibility findings, comma separated; reviewed, not rejected
         int32_t score = 0, bestCombo = 0, bombs = 0, steps = 0;  // replayed
     };
 
@@ -78,6 +78,8 @@ public:
     virtual Round InsertPending(const Round& round, int64_t leaseUntil, bool& inserted) = 0;
     virtual std::optional<Round> RoundById(int64_t id, bool withLog) = 0;
     virtual std::optional<Round> RoundByTicket(const std::string& ticket) = 0;
+    // Every lease let go: for a store only this process uses, at its start (nobody else holds one).
+    virtual void ReleaseLeases() = 0;
     // Queued rounds whose lease ran out, now leased to the caller until `leaseUntil`.
     virtual std::vector<int64_t> ClaimPending(int64_t now, int64_t leaseUntil, int limit) = 0;
     // Records a verification's outcome and, when accepted, the player's entry on each board (kept only

@@ -59,7 +59,8 @@ std::optional<TicketSigner::Ticket> TicketSigner::Open(std::string_view text) co
     t.id = std::string(parts[0]);
     t.player = std::string(parts[1]);
     t.board = std::string(parts[2]);
-    if (t.id.empty() || !Number(parts[3], t.seed) || !Number(parts[4], t.issued) || !Number(parts[5], t.expires))
+    if (t.id.empty() || !Number(parts[3], t.seed) || !Number(parts[4], t.issued) ||
+        !Number(parts[5], t.expires))
         return std::nullopt;
     return t;
 }

@@ -10,7 +10,8 @@ namespace lbserver {
 namespace {
 
 int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -155,7 +156,8 @@ void VerificationPool::Verify(const Job& job) {
         if (round->status == "pending") {
             auto started = std::chrono::steady_clock::now();
             Storage::Outcome o = Judge(*round, _verifier);
-            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             _metrics.Add("loopburst_verify_seconds_total", "", seconds);
             if (_storage.Finish(round->id, o)) {
                 _metrics.Add("loopburst_rounds_verified_total", "outcome=\"" + o.status + "\"");
@@ -164,7 +166,8 @@ void VerificationPool::Verify(const Job& job) {
                     JsonLog::Info("round flagged", {{"round", round->id}, {"flags", o.flags}});
                 }
                 if (o.status == "accepted")
-                    for (const auto& board : o.boards) _ranks.Recorded(board, round->player, o.score, round->id);
+                    for (const auto& board : o.boards)
+                        _ranks.Recorded(board, round->player, o.score, round->id);
                 else
                     JsonLog::Info("round rejected", {{"round", round->id}, {"reason", o.reason}});
             }

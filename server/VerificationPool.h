@@ -20,7 +20,7 @@ class VerificationPool {
 public:
     struct Settings {
         int workers = 2;
-        int64_t leaseMs = 10000;     // how long a claimed round stays with its claimer
+        int64_t leaseMs = 10000;  // how long a claimed round stays with its claimer
         std::size_t maxQueued = 10000;
         int64_t sweepMs = 1000;
     };

@@ -73,13 +73,22 @@ int Run(const ServerOptions& o) {
     }
 
     std::unique_ptr<Storage> storage;
-    if (!o.database.empty()) storage = std::make_unique<PostgresStorage>(o.database, threads + workers + 2);
-    else storage = std::make_unique<SqliteStorage>(o.data + "/loopburst.db", threads + workers + 2, o.fullSync);
+    if (!o.database.empty())
+        storage = std::make_unique<PostgresStorage>(o.database, threads + workers + 2);
+    else
+        storage =
+            std::make_unique<SqliteStorage>(o.data + "/loopburst.db", threads + workers + 2, o.fullSync);
+
+    // The folder's lock is ours: rounds a killed predecessor held are free to take at once.
+    if (o.database.empty()) storage->ReleaseLeases();
 
     std::string secret;
-    if (!o.secretFile.empty()) secret = SecretFile::LoadOrCreate(o.secretFile);
-    else if (o.database.empty()) secret = SecretFile::LoadOrCreate(o.data + "/secret");
-    else secret = storage->SharedSecret(Crypto::Hex(Crypto::RandomBytes(32)));
+    if (!o.secretFile.empty())
+        secret = SecretFile::LoadOrCreate(o.secretFile);
+    else if (o.database.empty())
+        secret = SecretFile::LoadOrCreate(o.data + "/secret");
+    else
+        secret = storage->SharedSecret(Crypto::Hex(Crypto::RandomBytes(32)));
     TicketSigner signer(secret);
 
     Metrics metrics;
@@ -110,9 +119,10 @@ int Run(const ServerOptions& o) {
     if (host.size() > 1 && host.front() == '[') host = host.substr(1, host.size() - 2);
     net::ip::tcp::endpoint at(net::ip::make_address(host.empty() ? "0.0.0.0" : host),
                               (unsigned short)std::stoi(o.listen.substr(colon + 1)));
-    HttpServer server(io, at, limits, [&api](HttpServer::Request&& r, const std::string& peer, Api::Respond done) {
-        api.Handle(std::move(r), peer, std::move(done));
-    });
+    HttpServer server(io, at, limits,
+                      [&api](HttpServer::Request&& r, const std::string& peer, Api::Respond done) {
+                          api.Handle(std::move(r), peer, std::move(done));
+                      });
     metrics.Gauge("loopburst_http_connections", "Open client connections",
                   [&server] { return double(server.Connections()); });
     metrics.Gauge("loopburst_http_refused_total", "Connections refused at the cap",
@@ -120,7 +130,7 @@ int Run(const ServerOptions& o) {
     metrics.Gauge("loopburst_verify_queue", "Rounds waiting for a worker in this process",
                   [&pool] { return double(pool.Queued()); });
     if (cache)
-        metrics.Gauge("loopburst_rank_cache_up", "1 while the rank cache answers",
+        metrics.Gauge("loopburst_rank_cache_up", "Whether the rank cache answers (1) or not (0)",
                       [&cache] { return cache->Available() ? 1.0 : 0.0; });
 
     pool.Start();
@@ -130,9 +140,12 @@ int Run(const ServerOptions& o) {
         std::ofstream(temp) << server.Port() << "\n";
         std::rename(temp.c_str(), o.portFile.c_str());
     }
-    JsonLog::Info("listening", {{"address", host}, {"port", server.Port()}, {"storage", storage->Describe()},
+    JsonLog::Info("listening", {{"address", host},
+                                {"port", server.Port()},
+                                {"storage", storage->Describe()},
                                 {"rankCache", cache ? cache->Describe() : std::string()},
-                                {"threads", threads}, {"workers", workers}});
+                                {"threads", threads},
+                                {"workers", workers}});
 
     // SIGTERM: no new connections, requests in flight finish, then the workers, then exit 0.
     net::signal_set signals(io, SIGTERM, SIGINT);

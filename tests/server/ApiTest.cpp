@@ -39,9 +39,13 @@ TEST_P(ApiTest, PlayersGetNamesThatAreCheckedAndNormalised) {
         {"", 400, ""},
         {"bell\x07", 400, ""},
         {"tab\there", 400, ""},
-        {"\xe2\x80\xae" "evil", 400, ""},        // right-to-left override
-        {"a\xe2\x81\xa6" "b", 400, ""},         // left-to-right isolate
-        {"zero\xe2\x80\x8bwidth", 400, ""},     // zero-width space
+        {"\xe2\x80\xae"
+         "evil",
+         400, ""},  // right-to-left override
+        {"a\xe2\x81\xa6"
+         "b",
+         400, ""},                           // left-to-right isolate
+        {"zero\xe2\x80\x8bwidth", 400, ""},  // zero-width space
         {" padded", 400, ""},
         {"TheAdmin", 400, ""},
         {"LoopBurst", 400, ""},
@@ -124,9 +128,10 @@ TEST_P(ApiTest, TicketsAreSignedSeededAndBoundToTheirPlayer) {
         {signer.Sign(expired), a.token, "the ticket has expired"},
     };
     for (const auto& c : cases) {
-        auto r = Client().Post("/v1/rounds", json{{"ticket", c.ticket}, {"log", "AAAA"}, {"score", 1},
-                                                  {"bestCombo", 0}, {"bombs", 0}},
-                               c.token);
+        auto r = Client().Post(
+            "/v1/rounds",
+            json{{"ticket", c.ticket}, {"log", "AAAA"}, {"score", 1}, {"bestCombo", 0}, {"bombs", 0}},
+            c.token);
         EXPECT_EQ(r.status, 403) << c.ticket << ": " << r.body;
         EXPECT_EQ(r.json.value("status", ""), "rejected");
         EXPECT_EQ(r.json.value("reason", ""), c.reason);
@@ -149,13 +154,14 @@ TEST_P(ApiTest, MalformedBodiesAreRefusedAndTheServerCarriesOn) {
         {"{\"ticket\":\"\xc3\x28\"}", 400, "broken UTF-8"},
         {"[1,2,3]", 400, "not an object"},
         {"{\"a\":" + deep + "}", 400, "nested too deeply"},
-        {json{{"ticket", ticket}, {"log", "AAAA"}, {"score", "12"}, {"bestCombo", 0}, {"bombs", 0}}.dump(), 400,
-         "a score that is a string"},
+        {json{{"ticket", ticket}, {"log", "AAAA"}, {"score", "12"}, {"bestCombo", 0}, {"bombs", 0}}.dump(),
+         400, "a score that is a string"},
         {json{{"ticket", ticket}, {"log", "AAAA"}, {"score", -5}, {"bestCombo", 0}, {"bombs", 0}}.dump(), 400,
          "a negative score"},
-        {json{{"ticket", ticket}, {"log", "AAAA"}, {"score", 1e300}, {"bestCombo", 0}, {"bombs", 0}}.dump(), 400,
-         "a score past any integer"},
-        {json{{"ticket", ticket}, {"log", "not base64!"}, {"score", 1}, {"bestCombo", 0}, {"bombs", 0}}.dump(),
+        {json{{"ticket", ticket}, {"log", "AAAA"}, {"score", 1e300}, {"bestCombo", 0}, {"bombs", 0}}.dump(),
+         400, "a score past any integer"},
+        {json{{"ticket", ticket}, {"log", "not base64!"}, {"score", 1}, {"bestCombo", 0}, {"bombs", 0}}
+             .dump(),
          400, "a log that is not Base64"},
         {json{{"ticket", 5}, {"log", "AAAA"}, {"score", 1}, {"bestCombo", 0}, {"bombs", 0}}.dump(), 400,
          "a ticket that is a number"},
@@ -165,7 +171,8 @@ TEST_P(ApiTest, MalformedBodiesAreRefusedAndTheServerCarriesOn) {
         EXPECT_EQ(r.status, c.status) << c.why << ": " << r.body;
     }
     // SQL metacharacters in paths and parameters read as text, never as SQL.
-    EXPECT_EQ(Client().Post("/v1/tickets", json{{"board", "all'; DROP TABLE rounds; --"}}, a.token).status, 400);
+    EXPECT_EQ(Client().Post("/v1/tickets", json{{"board", "all'; DROP TABLE rounds; --"}}, a.token).status,
+              400);
     EXPECT_EQ(Client().Get("/v1/boards/all'%20OR%201=1--/top").status, 404);
     EXPECT_EQ(Client().Get("/v1/boards/all/top?limit=1;DROP").status, 400);
     EXPECT_EQ(Client().Get("/v1/boards/all/top?after=%27--").status, 400);
@@ -298,8 +305,9 @@ TEST_P(ApiTest, BoardsReadsAndMetrics) {
     EXPECT_EQ(Client().Call(verb::delete_, "/v1/health").status, 405);
     auto metrics = Client().Get("/metrics");
     EXPECT_EQ(metrics.status, 200);
-    EXPECT_NE(metrics.body.find("loopburst_http_requests_total{route=\"/v1/boards/{board}/top\",code=\"404\"}"),
-              std::string::npos)
+    EXPECT_NE(
+        metrics.body.find("loopburst_http_requests_total{route=\"/v1/boards/{board}/top\",code=\"404\"}"),
+        std::string::npos)
         << metrics.body;
     EXPECT_NE(metrics.body.find("# TYPE loopburst_http_request_seconds histogram"), std::string::npos);
 }
@@ -337,9 +345,10 @@ TEST(ServerData, SecretIsMadeAtFirstStartAndKept) {
     HttpClient again(server.Port());
     auto daily = again.Post("/v1/tickets", json{{"board", "daily"}}, player["token"]).json;
     EXPECT_EQ(daily["seed"], ticket["seed"]) << "the same secret after a restart";
-    auto r = again.Post("/v1/rounds", json{{"ticket", ticket["ticket"]}, {"log", "AAAA"}, {"score", 0},
-                                           {"bestCombo", 0}, {"bombs", 0}},
-                        player["token"]);
+    auto r = again.Post(
+        "/v1/rounds",
+        json{{"ticket", ticket["ticket"]}, {"log", "AAAA"}, {"score", 0}, {"bestCombo", 0}, {"bombs", 0}},
+        player["token"]);
     EXPECT_NE(r.json.value("reason", ""), "bad ticket signature") << r.body;
     EXPECT_EQ(server.Stop(), 0);
     RemoveTempDir(dir);

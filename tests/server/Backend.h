@@ -18,7 +18,9 @@ struct Backend {
     bool redis = false;
 
     static std::vector<Backend> All() {
-        return {{"sqlite", false, false}, {"postgresql", true, false}, {"postgresql_redis", true, true},
+        return {{"sqlite", false, false},
+                {"postgresql", true, false},
+                {"postgresql_redis", true, true},
                 {"sqlite_redis", false, true}};
     }
     static std::string Name(const testing::TestParamInfo<Backend>& info) { return info.param.name; }

@@ -13,7 +13,11 @@ struct BotRound {
     int score = 0, bestCombo = 0, bombs = 0, steps = 0;
 
     nlohmann::json Claim(const std::string& ticket, const std::string& base64Log) const {
-        return {{"ticket", ticket}, {"log", base64Log}, {"score", score}, {"bestCombo", bestCombo}, {"bombs", bombs}};
+        return {{"ticket", ticket},
+                {"log", base64Log},
+                {"score", score},
+                {"bestCombo", bestCombo},
+                {"bombs", bombs}};
     }
 
     // One round of `seed`, played once per test program.
@@ -23,9 +27,10 @@ struct BotRound {
         if (it != made.end()) return it->second;
         std::string dir = MakeTempDir("lb-bot-");
         BotRound r;
-        int status = sub::Run({LB_PROGRAM, "--headless", "--scene", "Game", "--bot", "--round-seed",
-                               std::to_string(seed), "--round-log", dir + "/round.log", "--data-dir", dir + "/data"},
-                              dir + "/play.out", 60);
+        int status =
+            sub::Run({LB_PROGRAM, "--headless", "--scene", "Game", "--bot", "--round-seed",
+                      std::to_string(seed), "--round-log", dir + "/round.log", "--data-dir", dir + "/data"},
+                     dir + "/play.out", 60);
         r.log = sub::Read(dir + "/round.log");
         if (status == 0 && !r.log.empty() &&
             sub::Run({LB_PROGRAM, "--verify", dir + "/round.log"}, dir + "/verify.out", 30) == 0) {

@@ -24,7 +24,8 @@ public:
     explicit HttpClient(unsigned short port) : _port(port) {}
 
     Answer Call(boost::beast::http::verb method, const std::string& target, const std::string& body = "",
-                const std::string& token = "", std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+                const std::string& token = "",
+                std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
         namespace http = boost::beast::http;
         for (int attempt = 0; attempt < 2; ++attempt) {
             Answer a;

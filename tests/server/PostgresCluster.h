@@ -63,8 +63,8 @@ private:
             chmod(_dir.c_str(), 0755);
         }
         _port = std::to_string(20000 + getpid() % 20000);
-        if (Run({Bin("initdb"), "-D", _dir + "/data", "-A", "trust", "-U", "postgres", "--no-sync", "-E", "UTF8",
-                 "--locale=C"}) != 0) {
+        if (Run({Bin("initdb"), "-D", _dir + "/data", "-A", "trust", "-U", "postgres", "--no-sync", "-E",
+                 "UTF8", "--locale=C"}) != 0) {
             _why = "initdb failed: " + sub::Read(_dir + "/out");
             return;
         }

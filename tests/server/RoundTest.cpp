@@ -51,7 +51,8 @@ TEST_P(RoundTest, ABotRoundIsAcceptedWithItsScoreAndRankAndARaisedClaimIsRejecte
     EXPECT_EQ(log.contentType, "application/octet-stream");
     EXPECT_EQ(log.body, round.log) << "the log is served as it was sent, for replays";
 
-    for (const std::string& board : std::vector<std::string>{"all", "weekly", BoardId::WeeklyAt(std::time(nullptr)).Name()}) {
+    for (const std::string& board :
+         std::vector<std::string>{"all", "weekly", BoardId::WeeklyAt(std::time(nullptr)).Name()}) {
         auto top = Client().Get("/v1/boards/" + board + "/top").json;
         ASSERT_EQ(top["entries"].size(), 1u) << board;
         EXPECT_EQ(top["entries"][0]["name"], "Bot");
@@ -107,15 +108,20 @@ TEST_P(RoundTest, RoundsThatAreNotWhatTheirLogsGiveAreRejectedWithAReason) {
         {"another seed's log and score",
          [&other](const json& t, const BotRound&) { return other.Claim(t["ticket"], B64(other.log)); },
          "the log's seed is not the ticket's"},
-        {"a log that is not one", [](const json& t, const BotRound& r) { return r.Claim(t["ticket"], B64("hello")); },
+        {"a log that is not one",
+         [](const json& t, const BotRound& r) { return r.Claim(t["ticket"], B64("hello")); },
          "the log does not replay"},
         {"a log cut short",
-         [](const json& t, const BotRound& r) { return r.Claim(t["ticket"], B64(r.log.substr(0, r.log.size() / 2))); },
+         [](const json& t, const BotRound& r) {
+             return r.Claim(t["ticket"], B64(r.log.substr(0, r.log.size() / 2)));
+         },
          "the log does not replay"},
         {"an empty log", [](const json& t, const BotRound& r) { return r.Claim(t["ticket"], ""); },
          "the log does not replay"},
         {"SQL in the log",
-         [](const json& t, const BotRound& r) { return r.Claim(t["ticket"], B64("'); DROP TABLE entries; --")); },
+         [](const json& t, const BotRound& r) {
+             return r.Claim(t["ticket"], B64("'); DROP TABLE entries; --"));
+         },
          "the log does not replay"},
     };
     for (const auto& c : cases) {
@@ -157,7 +163,8 @@ TEST_P(RoundTest, TheDailyBoardIsOneSeedForAllAndTiesGoToWhoGotThereFirst) {
     std::string names, cursor;
     for (int page = 0; page < 4; ++page) {
         auto p = Client().Get(board + "/top?limit=1" + (cursor.empty() ? "" : "&after=" + cursor)).json;
-        for (const auto& e : p["entries"]) names += e["name"].get<std::string>() + "#" + std::to_string(e["rank"].get<int>()) + " ";
+        for (const auto& e : p["entries"])
+            names += e["name"].get<std::string>() + "#" + std::to_string(e["rank"].get<int>()) + " ";
         if (p["next"].is_null()) break;
         cursor = p["next"];
     }

@@ -32,17 +32,20 @@ protected:
 
     // The options that put a server on this test's backend.
     std::vector<std::string> StoreOptions() const {
-        std::vector<std::string> o = {"--secret-file", dir + "/secret"};
-        if (GetParam().postgres) o.insert(o.end(), {"--database", services->databaseUrl});
-        else o.insert(o.end(), {"--data", dir + "/data"});
+        std::vector<std::string> o;
+        if (secretFile) o = {"--secret-file", dir + "/secret"};
+        if (GetParam().postgres)
+            o.insert(o.end(), {"--database", services->databaseUrl});
+        else
+            o.insert(o.end(), {"--data", dir + "/data"});
         if (GetParam().redis) o.insert(o.end(), {"--rank-cache", services->redis->Url()});
         return o;
     }
     // A server (one more copy when called again), limits relaxed unless `extra` says otherwise.
     ServerProcess& StartServer(std::vector<std::string> extra = {}) {
         auto o = StoreOptions();
-        std::vector<std::string> base = {"--rate-address", "off", "--rate-token", "off", "--header-timeout", "1000",
-                                         "--body-timeout", "1000"};
+        std::vector<std::string> base = {"--rate-address",   "off",  "--rate-token",   "off",
+                                         "--header-timeout", "1000", "--body-timeout", "1000"};
         o.insert(o.end(), base.begin(), base.end());
         o.insert(o.end(), extra.begin(), extra.end());
         servers.push_back(std::make_unique<ServerProcess>());
@@ -73,6 +76,7 @@ protected:
     }
 
     std::unique_ptr<BackendServices> services;
+    bool secretFile = true;  // false: the server keeps its secret where its store says
     std::string dir, secret;
     std::vector<std::unique_ptr<ServerProcess>> servers;
     std::vector<std::unique_ptr<HttpClient>> clients;

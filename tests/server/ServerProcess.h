@@ -26,8 +26,9 @@ public:
         _portFile = workDir + "/port";
         _log = workDir + "/server.log." + std::to_string(++_starts);
         unlink(_portFile.c_str());
-        std::vector<std::string> args = {LB_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--port-file", _portFile,
-                                         "--threads", "2", "--workers", "2"};
+        std::vector<std::string> args = {
+            LB_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--port-file", _portFile, "--threads", "2",
+            "--workers",       "2"};
         args.insert(args.end(), options.begin(), options.end());
         _pid = sub::Spawn(args, _log);
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);

@@ -26,8 +26,10 @@ protected:
         services = std::make_unique<BackendServices>(GetParam());
         if (!services->skip.empty()) GTEST_SKIP() << services->skip;
         dir = MakeTempDir("lb-storage-");
-        if (GetParam().postgres) storage = std::make_unique<PostgresStorage>(services->databaseUrl, 4);
-        else storage = std::make_unique<SqliteStorage>(dir + "/db", 4, false);
+        if (GetParam().postgres)
+            storage = std::make_unique<PostgresStorage>(services->databaseUrl, 4);
+        else
+            storage = std::make_unique<SqliteStorage>(dir + "/db", 4, false);
         if (GetParam().redis) {
             cache = std::make_unique<RedisRankCache>(services->redis->Url(), *storage, metrics);
             cache->Start();
