@@ -51,3 +51,9 @@ set(CPACK_SYSTEM_NAME Linux)
 set(CPACK_CMAKE_GENERATOR "@CMAKE_GENERATOR@")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 ]] @ONLY)
+
+# The load test's helper (bench/server/run drives it and wrk).
+if(BUILD_TESTING)
+  add_executable(lb_server_bench bench/server/ServerBench.cpp)
+  target_link_libraries(lb_server_bench PRIVATE lb_server PkgConfig::LB_SQLITE PkgConfig::LB_PQ)
+endif()

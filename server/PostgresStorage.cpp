@@ -27,7 +27,13 @@ CREATE TABLE IF NOT EXISTS entries(
   board TEXT NOT NULL, player TEXT NOT NULL, score BIGINT NOT NULL, seq BIGINT NOT NULL,
   PRIMARY KEY(board, player));
 CREATE INDEX IF NOT EXISTS entries_rank ON entries(board, score DESC, seq ASC);
+CREATE TABLE IF NOT EXISTS entry_buckets(
+  board TEXT NOT NULL, bucket BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY(board, bucket));
 )sql";
+
+constexpr const char* kBucketAdd =
+    "INSERT INTO entry_buckets(board, bucket, n) VALUES($1, $2, $3) "
+    "ON CONFLICT (board, bucket) DO UPDATE SET n = entry_buckets.n + EXCLUDED.n";
 
 #define LB_ROUND_COLUMNS                                                                                \
     "id, ticket, player, board, seed, issued, submitted, claimed_score, claimed_combo, claimed_bombs, " \
@@ -305,8 +311,11 @@ bool PostgresStorage::RenamePlayer(const std::string& player, const std::string&
 std::vector<std::string> PostgresStorage::DeletePlayer(const std::string& player) {
     Lease c(*this, true);
     std::vector<std::string> boards;
-    auto r = c->Exec("DELETE FROM entries WHERE player = $1 RETURNING board", player);
-    for (int i = 0; i < r.Rows(); ++i) boards.push_back(r.Text(i, 0));
+    auto r = c->Exec("DELETE FROM entries WHERE player = $1 RETURNING board, score", player);
+    for (int i = 0; i < r.Rows(); ++i) {
+        boards.push_back(r.Text(i, 0));
+        c->Exec(kBucketAdd, boards.back(), r.Int(i, 1) / BucketPoints, int64_t(-1));
+    }
     c->Exec("DELETE FROM verify_queue WHERE round IN (SELECT id FROM rounds WHERE player = $1)", player);
     c->Exec("DELETE FROM rounds WHERE player = $1", player);
     c->Exec("DELETE FROM players WHERE id = $1", player);
@@ -375,12 +384,21 @@ bool PostgresStorage::Finish(int64_t round, const Outcome& o) {
     c->Exec("DELETE FROM verify_queue WHERE round = $1", round);
     if (changed && o.status == "accepted") {
         std::string player = r.Text(0, 0);
-        for (const auto& board : o.boards)
+        for (const auto& board : o.boards) {
+            // One writer at a time per (board, player), across every copy: the old score read here
+            // stays the old one until this commits, so the histogram moves by exactly one entry.
+            c->Exec("SELECT pg_advisory_xact_lock(hashtext($1 || ' ' || $2))", board, player);
+            auto e = c->Exec("SELECT score FROM entries WHERE board = $1 AND player = $2", board, player);
+            std::optional<int64_t> old;
+            if (e.Rows()) old = e.Int(0, 0);
+            if (old && *old >= o.score) continue;  // the best stays, and a tie stays with the first
             c->Exec(
                 "INSERT INTO entries(board, player, score, seq) VALUES($1, $2, $3, $4) "
-                "ON CONFLICT (board, player) DO UPDATE SET score = EXCLUDED.score, seq = EXCLUDED.seq "
-                "WHERE EXCLUDED.score > entries.score",
+                "ON CONFLICT (board, player) DO UPDATE SET score = EXCLUDED.score, seq = EXCLUDED.seq",
                 board, player, int64_t(o.score), round);
+            if (old) c->Exec(kBucketAdd, board, *old / BucketPoints, int64_t(-1));
+            c->Exec(kBucketAdd, board, int64_t(o.score) / BucketPoints, int64_t(1));
+        }
     }
     c.Commit();
     return changed;
@@ -418,10 +436,12 @@ std::optional<Storage::Entry> PostgresStorage::EntryOf(const std::string& board,
 
 int64_t PostgresStorage::CountAhead(const std::string& board, int64_t score, int64_t seq) {
     Lease c(*this);
+    int64_t bucket = score / BucketPoints;
     auto r = c->Exec(
-        "SELECT (SELECT count(*) FROM entries WHERE board = $1 AND score > $2) + "
+        "SELECT (SELECT coalesce(sum(n), 0) FROM entry_buckets WHERE board = $1 AND bucket > $4) + "
+        "(SELECT count(*) FROM entries WHERE board = $1 AND score > $2 AND score < $5) + "
         "(SELECT count(*) FROM entries WHERE board = $1 AND score = $2 AND seq < $3)",
-        board, score, seq);
+        board, score, seq, bucket, (bucket + 1) * BucketPoints);
     return r.Int(0, 0);
 }
 

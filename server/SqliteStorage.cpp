@@ -26,7 +26,13 @@ CREATE TABLE IF NOT EXISTS entries(
   board TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL, seq INTEGER NOT NULL,
   PRIMARY KEY(board, player));
 CREATE INDEX IF NOT EXISTS entries_rank ON entries(board, score DESC, seq ASC);
+CREATE TABLE IF NOT EXISTS entry_buckets(
+  board TEXT NOT NULL, bucket INTEGER NOT NULL, n INTEGER NOT NULL, PRIMARY KEY(board, bucket));
 )sql";
+
+constexpr const char* kBucketAdd =
+    "INSERT INTO entry_buckets(board, bucket, n) VALUES(?, ?, ?) "
+    "ON CONFLICT(board, bucket) DO UPDATE SET n = n + excluded.n";
 
 constexpr const char* kRoundColumns =
     "id, ticket, player, board, seed, issued, submitted, claimed_score, claimed_combo, claimed_bombs, "
@@ -254,9 +260,15 @@ bool SqliteStorage::RenamePlayer(const std::string& player, const std::string& n
 std::vector<std::string> SqliteStorage::DeletePlayer(const std::string& player) {
     Lease c(*this, true);
     std::vector<std::string> boards;
-    sqlite3_stmt* st = c->Query("SELECT board FROM entries WHERE player = ?", player);
-    while (c->Step(st)) boards.push_back(Text(st, 0));
+    std::vector<int64_t> scores;
+    sqlite3_stmt* st = c->Query("SELECT board, score FROM entries WHERE player = ?", player);
+    while (c->Step(st)) {
+        boards.push_back(Text(st, 0));
+        scores.push_back(sqlite3_column_int64(st, 1));
+    }
     sqlite3_reset(st);
+    for (std::size_t i = 0; i < boards.size(); ++i)
+        c->Run(kBucketAdd, boards[i], scores[i] / BucketPoints, int64_t(-1));
     c->Run("DELETE FROM entries WHERE player = ?", player);
     c->Run("DELETE FROM verify_queue WHERE round IN (SELECT id FROM rounds WHERE player = ?)", player);
     c->Run("DELETE FROM rounds WHERE player = ?", player);
@@ -339,12 +351,21 @@ bool SqliteStorage::Finish(int64_t round, const Outcome& o) {
         sqlite3_stmt* st = c->Query("SELECT player FROM rounds WHERE id = ?", round);
         if (c->Step(st)) player = Text(st, 0);
         sqlite3_reset(st);
-        for (const auto& board : o.boards)
+        for (const auto& board : o.boards) {
+            // The write lock is held (BEGIN IMMEDIATE): the old score read here is still the old one.
+            std::optional<int64_t> old;
+            sqlite3_stmt* e =
+                c->Query("SELECT score FROM entries WHERE board = ? AND player = ?", board, player);
+            if (c->Step(e)) old = sqlite3_column_int64(e, 0);
+            sqlite3_reset(e);
+            if (old && *old >= o.score) continue;  // the best stays, and a tie stays with the first
             c->Run(
                 "INSERT INTO entries(board, player, score, seq) VALUES(?, ?, ?, ?) "
-                "ON CONFLICT(board, player) DO UPDATE SET score = excluded.score, seq = excluded.seq "
-                "WHERE excluded.score > entries.score",
+                "ON CONFLICT(board, player) DO UPDATE SET score = excluded.score, seq = excluded.seq",
                 board, player, int64_t(o.score), round);
+            if (old) c->Run(kBucketAdd, board, *old / BucketPoints, int64_t(-1));
+            c->Run(kBucketAdd, board, int64_t(o.score) / BucketPoints, int64_t(1));
+        }
     }
     c.Commit();
     return changed;
@@ -396,8 +417,13 @@ std::optional<Storage::Entry> SqliteStorage::EntryOf(const std::string& board, c
 
 int64_t SqliteStorage::CountAhead(const std::string& board, int64_t score, int64_t seq) {
     Lease c(*this);
-    int64_t n = 0;
-    sqlite3_stmt* st = c->Query("SELECT count(*) FROM entries WHERE board = ? AND score > ?", board, score);
+    int64_t n = 0, bucket = score / BucketPoints;
+    sqlite3_stmt* st = c->Query(
+        "SELECT coalesce(sum(n), 0) FROM entry_buckets WHERE board = ? AND bucket > ?", board, bucket);
+    if (c->Step(st)) n += sqlite3_column_int64(st, 0);
+    sqlite3_reset(st);
+    st = c->Query("SELECT count(*) FROM entries WHERE board = ? AND score > ? AND score < ?", board, score,
+                  (bucket + 1) * BucketPoints);
     if (c->Step(st)) n += sqlite3_column_int64(st, 0);
     sqlite3_reset(st);
     st =

@@ -60,6 +60,11 @@ public:
         int64_t rank = 0;  // 1-based, filled where the call says so
     };
 
+    // Ranks are counted from a histogram of each board's scores (entry_buckets: how many entries
+    // fall in each run of this many points) plus the few entries of the player's own bucket, so a
+    // rank costs the same at the top of a board of a million as at its end.
+    static constexpr int64_t BucketPoints = 16;
+
     virtual ~Storage() = default;
 
     virtual std::string Describe() const = 0;

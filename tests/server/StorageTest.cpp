@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <random>
 #include <thread>
 
 #include "Backend.h"
@@ -128,6 +129,25 @@ TEST_P(StorageTest, BoardsOrderByScoreThenArrivalAndPageByCursor) {
     // At the edges the neighbours stop.
     EXPECT_EQ(Order(ranks->Around("all", "b", 2, me)), "b:300 c:300 e:300 ");
     EXPECT_EQ(Order(ranks->Around("all", "f", 2, me)), "d:200 a:100 f:50 ");
+}
+
+TEST_P(StorageTest, RanksMatchTheBoardsOrderThroughImprovementsAndDeletions) {
+    // Scores close together, so buckets hold many entries, ties are common and improvements move
+    // players from bucket to bucket.
+    std::mt19937 random(11);
+    for (int i = 0; i < 60; ++i) Player("p" + std::to_string(i), "P");
+    for (int round = 0; round < 200; ++round)
+        Accept("p" + std::to_string(random() % 60), int(random() % 100));
+    for (int i = 0; i < 60; i += 7)
+        ranks->Removed("p" + std::to_string(i), storage->DeletePlayer("p" + std::to_string(i)));
+    auto order = storage->Top("all", 100, std::nullopt);
+    ASSERT_GT(order.size(), 30u);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        auto e = ranks->EntryOf("all", order[i].player);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->rank, int64_t(i) + 1) << order[i].player << " with " << order[i].score;
+        EXPECT_EQ(storage->CountAhead("all", order[i].score, order[i].seq), int64_t(i));
+    }
 }
 
 TEST_P(StorageTest, EntriesKeepEachPlayersBestAndTheFirstOfATie) {
