@@ -23,6 +23,19 @@ struct Backend {
                 {"postgresql_redis", true, true},
                 {"sqlite_redis", false, true}};
     }
+    static std::vector<Backend> WithPostgres() {
+        return Only([](const Backend& b) { return b.postgres; });
+    }
+    static std::vector<Backend> WithRedis() {
+        return Only([](const Backend& b) { return b.redis; });
+    }
+    template <typename Keep>
+    static std::vector<Backend> Only(Keep keep) {
+        std::vector<Backend> out;
+        for (const auto& b : All())
+            if (keep(b)) out.push_back(b);
+        return out;
+    }
     static std::string Name(const testing::TestParamInfo<Backend>& info) { return info.param.name; }
     friend void PrintTo(const Backend& b, std::ostream* out) { *out << b.name; }
 };

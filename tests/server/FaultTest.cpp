@@ -117,8 +117,9 @@ TEST_P(FaultTest, KillNineUnderLoadLosesNoAcknowledgedRound) {
     ExpectAllOnTheBoard(acked, round, "");
 }
 
-TEST_P(FaultTest, PostgresRestartedUnderLoadFailsFastThenRecovers) {
-    if (!GetParam().postgres) GTEST_SKIP() << "a PostgreSQL fault";
+class PostgresFaultTest : public FaultTest {};
+
+TEST_P(PostgresFaultTest, RestartedUnderLoadFailsFastThenRecovers) {
     auto& server = StartServer({"--lease", "500"});
     auto t = Ticket(NewPlayer("Probe"), "daily");
     const BotRound& round = BotRound::Play(t["seed"]);
@@ -167,8 +168,9 @@ TEST_P(FaultTest, PostgresRestartedUnderLoadFailsFastThenRecovers) {
         200);
 }
 
-TEST_P(FaultTest, WithRedisStoppedRanksComeFromTheDatabaseAndTheCacheIsRebuilt) {
-    if (!GetParam().redis) GTEST_SKIP() << "a Redis fault";
+class RedisFaultTest : public FaultTest {};
+
+TEST_P(RedisFaultTest, WhileStoppedRanksComeFromTheDatabaseAndTheCacheIsRebuilt) {
     StartServer();
     std::vector<Account> players;
     auto play = [&](const std::string& name) {
@@ -208,8 +210,7 @@ TEST_P(FaultTest, WithRedisStoppedRanksComeFromTheDatabaseAndTheCacheIsRebuilt) 
                   i + 1);
 }
 
-TEST_P(FaultTest, TwoCopiesOnOneDatabaseShareTicketsAndBoards) {
-    if (!GetParam().postgres) GTEST_SKIP() << "copies share a PostgreSQL";
+TEST_P(PostgresFaultTest, TwoCopiesOnOneDatabaseShareTicketsAndBoards) {
     secretFile = false;  // the secret kept in the database
     StartServer();
     StartServer();
@@ -228,5 +229,8 @@ TEST_P(FaultTest, TwoCopiesOnOneDatabaseShareTicketsAndBoards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FaultTest, testing::ValuesIn(Backend::All()), Backend::Name);
+INSTANTIATE_TEST_SUITE_P(Backends, PostgresFaultTest, testing::ValuesIn(Backend::WithPostgres()),
+                         Backend::Name);
+INSTANTIATE_TEST_SUITE_P(Backends, RedisFaultTest, testing::ValuesIn(Backend::WithRedis()), Backend::Name);
 
 }  // namespace

@@ -238,8 +238,9 @@ TEST_P(StorageTest, TextIsStoredAsGivenSqlMetacharactersIncluded) {
     EXPECT_EQ(storage->SharedSecret("second"), "first") << "copies on one database share the first secret";
 }
 
-TEST_P(StorageTest, RankCacheIsRebuiltFromTheDatabaseAfterRedisWasAway) {
-    if (!GetParam().redis) GTEST_SKIP() << "needs the rank cache";
+class RankCacheTest : public StorageTest {};
+
+TEST_P(RankCacheTest, IsRebuiltFromTheDatabaseAfterRedisWasAway) {
     Player("a", "A");
     Player("b", "B");
     Player("c", "C");
@@ -259,5 +260,6 @@ TEST_P(StorageTest, RankCacheIsRebuiltFromTheDatabaseAfterRedisWasAway) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, testing::ValuesIn(Backend::All()), Backend::Name);
+INSTANTIATE_TEST_SUITE_P(Backends, RankCacheTest, testing::ValuesIn(Backend::WithRedis()), Backend::Name);
 
 }  // namespace
