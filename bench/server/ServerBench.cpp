@@ -1,6 +1,9 @@
 // Helpers of bench/server/run: what a load test of loopburst-server needs and wrk cannot do.
 //   lb_server_bench verify LOG SECONDS          rounds replayed a second on one core
 //   lb_server_bench daily-seed SECRET_FILE      today's daily seed under that secret
+//   lb_server_bench hold PORT PATH CONNECTIONS RATE SECONDS
+//       CONNECTIONS keep-alive connections held open, each sending GET PATH RATE times a second on a
+//       fixed schedule (latency counted from when a request was due, so a stall is not hidden)
 //   lb_server_bench populate STORE PLAYERS SECRET_FILE LOG OUT_DIR
 //       STORE: sqlite:FILE or postgresql://... ; fills the store with PLAYERS players with entries on
 //       "all" and today's daily board, and writes OUT_DIR/tokens.txt (players with entries, for
@@ -9,15 +12,23 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "server/BoardId.h"
 #include "server/Crypto.h"
@@ -173,6 +184,96 @@ int Populate(const std::string& store, long players, const std::string& secretFi
     return 0;
 }
 
+namespace net = boost::asio;
+namespace http = boost::beast::http;
+using Clock = std::chrono::steady_clock;
+
+// One held connection: a request when it is due, the next one an interval later.
+struct Held : std::enable_shared_from_this<Held> {
+    Held(net::io_context& io, const std::string& path, Clock::duration interval, Clock::time_point first,
+         Clock::time_point end, std::vector<double>& latencies, long& errors)
+        : stream(io),
+          timer(io),
+          path(path),
+          interval(interval),
+          due(first),
+          end(end),
+          latencies(latencies),
+          errors(errors) {}
+    boost::beast::tcp_stream stream;
+    net::steady_timer timer;
+    boost::beast::flat_buffer buffer;
+    http::request<http::empty_body> request;
+    http::response<http::string_body> response;
+    std::string path;
+    Clock::duration interval;
+    Clock::time_point due, end;
+    std::vector<double>& latencies;
+    long& errors;
+
+    void Next() {
+        if (due >= end) return;
+        timer.expires_at(due);
+        timer.async_wait([self = shared_from_this()](boost::system::error_code) { self->Send(); });
+    }
+    void Send() {
+        request = {http::verb::get, path, 11};
+        request.set(http::field::host, "127.0.0.1");
+        request.keep_alive(true);
+        http::async_write(
+            stream, request, [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
+                if (ec) return self->Fail();
+                self->response = {};
+                http::async_read(
+                    self->stream, self->buffer, self->response,
+                    [self](boost::system::error_code ec, std::size_t) {
+                        if (ec || self->response.result_int() != 200) return self->Fail();
+                        self->latencies.push_back(
+                            std::chrono::duration<double, std::milli>(Clock::now() - self->due).count());
+                        self->due += self->interval;
+                        self->Next();
+                    });
+            });
+    }
+    void Fail() { ++errors; }
+};
+
+int Hold(unsigned short port, const std::string& path, int connections, double rate, double seconds) {
+    net::io_context io;
+    std::vector<double> latencies;
+    long errors = 0;
+    auto start = Clock::now() + std::chrono::milliseconds(500);
+    auto end = start + std::chrono::milliseconds(long(seconds * 1000));
+    auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    std::vector<std::shared_ptr<Held>> held;
+    std::mt19937 random(3);
+    int open = 0;
+    for (int i = 0; i < connections; ++i) {
+        // Spread over the first interval, so the connections do not all ask at once.
+        auto phase = std::chrono::duration_cast<Clock::duration>(interval * (double(random() % 1000) / 1000));
+        auto h = std::make_shared<Held>(io, path, interval, start + phase, end, latencies, errors);
+        boost::system::error_code ec;
+        h->stream.socket().connect({net::ip::make_address("127.0.0.1"), port}, ec);
+        if (ec) {
+            ++errors;
+            continue;
+        }
+        h->stream.socket().set_option(net::ip::tcp::no_delay(true));
+        ++open;
+        held.push_back(h);
+        h->Next();
+    }
+    io.run_for(std::chrono::milliseconds(long(seconds * 1000) + 3000));
+    std::sort(latencies.begin(), latencies.end());
+    auto at = [&](double q) {
+        return latencies.empty() ? 0.0 : latencies[std::size_t(q * double(latencies.size() - 1))];
+    };
+    std::printf("%d connections held, %.0f req/s   p50 %.2fms   p99 %.2fms   max %.2fms   errors %ld\n", open,
+                double(latencies.size()) / seconds, at(0.5), at(0.99),
+                latencies.empty() ? 0.0 : latencies.back(), errors);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,6 +284,9 @@ int main(int argc, char** argv) {
         std::cout << signer.DailySeed(BoardId::DailyAt(std::time(nullptr)).Name()) << "\n";
         return 0;
     }
+    if (command == "hold" && argc == 7)
+        return Hold((unsigned short)std::atoi(argv[2]), argv[3], std::atoi(argv[4]), std::atof(argv[5]),
+                    std::atof(argv[6]));
     if (command == "populate" && argc == 7)
         return Populate(argv[2], std::atol(argv[3]), argv[4], argv[5], argv[6]);
     std::cerr << "usage: see the top of bench/server/ServerBench.cpp\n";
