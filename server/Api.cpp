@@ -118,7 +118,7 @@ struct Api::Call : std::enable_shared_from_this<Api::Call> {
 };
 
 Api::Api(boost::asio::io_context& io, const ServerOptions& options, Storage& storage, Ranks& ranks,
-         VerificationPool& pool, const TicketSigner& signer, Metrics& metrics)
+         VerificationPool& pool, const TicketSigner& signer, Metrics& metrics, TopCache& pages)
     : _io(io),
       _options(options),
       _storage(storage),
@@ -126,6 +126,7 @@ Api::Api(boost::asio::io_context& io, const ServerOptions& options, Storage& sto
       _pool(pool),
       _signer(signer),
       _metrics(metrics),
+      _pages(pages),
       _byAddress(options.addressRate, options.addressBurst),
       _byToken(options.tokenRate, options.tokenBurst),
       // New accounts are the cheapest thing to flood with.
@@ -452,7 +453,9 @@ void Api::PostRound(Call& call) {
             wait->call->Send(http::status::accepted, json{{"round", stored.id}, {"status", "pending"}});
         }
     });
-    bool queued = _pool.Submit(stored.id, [this, wait](const Storage::Round& finished) {
+    Storage::Round job = stored;
+    job.log = std::move(r.log);
+    bool queued = _pool.Submit(std::move(job), [this, wait](const Storage::Round& finished) {
         if (wait->done.exchange(true)) return;
         boost::asio::post(_io, [wait] { wait->timer.cancel(); });
         try {
@@ -514,6 +517,16 @@ void Api::Top(Call& call, const std::string& name) {
     std::optional<Storage::Entry> cursor;
     if (!after.empty() && !(cursor = FromCursor(after)))
         return call.Error(http::status::bad_request, "bad cursor");
+    const std::string page = std::to_string(limit) + "/" + after;
+    auto respond = [&](std::string body) {
+        HttpServer::Response r{http::status::ok, call.request.version()};
+        r.set(http::field::content_type, "application/json");
+        r.set(http::field::cache_control, "no-store");
+        r.keep_alive(call.request.keep_alive());
+        r.body() = std::move(body);
+        call.Finish(std::move(r));
+    };
+    if (auto kept = _pages.Get(board->Name(), page)) return respond(std::move(*kept));
     auto rows = _storage.Top(board->Name(), int(limit), cursor);
     int64_t rank = cursor ? cursor->rank : 0;
     json entries = json::array();
@@ -523,7 +536,9 @@ void Api::Top(Call& call, const std::string& name) {
     }
     json out{{"board", board->Name()}, {"entries", entries}};
     out["next"] = int64_t(rows.size()) == limit ? json(Cursor(rows.back())) : json(nullptr);
-    call.Send(http::status::ok, out);
+    std::string body = out.dump(-1, ' ', false, json::error_handler_t::replace);
+    _pages.Put(board->Name(), page, body);
+    respond(std::move(body));
 }
 
 void Api::Around(Call& call, const std::string& name) {

@@ -13,6 +13,7 @@
 #include "server/ServerOptions.h"
 #include "server/Storage.h"
 #include "server/TicketSigner.h"
+#include "server/TopCache.h"
 #include "server/VerificationPool.h"
 
 namespace lbserver {
@@ -22,7 +23,7 @@ public:
     using Respond = std::function<void(HttpServer::Response&&)>;
 
     Api(boost::asio::io_context& io, const ServerOptions& options, Storage& storage, Ranks& ranks,
-        VerificationPool& pool, const TicketSigner& signer, Metrics& metrics);
+        VerificationPool& pool, const TicketSigner& signer, Metrics& metrics, TopCache& pages);
     void Handle(HttpServer::Request&& request, const std::string& peer, Respond respond);
 
     // JSON nested deeper than this is refused before it is parsed.
@@ -52,6 +53,7 @@ private:
     VerificationPool& _pool;
     const TicketSigner& _signer;
     Metrics& _metrics;
+    TopCache& _pages;
     RateLimiter _byAddress;
     RateLimiter _byToken;
     RateLimiter _newPlayers;

@@ -38,12 +38,15 @@ int64_t Ranks::RankOfRound(const std::string& board, const std::string& player, 
 }
 
 void Ranks::Recorded(const std::string& board, const std::string& player, int64_t score, int64_t seq) {
+    if (_pages) _pages->Forget(board);
     if (_cache) _cache->Put(board, player, score, seq);
 }
 
 void Ranks::Removed(const std::string& player, const std::vector<std::string>& boards) {
-    if (!_cache) return;
-    for (const auto& board : boards) _cache->Remove(board, player);
+    for (const auto& board : boards) {
+        if (_pages) _pages->Forget(board);
+        if (_cache) _cache->Remove(board, player);
+    }
 }
 
 }  // namespace lbserver

@@ -7,12 +7,14 @@
 
 #include "server/RankCache.h"
 #include "server/Storage.h"
+#include "server/TopCache.h"
 
 namespace lbserver {
 
 class Ranks {
 public:
-    Ranks(Storage& storage, RankCache* cache) : _storage(storage), _cache(cache) {}
+    Ranks(Storage& storage, RankCache* cache, TopCache* pages = nullptr)
+        : _storage(storage), _cache(cache), _pages(pages) {}
 
     std::optional<Storage::Entry> EntryOf(const std::string& board, const std::string& player);
     // The player's entry with `span` entries either side; `me` is set when the player is on the board.
@@ -27,6 +29,7 @@ public:
 private:
     Storage& _storage;
     RankCache* _cache;
+    TopCache* _pages;
 };
 
 }  // namespace lbserver

@@ -50,6 +50,7 @@ The LoopBurst score server: players, tickets, rounds verified by replaying them,
   --verify-wait MS       how long a submission waits for its verdict before 202 (default 2000)
   --lease MS             how long a claimed pending round is kept from other workers (default 10000)
   --ticket-hours N       how long an "all" ticket may be used (default 168)
+  --top-cache MS         serve a board's top pages from memory for MS (default 250; 0: never)
   --rate-address R[/B]   requests a second per address, B at once (default 50/200; "off")
   --rate-token R[/B]     requests a second per player token (default 10/60; "off")
   --trust-proxy          the client's address is the X-Real-IP header (behind nginx)

@@ -20,7 +20,9 @@ public:
     int bodyTimeoutMs = 10000;
     int verifyWaitMs = 2000;  // how long a submission waits for its verdict before answering 202
     int leaseMs = 10000;
-    int ticketHours = 168;  // an "all" ticket's life; a daily one ends with its day (and a grace hour)
+    int ticketHours = 168;
+    int topCacheMs = 250;  // how long a board's top page is served from memory; 0: never  // an "all"
+                           // ticket's life; a daily one ends with its day (and a grace hour)
     double addressRate = 50, addressBurst = 200;
     double tokenRate = 10, tokenBurst = 60;
     bool trustProxy = false;  // take the client's address from X-Real-IP (behind nginx)

@@ -62,7 +62,18 @@ bool VerificationPool::Submit(int64_t round, Done done) {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         if (_stopping || _jobs.size() >= _settings.maxQueued) return false;
-        _jobs.push_back({round, std::move(done)});
+        _jobs.push_back({round, std::move(done), std::nullopt});
+    }
+    _wake.notify_one();
+    return true;
+}
+
+bool VerificationPool::Submit(Storage::Round round, Done done) {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_stopping || _jobs.size() >= _settings.maxQueued) return false;
+        int64_t id = round.id;
+        _jobs.push_back({id, std::move(done), std::move(round)});
     }
     _wake.notify_one();
     return true;
@@ -149,9 +160,9 @@ Storage::Outcome VerificationPool::Judge(const Storage::Round& round, const Roun
 }
 
 void VerificationPool::Verify(const Job& job) {
-    std::optional<Storage::Round> round;
+    std::optional<Storage::Round> round = job.stored;
     try {
-        round = _storage.RoundById(job.round, true);
+        if (!round) round = _storage.RoundById(job.round, true);
         if (!round) return;  // deleted with its player meanwhile
         if (round->status == "pending") {
             auto started = std::chrono::steady_clock::now();
@@ -159,7 +170,8 @@ void VerificationPool::Verify(const Job& job) {
             double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             _metrics.Add("loopburst_verify_seconds_total", "", seconds);
-            if (_storage.Finish(round->id, o)) {
+            bool finished = _storage.Finish(round->id, o);
+            if (finished) {
                 _metrics.Add("loopburst_rounds_verified_total", "outcome=\"" + o.status + "\"");
                 if (!o.flags.empty()) {
                     _metrics.Add("loopburst_rounds_flagged_total", "");
@@ -172,7 +184,18 @@ void VerificationPool::Verify(const Job& job) {
                     JsonLog::Info("round rejected", {{"round", round->id}, {"reason", o.reason}});
             }
             round->log.clear();
-            if (auto stored = _storage.RoundById(job.round, false)) round = stored;
+            if (finished) {
+                // What was just committed; only a round someone else finished first is read back.
+                round->status = o.status;
+                round->reason = o.reason;
+                round->flags = o.flags;
+                round->score = o.score;
+                round->bestCombo = o.bestCombo;
+                round->bombs = o.bombs;
+                round->steps = o.steps;
+            } else if (auto stored = _storage.RoundById(job.round, false)) {
+                round = stored;
+            }
         }
     } catch (const Storage::Unavailable& e) {
         JsonLog::Warn("verification postponed", {{"round", job.round}, {"reason", e.what()}});

@@ -36,6 +36,8 @@ public:
     void Stop();
     // False when the queue is full; the round then waits in the table for the sweeper.
     bool Submit(int64_t round, Done done);
+    // The same, for a round the caller has just stored and still holds (log included): no read back.
+    bool Submit(Storage::Round round, Done done);
     std::size_t Queued();
     int64_t LeaseMs() const { return _settings.leaseMs; }
 
@@ -46,6 +48,7 @@ private:
     struct Job {
         int64_t round;
         Done done;
+        std::optional<Storage::Round> stored;
     };
     void Work();
     void Sweep();

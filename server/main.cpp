@@ -30,6 +30,7 @@
 #include "server/ServerOptions.h"
 #include "server/SqliteStorage.h"
 #include "server/TicketSigner.h"
+#include "server/TopCache.h"
 #include "server/VerificationPool.h"
 
 using namespace lbserver;
@@ -97,7 +98,8 @@ int Run(const ServerOptions& o) {
         cache = std::make_unique<RedisRankCache>(o.rankCache, *storage, metrics);
         cache->Start();
     }
-    Ranks ranks(*storage, cache.get());
+    TopCache pages{std::chrono::milliseconds(o.topCacheMs)};
+    Ranks ranks(*storage, cache.get(), &pages);
     ReplayVerifier verifier;
     VerificationPool::Settings settings;
     settings.workers = workers;
@@ -105,7 +107,7 @@ int Run(const ServerOptions& o) {
     VerificationPool pool(*storage, ranks, verifier, metrics, settings);
 
     net::io_context io(threads);
-    Api api(io, o, *storage, ranks, pool, signer, metrics);
+    Api api(io, o, *storage, ranks, pool, signer, metrics, pages);
     HttpServer::Limits limits;
     limits.maxConnections = std::size_t(o.maxConnections);
     limits.headerTimeout = std::chrono::milliseconds(o.headerTimeoutMs);

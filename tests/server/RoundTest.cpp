@@ -26,6 +26,8 @@ TEST_P(RoundTest, ABotRoundIsAcceptedWithItsScoreAndRankAndARaisedClaimIsRejecte
     const BotRound& round = BotRound::Play(ticket["seed"]);
     ASSERT_FALSE(round.log.empty()) << "the game made no round log";
     ASSERT_GT(round.score, 0);
+    // Read once before, so a page kept from then must not hide the round after.
+    EXPECT_EQ(Client().Get("/v1/boards/all/top").json["entries"].size(), 0u);
     auto a = Send(me, round.Claim(ticket["ticket"], B64(round.log)));
     ASSERT_EQ(a.status, 200) << a.body;
     EXPECT_EQ(a.json["status"], "accepted");
