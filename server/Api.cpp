@@ -431,8 +431,10 @@ void Api::PostRound(Call& call) {
     r.claimedBombs = claimed[2];
     r.log = std::move(*bytes);
     bool inserted = false;
-    Storage::Round stored = _storage.InsertPending(r, now + _pool.LeaseMs(), inserted);
-    if (!inserted || stored.status != "pending" || _options.verifyWaitMs == 0)
+    // An API-only copy holds no lease: the queue's workers may take the round at once.
+    const bool queueOnly = _options.role == "api";
+    Storage::Round stored = _storage.InsertPending(r, queueOnly ? 0 : now + _pool.LeaseMs(), inserted);
+    if (!inserted || stored.status != "pending" || _options.verifyWaitMs == 0 || queueOnly)
         return AnswerRound(call, stored);
     // Committed as pending: from here on the answer is 200/422 with the verdict, or 202 if it is late.
     struct Wait {

@@ -1,6 +1,8 @@
 #include "server/ServerOptions.h"
 
 #include <charconv>
+#include <functional>
+#include <map>
 
 namespace lbserver {
 
@@ -56,6 +58,8 @@ The LoopBurst score server: players, tickets, rounds verified by replaying them,
   --trust-proxy          the client's address is the X-Real-IP header (behind nginx)
   --fsync-full           SQLite fsyncs every commit (survives power loss, not only a crash)
   --access-log           log every request
+  --role ROLE            all (default); api: answers requests and leaves verification to the queue
+                         (a round is answered 202); verifier: no HTTP, only takes queued rounds
   --port-file FILE       write the port listened on to FILE
   --help                 this text
 )";
@@ -63,61 +67,58 @@ The LoopBurst score server: players, tickets, rounds verified by replaying them,
 
 std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args, std::string& error) {
     ServerOptions o;
+    using Read = std::function<bool(const std::string&)>;
+    auto text = [](std::string& out) -> Read {
+        return [&out](const std::string& v) { return out = v, true; };
+    };
+    auto number = [](int& out, int min, int max) -> Read {
+        return [&out, min, max](const std::string& v) { return Int(v, out, min, max); };
+    };
+    auto rate = [](double& r, double& b) -> Read {
+        return [&r, &b](const std::string& v) { return Rate(v, r, b); };
+    };
+    const std::map<std::string, Read> withValue = {
+        {"--listen", text(o.listen)},
+        {"--data", text(o.data)},
+        {"--database", text(o.database)},
+        {"--rank-cache", text(o.rankCache)},
+        {"--secret-file", text(o.secretFile)},
+        {"--port-file", text(o.portFile)},
+        {"--role",
+         [&o](const std::string& v) {
+             o.role = v;
+             return v == "all" || v == "api" || v == "verifier";
+         }},
+        {"--workers", number(o.workers, 1, 1024)},
+        {"--threads", number(o.threads, 1, 1024)},
+        {"--max-connections", number(o.maxConnections, 1, 1000000)},
+        {"--header-timeout", number(o.headerTimeoutMs, 10, 3600000)},
+        {"--body-timeout", number(o.bodyTimeoutMs, 10, 3600000)},
+        {"--verify-wait", number(o.verifyWaitMs, 0, 60000)},
+        {"--lease", number(o.leaseMs, 100, 3600000)},
+        {"--ticket-hours", number(o.ticketHours, 1, 24 * 365)},
+        {"--top-cache", number(o.topCacheMs, 0, 60000)},
+        {"--rate-address", rate(o.addressRate, o.addressBurst)},
+        {"--rate-token", rate(o.tokenRate, o.tokenBurst)},
+    };
+    const std::map<std::string, bool*> flags = {
+        {"--trust-proxy", &o.trustProxy}, {"--fsync-full", &o.fullSync}, {"--access-log", &o.accessLog}};
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        bool ok = true;
         if (a == "--help" || a == "-h") {
             error.clear();
             return std::nullopt;
-        } else if (a == "--listen")
-            ok = value(o.listen);
-        else if (a == "--data")
-            ok = value(o.data);
-        else if (a == "--database")
-            ok = value(o.database);
-        else if (a == "--rank-cache")
-            ok = value(o.rankCache);
-        else if (a == "--secret-file")
-            ok = value(o.secretFile);
-        else if (a == "--port-file")
-            ok = value(o.portFile);
-        else if (a == "--workers")
-            ok = value(v) && Int(v, o.workers, 1, 1024);
-        else if (a == "--threads")
-            ok = value(v) && Int(v, o.threads, 1, 1024);
-        else if (a == "--max-connections")
-            ok = value(v) && Int(v, o.maxConnections, 1, 1000000);
-        else if (a == "--header-timeout")
-            ok = value(v) && Int(v, o.headerTimeoutMs, 10, 3600000);
-        else if (a == "--body-timeout")
-            ok = value(v) && Int(v, o.bodyTimeoutMs, 10, 3600000);
-        else if (a == "--verify-wait")
-            ok = value(v) && Int(v, o.verifyWaitMs, 0, 60000);
-        else if (a == "--lease")
-            ok = value(v) && Int(v, o.leaseMs, 100, 3600000);
-        else if (a == "--ticket-hours")
-            ok = value(v) && Int(v, o.ticketHours, 1, 24 * 365);
-        else if (a == "--rate-address")
-            ok = value(v) && Rate(v, o.addressRate, o.addressBurst);
-        else if (a == "--rate-token")
-            ok = value(v) && Rate(v, o.tokenRate, o.tokenBurst);
-        else if (a == "--trust-proxy")
-            o.trustProxy = true;
-        else if (a == "--fsync-full")
-            o.fullSync = true;
-        else if (a == "--access-log")
-            o.accessLog = true;
-        else {
+        }
+        if (auto f = flags.find(a); f != flags.end()) {
+            *f->second = true;
+            continue;
+        }
+        auto w = withValue.find(a);
+        if (w == withValue.end()) {
             error = "unknown option " + a + " (see --help)";
             return std::nullopt;
         }
-        if (!ok) {
+        if (i + 1 >= args.size() || !w->second(args[++i])) {
             error = "bad or missing value for " + a + " (see --help)";
             return std::nullopt;
         }

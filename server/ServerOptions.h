@@ -28,7 +28,8 @@ public:
     bool trustProxy = false;  // take the client's address from X-Real-IP (behind nginx)
     bool fullSync = false;
     bool accessLog = false;
-    std::string portFile;  // written with the port once listening (for --listen HOST:0)
+    std::string role = "all";  // "api": stores rounds and leaves them to the queue; "verifier": no HTTP
+    std::string portFile;      // written with the port once listening (for --listen HOST:0)
 
     // The options, or nothing with `error` set (an empty error: --help was asked, `error` holds it).
     static std::optional<ServerOptions> Parse(const std::vector<std::string>& args, std::string& error);

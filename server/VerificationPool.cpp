@@ -99,6 +99,7 @@ void VerificationPool::Work() {
 }
 
 void VerificationPool::Sweep() {
+    bool failing = false;
     std::unique_lock<std::mutex> lock(_mutex);
     while (!_stopping) {
         bool room = _jobs.size() < _settings.maxQueued / 2;
@@ -109,8 +110,11 @@ void VerificationPool::Sweep() {
                 auto ids = _storage.ClaimPending(now, now + _settings.leaseMs, 200);
                 for (int64_t id : ids) Submit(id, {});
                 if (!ids.empty()) JsonLog::Info("pending rounds resumed", {{"rounds", ids.size()}});
+                failing = false;
             } catch (const Storage::Unavailable& e) {
-                // The database is away; the rounds wait in it for the next sweep.
+                // The database is away; the rounds wait in it for the next sweep. Said once a streak.
+                if (!failing) JsonLog::Warn("queue sweep failed", {{"reason", e.what()}});
+                failing = true;
             }
         }
         lock.lock();

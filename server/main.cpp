@@ -104,6 +104,7 @@ int Run(const ServerOptions& o) {
     VerificationPool::Settings settings;
     settings.workers = workers;
     settings.leaseMs = o.leaseMs;
+    if (o.role == "verifier") settings.sweepMs = 100;  // the queue is all it has to go on
     VerificationPool pool(*storage, ranks, verifier, metrics, settings);
 
     net::io_context io(threads);
@@ -121,29 +122,34 @@ int Run(const ServerOptions& o) {
     if (host.size() > 1 && host.front() == '[') host = host.substr(1, host.size() - 2);
     net::ip::tcp::endpoint at(net::ip::make_address(host.empty() ? "0.0.0.0" : host),
                               (unsigned short)std::stoi(o.listen.substr(colon + 1)));
-    HttpServer server(io, at, limits,
-                      [&api](HttpServer::Request&& r, const std::string& peer, Api::Respond done) {
-                          api.Handle(std::move(r), peer, std::move(done));
-                      });
-    metrics.Gauge("loopburst_http_connections", "Open client connections",
-                  [&server] { return double(server.Connections()); });
-    metrics.Gauge("loopburst_http_refused_total", "Connections refused at the cap",
-                  [&server] { return double(server.Refused()); });
+    // A verifier copy listens nowhere.
+    std::unique_ptr<HttpServer> http;
+    if (o.role != "verifier") {
+        http = std::make_unique<HttpServer>(
+            io, at, limits, [&api](HttpServer::Request&& r, const std::string& peer, Api::Respond done) {
+                api.Handle(std::move(r), peer, std::move(done));
+            });
+        metrics.Gauge("loopburst_http_connections", "Open client connections",
+                      [&http] { return double(http->Connections()); });
+        metrics.Gauge("loopburst_http_refused_total", "Connections refused at the cap",
+                      [&http] { return double(http->Refused()); });
+    }
     metrics.Gauge("loopburst_verify_queue", "Rounds waiting for a worker in this process",
                   [&pool] { return double(pool.Queued()); });
     if (cache)
         metrics.Gauge("loopburst_rank_cache_up", "Whether the rank cache answers (1) or not (0)",
                       [&cache] { return cache->Available() ? 1.0 : 0.0; });
 
-    pool.Start();
-    server.Start();
+    if (o.role != "api") pool.Start();
+    if (http) http->Start();
     if (!o.portFile.empty()) {
         std::string temp = o.portFile + ".new";
-        std::ofstream(temp) << server.Port() << "\n";
+        std::ofstream(temp) << (http ? http->Port() : 0) << "\n";
         std::rename(temp.c_str(), o.portFile.c_str());
     }
     JsonLog::Info("listening", {{"address", host},
-                                {"port", server.Port()},
+                                {"port", http ? http->Port() : 0},
+                                {"role", o.role},
                                 {"storage", storage->Describe()},
                                 {"rankCache", cache ? cache->Describe() : std::string()},
                                 {"threads", threads},
@@ -154,7 +160,7 @@ int Run(const ServerOptions& o) {
     net::steady_timer drain(io);
     auto deadline = std::chrono::steady_clock::now();
     std::function<void()> waitForDrain = [&] {
-        if (server.Connections() == 0 || std::chrono::steady_clock::now() > deadline) {
+        if (!http || http->Connections() == 0 || std::chrono::steady_clock::now() > deadline) {
             io.stop();
             return;
         }
@@ -163,8 +169,8 @@ int Run(const ServerOptions& o) {
     };
     signals.async_wait([&](const boost::system::error_code& ec, int signal) {
         if (ec) return;
-        JsonLog::Info("draining", {{"signal", signal}, {"connections", server.Connections()}});
-        server.Stop();
+        JsonLog::Info("draining", {{"signal", signal}, {"connections", http ? http->Connections() : 0}});
+        if (http) http->Stop();
         deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(o.verifyWaitMs + 5000);
         waitForDrain();
     });

@@ -228,6 +228,30 @@ TEST_P(PostgresFaultTest, TwoCopiesOnOneDatabaseShareTicketsAndBoards) {
               Client(1).Post("/v1/tickets", json{{"board", "daily"}}, me.token).json["seed"]);
 }
 
+TEST_P(PostgresFaultTest, AVerifierCopyTakesTheRoundsAnApiCopyQueued) {
+    StartServer({"--role", "api"});
+    auto me = NewPlayer("Queued");
+    auto t = Ticket(me);
+    const BotRound& r = BotRound::Play(t["seed"]);
+    auto a = Client().Post("/v1/rounds", r.Claim(t["ticket"], Crypto::Base64(r.log)), me.token);
+    ASSERT_EQ(a.status, 202) << "an API copy stores the round and answers at once: " << a.body;
+    EXPECT_EQ(a.json["status"], "pending");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Client().Get("/v1/rounds/" + std::to_string(a.json.value("round", 0))).json["status"],
+              "pending")
+        << "nobody verifies it yet";
+    StartServer({"--role", "verifier"});
+    json stored;
+    for (int i = 0; i < 300; ++i) {
+        stored = Client().Get("/v1/rounds/" + std::to_string(a.json.value("round", 0))).json;
+        if (stored.value("status", "") != "pending") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(stored.value("status", ""), "accepted") << stored.dump() << servers[1]->Log();
+    EXPECT_EQ(stored.value("rank", 0), 1);
+    EXPECT_EQ(servers[1]->Stop(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, FaultTest, testing::ValuesIn(Backend::All()), Backend::Name);
 INSTANTIATE_TEST_SUITE_P(Backends, PostgresFaultTest, testing::ValuesIn(Backend::WithPostgres()),
                          Backend::Name);

@@ -35,7 +35,7 @@ public:
         while (std::chrono::steady_clock::now() < end) {
             std::ifstream in(_portFile);
             int port = 0;
-            if (in >> port && port > 0) {
+            if (in >> port && port >= 0) {  // 0: a copy that listens nowhere
                 _port = (unsigned short)port;
                 return true;
             }
