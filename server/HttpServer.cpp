@@ -12,7 +12,7 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
 HttpServer::HttpServer(net::io_context& io, const tcp::endpoint& at, Limits limits, Handler handler)
-    : _io(io), _acceptor(io), _limits(limits), _handler(std::move(handler)) {
+    : _io(io), _acceptor(io), _retry(io), _limits(limits), _handler(std::move(handler)) {
     _acceptor.open(at.protocol());
     _acceptor.set_option(net::socket_base::reuse_address(true));
     _acceptor.bind(at);
@@ -48,7 +48,14 @@ void HttpServer::Accept() {
                 session->Start();
             }
         } else if (ec == net::error::no_descriptors) {
+            // Out of file descriptors: accepting again at once would spin. Open connections close
+            // soon enough; a moment later there is room.
             JsonLog::Warn("accept failed", {{"reason", ec.message()}});
+            _retry.expires_after(std::chrono::milliseconds(100));
+            _retry.async_wait([this](boost::system::error_code) {
+                if (!_draining) Accept();
+            });
+            return;
         }
         if (!_draining) Accept();
     });

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <functional>
@@ -52,6 +53,7 @@ private:
 
     boost::asio::io_context& _io;
     boost::asio::ip::tcp::acceptor _acceptor;
+    boost::asio::steady_timer _retry;  // accepting again after the process ran out of descriptors
     Limits _limits;
     Handler _handler;
     unsigned short _port = 0;
