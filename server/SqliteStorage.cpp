@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <map>
 
 namespace lbserver {
@@ -56,6 +57,10 @@ public:
         sqlite3_busy_timeout(_db, 10000);
         Exec("PRAGMA journal_mode=WAL");
         Exec(fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+        // Pages read through one shared mapping, not copied into every connection's own cache; the
+        // write-ahead log is folded back by a thread of its own, so no commit waits for that.
+        Exec("PRAGMA mmap_size=1073741824");
+        Exec("PRAGMA wal_autocheckpoint=20000");
     }
     ~Connection() {
         for (auto& [sql, st] : _statements) sqlite3_finalize(st);
@@ -129,9 +134,13 @@ public:
         owner._idle.pop_back();
         lock.unlock();
         if (write) {
+            // Writers queue here, in order, rather than in SQLite's busy handler, which sleeps and
+            // retries: the process is the folder's only user, so this lock is the write lock.
+            _writer = std::unique_lock<std::mutex>(owner._writeMutex);
             try {
                 _c->Exec("BEGIN IMMEDIATE");
             } catch (...) {
+                _writer.unlock();
                 GiveBack();
                 throw;
             }
@@ -140,6 +149,7 @@ public:
     }
     ~Lease() {
         if (_open) sqlite3_exec(_c->Db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        if (_writer.owns_lock()) _writer.unlock();
         GiveBack();
     }
     void GiveBack() {
@@ -150,6 +160,7 @@ public:
     void Commit() {
         _c->Exec("COMMIT");
         _open = false;
+        _writer.unlock();
     }
     Connection* operator->() { return _c; }
 
@@ -157,6 +168,7 @@ private:
     SqliteStorage& _owner;
     Connection* _c = nullptr;
     bool _open = false;
+    std::unique_lock<std::mutex> _writer;
 };
 
 namespace {
@@ -211,12 +223,34 @@ SqliteStorage::SqliteStorage(const std::string& file, int connections, bool full
         _all.push_back(std::make_unique<Connection>(file, fullSync));
         _idle.push_back(_all.back().get());
     }
-    Lease c(*this, true);
-    c->Exec(kSchema);
-    c.Commit();
+    {
+        Lease c(*this, true);
+        c->Exec(kSchema);
+        c.Commit();
+    }
+    _checkpointer = std::thread([this] { Checkpoint(); });
 }
 
-SqliteStorage::~SqliteStorage() = default;
+SqliteStorage::~SqliteStorage() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = true;
+    }
+    _stopWake.notify_all();
+    if (_checkpointer.joinable()) _checkpointer.join();
+}
+
+void SqliteStorage::Checkpoint() {
+    Connection c(_file, false);
+    std::unique_lock<std::mutex> lock(_mutex);
+    while (!_stopping) {
+        _stopWake.wait_for(lock, std::chrono::milliseconds(250));
+        if (_stopping) break;
+        lock.unlock();
+        sqlite3_wal_checkpoint_v2(c.Db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+}
 
 void SqliteStorage::Ping() {
     Lease c(*this);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/Storage.h"
@@ -46,11 +47,16 @@ public:
 
 private:
     class Lease;
+    void Checkpoint();
     std::string _file;
     std::mutex _mutex;
+    std::mutex _writeMutex;
     std::condition_variable _free;
     std::vector<std::unique_ptr<Connection>> _all;
     std::vector<Connection*> _idle;
+    std::condition_variable _stopWake;  // the checkpointer's, apart from the pool's
+    bool _stopping = false;
+    std::thread _checkpointer;
 };
 
 }  // namespace lbserver
