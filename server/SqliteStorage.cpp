@@ -321,11 +321,19 @@ Storage::Round SqliteStorage::InsertPending(const Round& r, int64_t leaseUntil, 
         r.claimedBombs, Connection::Blob{r.log});
     inserted = c->Changes() > 0;
     Round stored;
-    sqlite3_stmt* st = c->Query(kRoundByTicket.c_str(), r.ticket);
-    if (!c->Step(st)) throw Unavailable("sqlite: the round just stored is not there");
-    stored = ReadRound(st);
-    sqlite3_reset(st);
-    if (inserted) c->Run("INSERT INTO verify_queue(round, lease_until) VALUES(?, ?)", stored.id, leaseUntil);
+    if (inserted) {
+        // What was just written, without reading it back (the log stays with the caller).
+        stored = r;
+        stored.id = sqlite3_last_insert_rowid(c->Db());
+        stored.status = "pending";
+        stored.log.clear();
+        c->Run("INSERT INTO verify_queue(round, lease_until) VALUES(?, ?)", stored.id, leaseUntil);
+    } else {
+        sqlite3_stmt* st = c->Query(kRoundByTicket.c_str(), r.ticket);
+        if (!c->Step(st)) throw Unavailable("sqlite: the round of this ticket is not there");
+        stored = ReadRound(st);
+        sqlite3_reset(st);
+    }
     c.Commit();
     return stored;
 }
@@ -381,10 +389,12 @@ bool SqliteStorage::Finish(int64_t round, const Outcome& o) {
     bool changed = c->Changes() > 0;
     c->Run("DELETE FROM verify_queue WHERE round = ?", round);
     if (changed && o.status == "accepted") {
-        std::string player;
-        sqlite3_stmt* st = c->Query("SELECT player FROM rounds WHERE id = ?", round);
-        if (c->Step(st)) player = Text(st, 0);
-        sqlite3_reset(st);
+        std::string player = o.player;
+        if (player.empty()) {
+            sqlite3_stmt* st = c->Query("SELECT player FROM rounds WHERE id = ?", round);
+            if (c->Step(st)) player = Text(st, 0);
+            sqlite3_reset(st);
+        }
         for (const auto& board : o.boards) {
             // The write lock is held (BEGIN IMMEDIATE): the old score read here is still the old one.
             std::optional<int64_t> old;

@@ -48,6 +48,7 @@ public:
         std::string flags;
         int32_t score = 0, bestCombo = 0, bombs = 0, steps = 0;
         std::vector<std::string> boards;  // where an accepted round counts
+        std::string player;               // whose round it is, when the caller knows
     };
 
     // A row of a board. Boards order by score, higher first, then by `seq` (the id of the round that set

@@ -171,6 +171,7 @@ void VerificationPool::Verify(const Job& job) {
         if (round->status == "pending") {
             auto started = std::chrono::steady_clock::now();
             Storage::Outcome o = Judge(*round, _verifier);
+            o.player = round->player;
             double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             _metrics.Add("loopburst_verify_seconds_total", "", seconds);
