@@ -41,9 +41,14 @@ if m then redis.call('ZREM', KEYS[1], m) redis.call('HDEL', KEYS[2], ARGV[1]) en
 return 0
 )lua";
 
-std::string ZKey(const std::string& board) { return "lb:z:" + board; }
-std::string MKey(const std::string& board) { return "lb:m:" + board; }
-std::string ReadyKey(const std::string& board) { return "lb:ready:" + board; }
+// A board's keys share the hash tag {board}: in a Redis Cluster they sit in one slot, so one script
+// may touch them all, and boards spread over the nodes.
+std::string Key(const char* kind, const std::string& board) {
+    return std::string("lb:") + kind + ":{" + board + "}";
+}
+std::string ZKey(const std::string& board) { return Key("z", board); }
+std::string MKey(const std::string& board) { return Key("m", board); }
+std::string ReadyKey(const std::string& board) { return Key("ready", board); }
 
 }  // namespace
 
@@ -249,7 +254,7 @@ bool RedisRankCache::Rebuild(const std::string& board) {
     std::string token = Crypto::Hex(Crypto::RandomBytes(8));
     try {
         auto c = Take();
-        redisReply* lock = c->Command({"SET", "lb:building:" + board, token, "NX", "EX", "120"});
+        redisReply* lock = c->Command({"SET", Key("building", board), token, "NX", "EX", "120"});
         bool mine = lock->type == REDIS_REPLY_STATUS;
         freeReplyObject(lock);
         if (!mine) {
@@ -257,7 +262,7 @@ bool RedisRankCache::Rebuild(const std::string& board) {
             return false;  // another copy is on it
         }
         auto started = std::chrono::steady_clock::now();
-        const std::string tz = "lb:tz:" + board, tm = "lb:tm:" + board;
+        const std::string tz = Key("tz", board), tm = Key("tm", board);
         c->Pipeline({{"DEL", tz}, {"DEL", tm}});
         std::vector<std::vector<std::string>> batch;
         int64_t count = 0;
@@ -284,7 +289,7 @@ bool RedisRankCache::Rebuild(const std::string& board) {
             if (batch.size() >= 1000) flush();
         });
         flush();
-        c->Pipeline({{"SET", ReadyKey(board), "1"}, {"DEL", "lb:building:" + board}});
+        c->Pipeline({{"SET", ReadyKey(board), "1"}, {"DEL", Key("building", board)}});
         Give(std::move(c));
         _metrics.Add("loopburst_rank_cache_rebuilds_total", "");
         JsonLog::Info(
