@@ -324,21 +324,28 @@ std::vector<std::string> PostgresStorage::DeletePlayer(const std::string& player
 }
 
 Storage::Round PostgresStorage::InsertPending(const Round& x, int64_t leaseUntil, bool& inserted) {
-    Lease c(*this, true);
+    Lease c(*this);
+    // One statement, so one round trip and one implicit transaction: the round and its queue row.
     auto r = c->Exec(
-        "INSERT INTO rounds(ticket, player, board, seed, issued, submitted, claimed_score, claimed_combo, "
-        "claimed_bombs, log, status) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, 'pending') "
-        "ON CONFLICT (ticket) DO NOTHING RETURNING id",
+        "WITH ins AS (INSERT INTO rounds(ticket, player, board, seed, issued, submitted, claimed_score, "
+        "claimed_combo, claimed_bombs, log, status) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, "
+        "'pending') "
+        "ON CONFLICT (ticket) DO NOTHING RETURNING id), "
+        "queued AS (INSERT INTO verify_queue(round, lease_until) SELECT id, $11 FROM ins) "
+        "SELECT id FROM ins",
         x.ticket, x.player, x.board, int64_t(x.seed), x.issued, x.submitted, x.claimedScore, x.claimedCombo,
-        x.claimedBombs, Connection::Blob{x.log});
+        x.claimedBombs, Connection::Blob{x.log}, leaseUntil);
     inserted = r.Rows() > 0;
-    if (inserted)
-        c->Exec("INSERT INTO verify_queue(round, lease_until) VALUES($1, $2)", r.Int(0, 0), leaseUntil);
+    if (inserted) {
+        Round out = x;
+        out.id = r.Int(0, 0);
+        out.status = "pending";
+        out.log.clear();
+        return out;
+    }
     auto stored = c->Exec("SELECT " LB_ROUND_COLUMNS " FROM rounds WHERE ticket = $1", x.ticket);
-    if (!stored.Rows()) throw Unavailable("postgresql: the round just stored is not there");
-    Round out = ReadRound(stored, 0);
-    c.Commit();
-    return out;
+    if (!stored.Rows()) throw Unavailable("postgresql: the round of this ticket is not there");
+    return ReadRound(stored, 0);
 }
 
 std::optional<Storage::Round> PostgresStorage::RoundById(int64_t id, bool withLog) {

@@ -25,10 +25,10 @@ CREATE TABLE IF NOT EXISTS verify_queue(round INTEGER PRIMARY KEY, lease_until I
 CREATE INDEX IF NOT EXISTS verify_queue_lease ON verify_queue(lease_until);
 CREATE TABLE IF NOT EXISTS entries(
   board TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL, seq INTEGER NOT NULL,
-  PRIMARY KEY(board, player));
+  PRIMARY KEY(board, player)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS entries_rank ON entries(board, score DESC, seq ASC);
 CREATE TABLE IF NOT EXISTS entry_buckets(
-  board TEXT NOT NULL, bucket INTEGER NOT NULL, n INTEGER NOT NULL, PRIMARY KEY(board, bucket));
+  board TEXT NOT NULL, bucket INTEGER NOT NULL, n INTEGER NOT NULL, PRIMARY KEY(board, bucket)) WITHOUT ROWID;
 )sql";
 
 constexpr const char* kBucketAdd =
