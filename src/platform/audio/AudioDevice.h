@@ -10,6 +10,14 @@ public:
     // repeated until Close().
     static bool Ensure();
     static bool isOpen();
+    // Opens a device that mixes into memory, only as much as Render asks for, instead of a sound card
+    // (measuring what the game plays: a run stepped faster than real time still hears every frame in
+    // step). Stereo floats at `frequency`; `outputLimiter` is OpenAL Soft's own limiter at full scale.
+    // False while another device is open or where OpenAL has no loopback device (the browser).
+    static bool OpenLoopback(int frequency, bool outputLimiter);
+    static bool isLoopback();
+    // Mixes the loopback device's next `frames` frames into `interleavedStereo`.
+    static bool Render(float* interleavedStereo, int frames);
     // Switched off, no device is opened (an open one is closed).
     static void SetDisabled(bool disabled);
     static bool disabled();
