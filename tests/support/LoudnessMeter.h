@@ -23,8 +23,9 @@ public:
             const double k = std::tan(pi * f0 / rate), vh = std::pow(10.0, gain / 20.0);
             const double vb = std::pow(vh, 0.4996667741545416), a0 = 1.0 + k / q + k * k;
             for (Biquad& s : shelf)
-                s = Biquad{(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
-                           2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+                s = Biquad{(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0,
+                           (vh - vb * k / q + k * k) / a0, 2.0 * (k * k - 1.0) / a0,
+                           (1.0 - k / q + k * k) / a0};
         }
         {
             const double f0 = 38.13547087602444, q = 0.5003270373238773;
@@ -127,7 +128,8 @@ public:
     static double Db(double linear) { return linear > 0.0 ? 20.0 * std::log10(linear) : Silence; }
 
     // The largest change from one sample to the next on either channel within [first, first + count).
-    static double LargestStep(const std::vector<float>& stereo, size_t first, size_t count, size_t* at = nullptr) {
+    static double LargestStep(const std::vector<float>& stereo, size_t first, size_t count,
+                              size_t* at = nullptr) {
         const size_t frames = stereo.size() / 2;
         double best = 0.0;
         for (size_t i = std::max<size_t>(first, 1); i < first + count && i < frames; ++i)
@@ -148,7 +150,8 @@ public:
             double sum = 0.0;
             for (size_t i = std::max<size_t>(from, 2); i < from + 2 * half && i < stereo.size() / 2; ++i)
                 for (size_t c = 0; c < 2; ++c) {
-                    const double d = double(stereo[2 * i + c]) - 2.0 * stereo[2 * (i - 1) + c] + stereo[2 * (i - 2) + c];
+                    const double d =
+                        double(stereo[2 * i + c]) - 2.0 * stereo[2 * (i - 1) + c] + stereo[2 * (i - 2) + c];
                     sum += d * d;
                 }
             return sum;

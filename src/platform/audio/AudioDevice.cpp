@@ -93,15 +93,22 @@ bool AudioDevice::OpenLoopback(int frequency, bool outputLimiter) {
 #else
     if (g_context || g_disabled || frequency <= 0 || !alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
         return false;
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     ALCdevice* device = open && render ? open(nullptr) : nullptr;
     if (!device) return false;
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY,            frequency,
-                                 ALC_OUTPUT_LIMITER_SOFT,  outputLimiter ? ALC_TRUE : ALC_FALSE,
-                                 ALC_MAX_AUXILIARY_SENDS,  0,
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 frequency,
+                                 ALC_OUTPUT_LIMITER_SOFT,
+                                 outputLimiter ? ALC_TRUE : ALC_FALSE,
+                                 ALC_MAX_AUXILIARY_SENDS,
+                                 0,
                                  0};
     if (!MakeCurrent(device, alcCreateContext(device, attributes))) return false;
     g_loopback = true;

@@ -19,6 +19,7 @@
 #include "game/AutoPlayer.h"
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
@@ -30,6 +31,7 @@
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Time.h"
 #include "scenes/SceneRegistry.h"
+#include "services/BgmId.h"
 #include "services/SeId.h"
 #include "services/SimpleSoundManager.h"
 #include "shell/Initialize.h"
@@ -217,13 +219,59 @@ protected:
             if (j["event"] == name && j[key] == value) return j["sample"];
         return 0;
     }
-    // The music's momentary loudness (median of 400 ms windows every 100 ms) over [from, to).
-    static double MusicLevel(size_t from, size_t to) {
+    // The music's momentary loudness (median of 400 ms windows every 100 ms) over [from, to); with
+    // `undisturbed`, only windows that no match or blast ducked (from its start to a second after).
+    static double MusicLevel(size_t from, size_t to, bool undisturbed = false) {
         LoudnessMeter m(music, mix::Rate);
+        std::vector<std::pair<size_t, size_t>> ducked;
+        for (const auto& j : events)
+            if (j["event"] == "se" && (j["id"] == static_cast<int>(SeId::PanelMatch) ||
+                                       j["id"] == static_cast<int>(SeId::PanelImpact)))
+                ducked.emplace_back(j["sample"], j["sample"].get<size_t>() + 2 * mix::Rate);
         std::vector<double> levels;
-        for (size_t at = from; at + m.FramesOf(0.4) <= to; at += m.FramesOf(0.1))
+        for (size_t at = from; at + m.FramesOf(0.4) <= to; at += m.FramesOf(0.1)) {
+            const size_t end = at + m.FramesOf(0.4);
+            if (undisturbed && std::any_of(ducked.begin(), ducked.end(),
+                                           [&](const auto& d) { return d.first < end && at < d.second; }))
+                continue;
             levels.push_back(m.Span(at, m.FramesOf(0.4)));
+        }
         return Median(levels);
+    }
+    struct Gain {
+        double lowest = 10.0, highest = 0.0, largestStep = 0.0;
+        size_t stepAt = 0;
+    };
+    // The gain the mixer gave the game's music over [from, to), sample by sample: the music's recording
+    // divided by the track's own samples wherever they are clear of zero (it plays at unity and pitch 1
+    // from the sample its request was served at, so the ratio is exact), and the largest change of that
+    // gain per sample between such samples at most 4 apart.
+    static Gain MusicGain(size_t from, size_t to) {
+        Gain g;
+        Application::SetHeadless(true);
+        const auto tracks = AudioResources::LoadAll("Audio/BGM");
+        const size_t start = SampleOf("bgm", "id", static_cast<int>(BgmId::Game));
+        if (tracks.size() < 2 || !tracks[1] || start == 0 || from < start) return g;
+        const std::vector<int16_t>& track = tracks[1]->samples();
+        const size_t frames = tracks[1]->frames();
+        double last = -1.0;
+        size_t lastAt = 0;
+        for (size_t n = from; n < to && n < music.size() / 2; ++n) {
+            for (size_t c = 0; c < 2; ++c) {
+                const double u = track[2 * ((n - start) % frames) + c] / 32768.0;
+                if (std::fabs(u) < 0.01) continue;
+                const double gain = music[2 * n + c] / u;
+                g.lowest = std::min(g.lowest, gain);
+                g.highest = std::max(g.highest, gain);
+                const double step =
+                    std::fabs(gain - last) / static_cast<double>(std::max<size_t>(n - lastAt, 1));
+                if (last >= 0.0 && n - lastAt <= 4 && step > g.largestStep)
+                    g.largestStep = step, g.stepAt = n;
+                last = gain;
+                lastAt = n;
+            }
+        }
+        return g;
     }
     static double Ms(size_t frames) { return 1000.0 * static_cast<double>(frames) / mix::Rate; }
 
@@ -234,12 +282,14 @@ protected:
 };
 
 TEST_F(RoundMixTest, ARoundSitsOnTheTargetWithHeadroomAndTheEffectsOverTheMusic) {
-    const size_t playFrom = SampleOf("game_state", "to", "Play"), playTo = SampleOf("game_state", "to", "Finish");
+    const size_t playFrom = SampleOf("game_state", "to", "Play"),
+                 playTo = SampleOf("game_state", "to", "Finish");
     ASSERT_LT(playFrom, playTo);
     LoudnessMeter whole(all, mix::Rate), effectsMeter(effects, mix::Rate);
     const double integrated = whole.Integrated();
     const double peak = LoudnessMeter::Db(LoudnessMeter::TruePeak(all));
-    const double musicLevel = MusicLevel(playFrom, playTo);
+    // The music as its own level: where nothing ducks it.
+    const double musicLevel = MusicLevel(playFrom, playTo, true);
 
     // Each effect alone, as the game's gains send it: its loudest 400 ms, its true peak, and how soon it
     // reaches its peak.
@@ -247,8 +297,10 @@ TEST_F(RoundMixTest, ARoundSitsOnTheTargetWithHeadroomAndTheEffectsOverTheMusic)
     std::printf("%-12s %10s %10s %10s %10s\n", "effect", "momentary", "over music", "true peak", "peak at");
     std::map<int, double> over;
     for (int id = 0; id < 6; ++id) {
-        // Windows that start in the first second end before the next effect.
-        const size_t from = static_cast<size_t>(id) * AloneFrames * mix::FrameSamples;
+        // From a period before its frame (the mixer renders whole periods, so it may begin in the one that
+        // straddles the frame's start); windows that start in the first second end before the next effect.
+        const size_t from =
+            static_cast<size_t>(id) * AloneFrames * mix::FrameSamples - (id ? mix::Period : 0);
         const size_t span = 60 * mix::FrameSamples;
         const double m = aloneMeter.MaxMomentary(from, span);
         size_t first = from;
@@ -266,12 +318,15 @@ TEST_F(RoundMixTest, ARoundSitsOnTheTargetWithHeadroomAndTheEffectsOverTheMusic)
     std::map<int, std::vector<double>> inRound;
     for (const auto& j : events)
         if (j["event"] == "se")
-            inRound[j["id"].get<int>()].push_back(effectsMeter.MaxMomentary(j["sample"], whole.FramesOf(0.1)));
+            inRound[j["id"].get<int>()].push_back(
+                effectsMeter.MaxMomentary(j["sample"], whole.FramesOf(0.1)));
     for (const auto& [id, levels] : inRound)
-        std::printf("in the round: %-12s %3zu plays, median %6.1f LUFS momentary\n", SeNames[id], levels.size(),
-                    Median(levels));
-    std::printf("round: %.1f LUFS integrated, true peak %.2f dBTP; music %.1f LUFS momentary (median)\n",
-                integrated, peak, musicLevel);
+        std::printf("in the round: %-12s %3zu plays, median %6.1f LUFS momentary\n", SeNames[id],
+                    levels.size(), Median(levels));
+    std::printf(
+        "round: %.1f LUFS integrated, true peak %.2f dBTP; music %.1f LUFS momentary (median where "
+        "nothing ducks it; %.1f over the whole round)\n",
+        integrated, peak, musicLevel, MusicLevel(playFrom, playTo));
 
     EXPECT_NEAR(integrated, -16.0, 1.0);
     EXPECT_LE(peak, -1.0) << "no headroom with every limiter off";
@@ -287,7 +342,8 @@ TEST_F(RoundMixTest, ARoundSitsOnTheTargetWithHeadroomAndTheEffectsOverTheMusic)
 // of treble.
 TEST_F(RoundMixTest, TheTitleGivesWayToTheGameWithoutAStep) {
     const size_t at = SampleOf("bgm", "id", 1);
-    ASSERT_GT(at, static_cast<size_t>(mix::Rate)) << "the game's music started before a second of the title's";
+    ASSERT_GT(at, static_cast<size_t>(mix::Rate))
+        << "the game's music started before a second of the title's";
     const size_t second = static_cast<size_t>(mix::Rate);
     // The voices change at the first sample of the frame's sound; the largest step near it, and the music's
     // own largest in the second before.
@@ -296,15 +352,16 @@ TEST_F(RoundMixTest, TheTitleGivesWayToTheGameWithoutAStep) {
     const double step = LoudnessMeter::LargestStep(music, at - second / 100, second / 50, &stepAt);
     const double ordinary = LoudnessMeter::LargestStep(music, at - second, second - second / 50);
     const double treble = LoudnessMeter::TrebleRise(music, mix::Rate, at);
-    std::printf("title -> game at %.3f s: step %.4f at the change, largest within 10 ms %.4f (at %+.1f ms), the "
-                "second before %.4f; treble %+.1f dB over the second before\n",
-                static_cast<double>(at) / mix::Rate, boundary, step, Ms(stepAt) - Ms(at), ordinary, treble);
+    std::printf(
+        "title -> game at %.3f s: step %.4f at the change, largest within 10 ms %.4f (at %+.1f ms), the "
+        "second before %.4f; treble %+.1f dB over the second before\n",
+        static_cast<double>(at) / mix::Rate, boundary, step, Ms(stepAt) - Ms(at), ordinary, treble);
     EXPECT_LE(step, ordinary / 2.0);
     EXPECT_LE(treble, 0.0);
 }
 
 // A combo of six waves and more: matches, breaks and slides over each other, with the music ducked under
-// them by 3 to 4.5 dB; still within the headroom, and the ducking moves the music without a step.
+// them by 3 to 4 dB; still within the headroom, and the music's gain moves without a step.
 TEST_F(RoundMixTest, ASixWaveComboStaysInItsHeadroomAndDucksTheMusicSmoothly) {
     // From the slide that set it off to a second after the search that found nothing more.
     size_t from = 0, to = 0, slideAt = 0;
@@ -328,21 +385,43 @@ TEST_F(RoundMixTest, ASixWaveComboStaysInItsHeadroomAndDucksTheMusicSmoothly) {
     LoudnessMeter whole(all, mix::Rate);
     const double peak = LoudnessMeter::Db(LoudnessMeter::TruePeak(all, from, to - from));
     const double loudest = whole.MaxMomentary(from, to - from);
-    const size_t second = static_cast<size_t>(mix::Rate);
-    const double before = MusicLevel(from - 2 * second, from), during = MusicLevel(from + second / 2, to - second);
-    size_t stepAt = 0;
-    const double step = LoudnessMeter::LargestStep(music, from, to - from, &stepAt);
-    const double ordinary = LoudnessMeter::LargestStep(music, from - 2 * second, 2 * second);
-    std::printf("combo of %d waves, %.1f s: true peak %.2f dBTP, loudest %.1f LUFS momentary; music %.1f LUFS "
-                "before, %.1f under it (%+.1f dB); its largest step %.4f at %.3f s (in the two seconds before: "
-                "%.4f)\n",
-                waves, static_cast<double>(to - from) / mix::Rate, peak, loudest, before, during, during - before,
-                step, static_cast<double>(stepAt) / mix::Rate, ordinary);
+    const size_t playFrom = SampleOf("game_state", "to", "Play"),
+                 playTo = SampleOf("game_state", "to", "Finish");
+    const double own = MusicLevel(playFrom, playTo, true),
+                 under = MusicLevel(from + mix::Rate / 2, to - mix::Rate);
+    const Gain gain = MusicGain(from, to);
+    std::printf(
+        "combo of %d waves, %.1f s: true peak %.2f dBTP, loudest %.1f LUFS momentary; the music %.1f LUFS "
+        "under it (%+.1f dB from its own %.1f), its gain %.3f..%.3f (%.1f..%.1f dB), changing by at most "
+        "%.4f from one sample to the next\n",
+        waves, static_cast<double>(to - from) / mix::Rate, peak, loudest, under, under - own, own,
+        gain.lowest, gain.highest, LoudnessMeter::Db(gain.lowest), LoudnessMeter::Db(gain.highest),
+        gain.largestStep);
     EXPECT_LE(peak, -1.0);
-    EXPECT_LE(during - before, -3.0);
-    EXPECT_GE(during - before, -4.5);
-    // Ducked, the music's steps can only shrink, unless its gain itself jumps.
-    EXPECT_LE(step, ordinary);
+    EXPECT_LE(under - own, -2.5) << "hardly ducked";
+    EXPECT_NEAR(LoudnessMeter::Db(gain.lowest), -3.5, 0.5);
+    EXPECT_LE(gain.highest, 1.0001);
+    // A step of the gain would show as a jump of a tenth or more; the mixer's ramps move it by under 0.005.
+    EXPECT_LT(gain.largestStep, 0.01) << "at " << static_cast<double>(gain.stepAt) / mix::Rate << " s";
+}
+
+// Over the whole round the game's music fades in once, then only ducks and comes back (and falls silent
+// when a full-screen ad mutes everything), never in a step.
+TEST_F(RoundMixTest, TheMusicsGainNeverSteps) {
+    const size_t start = SampleOf("bgm", "id", static_cast<int>(BgmId::Game));
+    const size_t finish = SampleOf("game_state", "to", "Finish");
+    ASSERT_GT(start, 0u);
+    ASSERT_GT(finish, start);
+    // Past the title's fading tail, to the end of the recording.
+    const Gain round = MusicGain(start + mix::Rate / 5, finish);
+    const Gain gain = MusicGain(start + mix::Rate / 5, all.size() / 2);
+    std::printf(
+        "the game's music: gain %.3f..%.3f through the round; from the start to the end of the recording "
+        "the largest change from one sample to the next %.4f at %.3f s\n",
+        round.lowest, round.highest, gain.largestStep, static_cast<double>(gain.stepAt) / mix::Rate);
+    EXPECT_GE(LoudnessMeter::Db(round.lowest), -4.0);
+    EXPECT_LE(gain.highest, 1.0001);
+    EXPECT_LT(gain.largestStep, 0.01) << "at " << static_cast<double>(gain.stepAt) / mix::Rate << " s";
 }
 
 }  // namespace
