@@ -110,7 +110,7 @@ void AudioSource::EndTail() {
 void AudioSource::StepFade(float dt) {
     if (!hasVoice()) return;
     const int frame = Time::frameCount();
-    if (_fadeIn < 1.0f && frame != _fadeInFrame) {
+    if (_fadeIn < 1.0f && frame > _fadeInFrame + 1) {
         _fadeIn = std::min(1.0f, _fadeIn + dt / _fadeTime);
         ApplyGain();
     }
@@ -165,7 +165,9 @@ void AudioSource::Play() {
         return;
     }
     EndStream();
-    if (fade) {  // a whole clip from gain 0, raised once a frame
+    if (fade) {
+        // A whole clip from gain 0, raised once a frame from the frame after next: OpenAL mixes a new voice
+        // first at whatever gain it has by then, with no ramp.
         _fadeIn = 0.0f;
         _fadeInFrame = Time::frameCount();
     }

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "MixRecording.h"
 #include "game/AutoPlayer.h"
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
@@ -37,6 +36,7 @@
 #include "shell/Initialize.h"
 #include "shell/TitleScene.h"
 #include "support/LoudnessMeter.h"
+#include "support/MixRecording.h"
 #include "support/TraceLines.h"
 
 namespace fs = std::filesystem;
@@ -45,22 +45,6 @@ namespace {
 
 constexpr float Dt = 1.0f / 60.0f;
 constexpr int AloneFrames = 150;  // between two effects played alone
-
-// Mixes the sound of one frame, in whole periods as a card takes them.
-class FrameMixer {
-public:
-    void AfterFrame() {
-        due += mix::FrameSamples;
-        while (rendered + mix::Period <= due) {
-            const size_t at = sound.size();
-            sound.resize(at + 2 * mix::Period);
-            AudioDevice::Render(sound.data() + at, mix::Period);
-            rendered += mix::Period;
-        }
-    }
-    size_t rendered = 0, due = 0;
-    std::vector<float> sound;
-};
 
 std::string Env(const char* name, const char* otherwise = "") {
     const char* v = std::getenv(name);
@@ -96,7 +80,7 @@ TEST(RoundMix, Child) {
     SceneManager::LoadScene(TitleScene::Name);
     Initialize::RuntimeInitializeApplication();
 
-    FrameMixer mixer;
+    mix::FrameMixer mixer;
     std::map<int, size_t> frameStart;  // the sample where what a frame started begins
     int resultFrame = -1;
     size_t read = 0;  // trace lines looked at
@@ -142,7 +126,7 @@ TEST(RoundMix, ChildEffects) {
     ASSERT_TRUE(AudioDevice::OpenLoopback(mix::Rate, false)) << "OpenAL has no loopback device";
     SimpleSoundManager* sound = GameObject::Create("Sound")->AddComponent<SimpleSoundManager>();
     ASSERT_EQ(sound->SeClipCount(), 6);
-    FrameMixer mixer;
+    mix::FrameMixer mixer;
     for (int id = 0; id < 6; ++id) {
         sound->PlaySe(id, 1.0f);
         for (int f = 0; f < AloneFrames; ++f) {

@@ -1,8 +1,8 @@
 #pragma once
-// What the game sends to the sound card, recorded: the game runs in a child run of the test binary with
-// OpenAL Soft's loopback device, which mixes only when asked, so every frame of 1/60 s is followed by
-// exactly its 735 frames of sound, mixed in periods of the size the game asks of a real card. The child
-// writes the sound (stereo float WAV) and the trace lines that place each sound request in it.
+// What the game sends to the sound card, recorded: OpenAL Soft's loopback device mixes only when asked,
+// so every frame of 1/60 s is followed by exactly its 735 frames of sound, mixed in periods of the size
+// the game asks of a real card. A whole game runs in a child run of the test binary, which writes the
+// sound (stereo float WAV) and the trace lines that place each sound request in it.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioDevice.h"
+
 extern char** environ;
 
 namespace mix {
@@ -25,6 +27,22 @@ namespace mix {
 constexpr int Rate = 44100;
 constexpr int FrameSamples = Rate / 60;  // one frame of the game
 constexpr int Period = 256;              // the mixing period the game asks of a sound card
+
+// Mixes the loopback device's sound of one frame after another, in whole periods as a card takes them.
+class FrameMixer {
+public:
+    void AfterFrame() {
+        due += FrameSamples;
+        while (rendered + Period <= due) {
+            const size_t at = sound.size();
+            sound.resize(at + 2 * Period);
+            AudioDevice::Render(sound.data() + at, Period);
+            rendered += Period;
+        }
+    }
+    size_t rendered = 0, due = 0;
+    std::vector<float> sound;  // interleaved stereo
+};
 
 inline void WriteFloatWav(const std::filesystem::path& path, const std::vector<float>& stereo) {
     std::ofstream f(path, std::ios::binary);
