@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/OutputLimiter.h"
 #include "platform/time/Time.h"
 
 namespace {
@@ -20,6 +21,11 @@ std::vector<AudioSource*>& Streaming() {
 int16_t* PieceScratch() {
     static std::vector<int16_t> scratch(AudioClip::StreamChunkFrames * 2);
     return scratch.data();
+}
+// Every source, for the output limiter.
+std::vector<AudioSource*>& All() {
+    static std::vector<AudioSource*> sources;
+    return sources;
 }
 // The sources with a fade time, stepped once a frame.
 std::vector<AudioSource*>& Fading() {
@@ -39,6 +45,9 @@ void MakeFlat(unsigned source) {
 }  // namespace
 
 AudioSource::AudioSource() {
+    auto& all = All();
+    if (all.capacity() == 0) all.reserve(32);
+    all.push_back(this);
     if (!AudioDevice::Ensure()) return;
     alGetError();
     ALuint s = 0;
@@ -52,8 +61,8 @@ AudioSource::AudioSource() {
 
 AudioSource::~AudioSource() {
     EndStream();
-    auto& fading = Fading();
-    fading.erase(std::remove(fading.begin(), fading.end(), this), fading.end());
+    for (auto* list : {&Fading(), &All()})
+        list->erase(std::remove(list->begin(), list->end(), this), list->end());
     if (hasVoice()) {
         for (unsigned source : {_source, _tailSource}) {
             if (source == 0) continue;
@@ -93,6 +102,7 @@ bool AudioSource::FadeOut() {
         EndTail();  // a fade still going is cut short
     }
     // The sound goes on where it is, queued pieces and all; this source carries on with the spare.
+    _tailPeak = ComingPeak(OutputLimiter::Lookahead) / std::max(gain(), 1e-6f);
     std::swap(_source, _tailSource);
     std::swap(_pieces, _tailPieces);
     _tailGain = gain();
@@ -244,6 +254,10 @@ bool AudioSource::QueuePiece() {
                  _clip->frequency());
     alSourceQueueBuffers(_source, 1, &_pieces[slot]);
     _pieceFrames[slot] = got;
+    float peak = 0.0f;
+    for (size_t i = 0; i < got * static_cast<size_t>(channels); ++i)
+        peak = std::max(peak, std::abs(static_cast<float>(samples[i])));
+    _piecePeaks[slot] = peak / 32768.0f;
     ++_queued;
     return true;
 }
@@ -282,6 +296,32 @@ void AudioSource::FeedStreams() {
         if (i < all.size()) all[i]->Feed();
     const float dt = Time::unscaledDeltaTime();
     for (AudioSource* s : Fading()) s->StepFade(dt);
+    if (!AudioDevice::isOpen()) return;
+    float coming = 0.0f;
+    for (const AudioSource* s : All()) coming += s->ComingPeak(OutputLimiter::Lookahead);
+    OutputLimiter::Step(coming, dt);
+}
+
+float AudioSource::ComingPeak(float seconds) const {
+    if (!hasVoice()) return 0.0f;
+    float peak = 0.0f;
+    if (_tailSource != 0 && _tailGain > 0.0f)
+        peak = _tailPeak * _tailGain * std::max(0.0f, 1.0f - _tailTime / _fadeTime);
+    ALint state = AL_STOPPED;
+    alGetSourcei(_source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING || !_clip) return peak;
+    const float g = gain();
+    if (_streaming) {  // the loudest piece queued: the next 0.75 s
+        float coming = 0.0f;
+        for (int k = 0; k < _queued; ++k)
+            coming = std::max(coming, _piecePeaks[(_oldest + k) % StreamPieces]);
+        return peak + g * coming;
+    }
+    ALint offset = 0;
+    alGetSourcei(_source, AL_SAMPLE_OFFSET, &offset);
+    const size_t frames =
+        static_cast<size_t>(seconds * static_cast<float>(_clip->frequency()) * _appliedPitch) + 1;
+    return peak + g * _clip->PeakIn(static_cast<size_t>(std::max(0, offset)), frames, _loop);
 }
 
 bool AudioSource::isPlaying() const {

@@ -75,6 +75,9 @@ public:
     // unscaled time; the program calls it once a frame. A voice that ran dry (a frame far too long) starts
     // again where its pieces go on.
     static void FeedStreams();
+    // The highest sample this source will send the mixer over the next `seconds` (times its gain, a sound
+    // still fading out included), from its clip's peaks at its place; 0 when it plays nothing.
+    float ComingPeak(float seconds) const;
     // True while a stopped sound of this source is still fading out.
     bool fadingOut() const { return _tailSource != 0 && _tailGain > 0.0f; }
     // Pieces of a streamed clip queued at once: about 0.75 s of sound at 44.1 kHz.
@@ -110,6 +113,7 @@ private:
     unsigned _tailSource = 0;  // the AL source a stopped sound fades out on (then the next spare)
     unsigned _tailPieces[StreamPieces] = {};  // its stream's pieces, queued when it was handed over
     float _tailGain = 0.0f;                   // the gain it started fading from; 0 once done
+    float _tailPeak = 0.0f;                   // the highest sample it had coming when handed over
     float _tailTime = 0.0f;                   // seconds of its fade so far
     int _tailFrame = -1;                      // the frame it was handed over in
     unsigned _source = 0;
@@ -122,6 +126,7 @@ private:
     bool _streaming = false;
     unsigned _pieces[StreamPieces] = {};
     size_t _pieceFrames[StreamPieces] = {};
+    float _piecePeaks[StreamPieces] = {};
     uint32_t _piecesGeneration = 0;
     int _oldest = 0;            // index into _pieces of the oldest queued piece
     int _queued = 0;            // pieces queued

@@ -59,8 +59,8 @@ protected:
     std::shared_ptr<AudioClip> Clip(float level) {
         const std::vector<int16_t> pcm = Constant(level);
         if (!GetParam().streamed) return AudioClip::FromPCM("Level", pcm, 2, mix::Rate);
-        files.push_back(fs::temp_directory_path() /
-                        ("lb_fade_" + std::to_string(::getpid()) + "_" + std::to_string(files.size()) + ".wav"));
+        files.push_back(fs::temp_directory_path() / ("lb_fade_" + std::to_string(::getpid()) + "_" +
+                                                     std::to_string(files.size()) + ".wav"));
         WriteWav(files.back(), 2, mix::Rate, 16, std::vector<int>(pcm.begin(), pcm.end()));
         auto clip = AudioClip::OpenWAV(files.back().string());
         EXPECT_TRUE(clip && clip->streamed());
@@ -95,7 +95,8 @@ protected:
         double step = 0.0;
         for (size_t i = std::max<size_t>(first, 1); i < end; ++i)
             for (size_t c = 0; c < 2; ++c)
-                step = std::max(step, std::fabs(double(mixer.sound[2 * i + c]) - mixer.sound[2 * (i - 1) + c]));
+                step =
+                    std::max(step, std::fabs(double(mixer.sound[2 * i + c]) - mixer.sound[2 * (i - 1) + c]));
         return step;
     }
 
@@ -134,8 +135,8 @@ TEST_P(AudioFadeTest, StartsStopsAndChangesWithoutAStep) {
     EXPECT_NEAR(mixer.sound[2 * (Now() - 1)], 0.0f, 1e-6f) << "the faded sound went on";
     EXPECT_FALSE(source->fadingOut());
 
-    std::printf("%s: start %.4f a sample over %.1f ms, change %.4f over %.1f ms, stop %.4f over %.1f ms\n", c.name,
-                start.step, start.ms, change.step, change.ms, stop.step, stop.ms);
+    std::printf("%s: start %.4f a sample over %.1f ms, change %.4f over %.1f ms, stop %.4f over %.1f ms\n",
+                c.name, start.step, start.ms, change.step, change.ms, stop.step, stop.ms);
     for (const Move* m : {&start, &change, &stop}) {
         if (c.steps) {
             EXPECT_GT(m->step, 0.4);

@@ -21,6 +21,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/OutputLimiter.h"
 #include "platform/input/Input.h"
 #include "platform/io/ProgramOptions.h"
 #include "platform/io/Trace.h"
@@ -51,9 +52,9 @@ std::string Env(const char* name, const char* otherwise = "") {
     return v ? v : otherwise;
 }
 
-// The child's part: the title, then a round played by the bot to its result. LB_MIX_STEM "music" or
-// "effects" leaves only that part audible (the other's volume at 0), so the three runs line up sample
-// for sample.
+// The child's part: the title, then a round played by the bot to its result, with every limiter off
+// (LB_MIX_LIMITER=on keeps the game's own). LB_MIX_STEM "music" or "effects" leaves only that part
+// audible (the other's volume at 0), so the three runs line up sample for sample.
 TEST(RoundMix, Child) {
     if (Env("LB_MIX_OUT").empty()) GTEST_SKIP() << "run by the round's measuring tests";
     const fs::path out = Env("LB_MIX_OUT");
@@ -63,6 +64,9 @@ TEST(RoundMix, Child) {
     Application::SetHeadless(false);
     Application::SetDrawing(false);
     ASSERT_TRUE(AudioDevice::OpenLoopback(mix::Rate, false)) << "OpenAL has no loopback device";
+    OutputLimiter::SetEnabled(Env("LB_MIX_LIMITER") == "on");
+    float lowestGain = 1.0f;
+    int limitedFrames = 0;
     const fs::path data = fs::temp_directory_path() / ("lb_mix_" + std::to_string(::getpid()));
     fs::remove_all(data);
     Application::SetPersistentDataPath(data.string());
@@ -91,6 +95,8 @@ TEST(RoundMix, Child) {
             if (stem == "effects") sound->Volume().SetBgmVolume(0.0f);
         }
         AudioSource::FeedStreams();
+        lowestGain = std::min(lowestGain, OutputLimiter::gain());
+        limitedFrames += OutputLimiter::gain() < 1.0f;
         frameStart[Time::frameCount()] = mixer.rendered;
         mixer.AfterFrame();
         for (; read < Trace::captured().size(); ++read)
@@ -99,6 +105,9 @@ TEST(RoundMix, Child) {
         if (resultFrame >= 0 && Time::frameCount() >= resultFrame + 60) break;
     }
     EXPECT_GE(resultFrame, 0) << "the round never reached its result";
+    if (OutputLimiter::enabled())
+        std::printf("the output limiter's lowest gain %.3f; under 1 in %d of %d frames\n", lowestGain,
+                    limitedFrames, Time::frameCount());
 
     std::ofstream events(out.string() + ".jsonl");
     for (nlohmann::json j : TraceLines()) {
@@ -124,6 +133,7 @@ TEST(RoundMix, ChildEffects) {
     Engine::Reset();
     Application::SetHeadless(false);
     ASSERT_TRUE(AudioDevice::OpenLoopback(mix::Rate, false)) << "OpenAL has no loopback device";
+    OutputLimiter::SetEnabled(false);
     SimpleSoundManager* sound = GameObject::Create("Sound")->AddComponent<SimpleSoundManager>();
     ASSERT_EQ(sound->SeClipCount(), 6);
     mix::FrameMixer mixer;
