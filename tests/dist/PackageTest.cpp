@@ -158,11 +158,11 @@ TEST_F(PackageTest, TheDebPlaysTheSameRoundAsTheBuildTree) {
         EXPECT_NE(fields.find(dep), std::string::npos) << dep << " in " << fields;
 
     ASSERT_EQ(Run({"dpkg-deb", "-x", deb, dir + "root"}, "unpack"), 0) << Output("unpack");
-    for (const std::string& file :
-         std::vector<std::string>{"usr/bin/loopburst", "usr/share/loopburst/settings.json",
-                                  "usr/share/applications/" + std::string(LB_APP_ID) + ".desktop",
-                                  "usr/share/metainfo/" + std::string(LB_APP_ID) + ".metainfo.xml",
-                                  "usr/share/man/man6/loopburst.6", "usr/share/doc/loopburst/copyright"})
+    for (const std::string& file : std::vector<std::string>{
+             "usr/bin/loopburst", "usr/share/loopburst/settings.json", "usr/share/loopburst/alsoft.conf",
+             "usr/share/applications/" + std::string(LB_APP_ID) + ".desktop",
+             "usr/share/metainfo/" + std::string(LB_APP_ID) + ".metainfo.xml",
+             "usr/share/man/man6/loopburst.6", "usr/share/doc/loopburst/copyright"})
         EXPECT_TRUE(fs::exists(dir + "root/" + file)) << file;
     const int packed = BotScore(dir + "root/usr/bin/loopburst", "packed");
     EXPECT_GT(packed, 0) << "the bot scored nothing";

@@ -101,11 +101,12 @@ inline bool ReadWav(const std::filesystem::path& path, std::vector<float>& stere
     return false;
 }
 
-// Runs the child test `test` of this binary with `env` added; true when it passed.
+// Runs the child test `test` of this binary with `env` added (OpenAL's settings only as given there);
+// true when it passed.
 inline bool RunChild(const std::string& test, const std::vector<std::string>& extraEnv) {
     std::vector<std::string> env = extraEnv;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "LB_MIX_", 7) != 0) env.emplace_back(*e);
+        if (std::strncmp(*e, "LB_MIX_", 7) != 0 && std::strncmp(*e, "ALSOFT_", 7) != 0) env.emplace_back(*e);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

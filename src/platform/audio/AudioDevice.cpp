@@ -156,6 +156,14 @@ void AudioDevice::Close() {
 
 uint32_t AudioDevice::generation() { return g_generation; }
 
+int AudioDevice::periodFrames() {
+    if (!g_device || g_loopback) return 0;
+    ALCint frequency = 0, refresh = 0;
+    alcGetIntegerv(g_device, ALC_FREQUENCY, 1, &frequency);
+    alcGetIntegerv(g_device, ALC_REFRESH, 1, &refresh);
+    return refresh > 0 ? frequency / refresh : 0;
+}
+
 bool AudioDevice::SetPaused(bool paused) {
     if (!g_device) return false;
     if (paused == g_paused) return true;

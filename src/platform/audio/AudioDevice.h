@@ -24,6 +24,8 @@ public:
     // Closes the device (a wave-file output is finished here). Sources and clips made before stay usable
     // and fall back to silent playback.
     static void Close();
+    // The frames the open device mixes at a time (its period), 0 without one or where OpenAL cannot say.
+    static int periodFrames();
     // Changes whenever a device opens or closes: AL names made under another generation are stale.
     static uint32_t generation();
     // Stops and restarts the device's mixing as a whole, as a phone does for an app in the background:

@@ -45,7 +45,8 @@ protected:
     }
     float Peak(size_t from, size_t to) const {
         float p = 0.0f;
-        for (size_t i = 2 * from; i < 2 * to && i < mixer.sound.size(); ++i) p = std::max(p, std::fabs(mixer.sound[i]));
+        for (size_t i = 2 * from; i < 2 * to && i < mixer.sound.size(); ++i)
+            p = std::max(p, std::fabs(mixer.sound[i]));
         return p;
     }
     size_t Now() const { return mixer.sound.size() / 2; }
