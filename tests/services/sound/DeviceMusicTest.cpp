@@ -66,7 +66,8 @@ TEST(DeviceMusic, Child) {
 // The child's part: opens the device as the game does and writes its period to LB_MIX_OUT.
 TEST(DeviceMusic, ChildOpens) {
     const char* out = std::getenv("LB_MIX_OUT");
-    if (!out) GTEST_SKIP() << "run by DeviceMusic.TheGameAsksForShortPeriodsUnlessTheConfigurationIsThePlayers";
+    if (!out)
+        GTEST_SKIP() << "run by DeviceMusic.TheGameAsksForShortPeriodsUnlessTheConfigurationIsThePlayers";
     Engine::Reset();
     Application::SetHeadless(false);
     ASSERT_TRUE(AudioDevice::Ensure());
@@ -98,7 +99,8 @@ std::vector<double> Envelope(const std::vector<float>& s, size_t first, size_t c
     const size_t w = mix::Rate / 1000;
     for (size_t at = first; at + w <= first + count && 2 * (at + w) <= s.size(); at += w) {
         double e = 0.0;
-        for (size_t i = at; i < at + w; ++i) e += 0.5 * (double(s[2 * i]) * s[2 * i] + double(s[2 * i + 1]) * s[2 * i + 1]);
+        for (size_t i = at; i < at + w; ++i)
+            e += 0.5 * (double(s[2 * i]) * s[2 * i] + double(s[2 * i + 1]) * s[2 * i + 1]);
         out.push_back(std::sqrt(e / static_cast<double>(w)));
     }
     return out;
@@ -115,7 +117,8 @@ TEST(DeviceMusic, StartsChangesAndStopsWithoutAStep) {
         std::ifstream in(game);
         std::stringstream text;
         text << in.rdbuf();
-        std::ofstream(conf) << text.str() << "\n[general]\ndrivers=wave\nchannels=stereo\nsample-type=float32\n"
+        std::ofstream(conf) << text.str()
+                            << "\n[general]\ndrivers=wave\nchannels=stereo\nsample-type=float32\n"
                             << "frequency=44100\n[wave]\nfile=" << wav.string() << "\n";
     }
     ASSERT_TRUE(mix::RunChild("DeviceMusic.Child", {"LB_MIX_OUT=" + (dir / "run").string(),
@@ -134,7 +137,8 @@ TEST(DeviceMusic, StartsChangesAndStopsWithoutAStep) {
     while (off > on && env[off - 1] < 1e-3) --off;
     ASSERT_LT(on + 1500, off) << "hardly any music was written";
     // Rise and fall: milliseconds from -40 dB of the level to within 3 dB of it (or back).
-    const double level = *std::max_element(env.begin() + static_cast<long>(on) + 60, env.begin() + static_cast<long>(on) + 300);
+    const double level = *std::max_element(env.begin() + static_cast<long>(on) + 60,
+                                           env.begin() + static_cast<long>(on) + 300);
     size_t risen = on;
     while (risen < env.size() && env[risen] < level * 0.7) ++risen;
     const double before = env[off - 40];  // 40 ms before the end
@@ -144,9 +148,10 @@ TEST(DeviceMusic, StartsChangesAndStopsWithoutAStep) {
     const double startStep = LoudnessMeter::LargestStep(s, on * ms, 3 * ms);
     const double stopStep = LoudnessMeter::LargestStep(s, (off - 3) * ms, 4 * ms);
     const double ordinary = LoudnessMeter::LargestStep(s, (on + 100) * ms, 800 * ms);
-    std::printf("device period %d frames; the music rises over %zu ms (largest step %.4f), falls over %zu ms "
-                "(%.4f); the music's own largest step %.4f\n",
-                period, risen - on, startStep, off - falling, stopStep, ordinary);
+    std::printf(
+        "device period %d frames; the music rises over %zu ms (largest step %.4f), falls over %zu ms "
+        "(%.4f); the music's own largest step %.4f\n",
+        period, risen - on, startStep, off - falling, stopStep, ordinary);
     EXPECT_EQ(period, 256);
     EXPECT_GE(risen - on, 8u);
     EXPECT_LE(risen - on, 40u);

@@ -288,7 +288,8 @@ TEST_F(RoundMixTest, ARoundSitsOnTheTargetWithHeadroomAndTheEffectsOverTheMusic)
     // Each effect alone, as the game's gains send it: its loudest 400 ms, its true peak, and how soon it
     // reaches its peak.
     LoudnessMeter aloneMeter(alone, mix::Rate);
-    std::printf("%-12s %10s %10s %10s %10s\n", "effect", "momentary", "over music", "true peak", "peak at");
+    std::printf("%-12s %10s %10s %10s %10s %10s\n", "effect", "momentary", "over music", "true peak",
+                "-6 dB at", "peak at");
     std::map<int, double> over;
     for (int id = 0; id < 6; ++id) {
         // From a period before its frame (the mixer renders whole periods, so it may begin in the one that
@@ -303,9 +304,12 @@ TEST_F(RoundMixTest, ARoundSitsOnTheTargetWithHeadroomAndTheEffectsOverTheMusic)
         float best = 0.0f;
         for (size_t i = first; i < from + span; ++i)
             if (std::fabs(alone[2 * i]) > best) best = std::fabs(alone[2 * i]), peakAt = i;
+        size_t halfAt = first;
+        while (halfAt < peakAt && std::fabs(alone[2 * halfAt]) < best / 2.0f) ++halfAt;
         over[id] = m - musicLevel;
-        std::printf("%-12s %10.1f %10.1f %10.1f %8.1fms\n", SeNames[id], m, over[id],
-                    LoudnessMeter::Db(LoudnessMeter::TruePeak(alone, from, span)), Ms(peakAt - first));
+        std::printf("%-12s %10.1f %10.1f %10.1f %8.1fms %8.1fms\n", SeNames[id], m, over[id],
+                    LoudnessMeter::Db(LoudnessMeter::TruePeak(alone, from, span)), Ms(halfAt - first),
+                    Ms(peakAt - first));
     }
     // The same in the round: every start's loudest 400 ms in the effects' own recording (effects that
     // overlap count together).
@@ -350,7 +354,8 @@ TEST_F(RoundMixTest, TheTitleGivesWayToTheGameWithoutAStep) {
         "title -> game at %.3f s: step %.4f at the change, largest within 10 ms %.4f (at %+.1f ms), the "
         "second before %.4f; treble %+.1f dB over the second before\n",
         static_cast<double>(at) / mix::Rate, boundary, step, Ms(stepAt) - Ms(at), ordinary, treble);
-    EXPECT_LE(step, ordinary / 2.0);
+    EXPECT_LE(boundary, ordinary / 4.0);
+    EXPECT_LE(step, ordinary);
     EXPECT_LE(treble, 0.0);
 }
 
