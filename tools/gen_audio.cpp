@@ -252,11 +252,11 @@ std::vector<double> PanelMatch() {
         double ratio, amp, decay, phase;
     };
     // Started out of phase with each other, the partials never all crest at once.
-    const Partial partials[] = {{1.0, 1.0, 0.28, 0.0},
+    const Partial partials[] = {{1.0, 1.0, 0.4, 0.0},
                                 {2.01, 0.45, 0.14, 2.1},
                                 {3.02, 0.22, 0.08, 4.0},
                                 {4.2, 0.12, 0.05, 1.3},
-                                {1.5, 0.35, 0.20, 3.3}};
+                                {1.5, 0.35, 0.28, 3.3}};
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / Rate;
         double v = 0.0;
@@ -330,7 +330,7 @@ std::vector<double> PanelImpact() {
         const double noise = blast.low * Envelope(t, 0.0015, 0.11, 0.7, 0.12) +
                              0.9 * rumble.low * Envelope(t, 0.004, 0.22, 0.7, 0.12);
         // A gentle saturation thickens the blast instead of letting its first spikes set the level.
-        s[i] = std::tanh(1.1 * (0.8 * boom + 0.6 * punch + 2.4 * noise));
+        s[i] = std::tanh(1.8 * (0.8 * boom + 0.6 * punch + 2.4 * noise));
     }
     FadeTail(s);
     return s;
@@ -645,7 +645,7 @@ int main(int argc, char** argv) {
         ok &= WriteAt(se / "01_PanelMatch.wav", Stereo(PanelMatch()), false, AnswerLoudness, 0.42);
         ok &= WriteAt(se / "02_PanelBreak.wav", Stereo(PanelBreak()), false, AnswerLoudness, 0.40);
         ok &= WriteAt(se / "03_PanelSlide.wav", Stereo(PanelSlide()), false, AnswerLoudness, 0.5);
-        ok &= WriteAt(se / "04_PanelImpact.wav", Stereo(PanelImpact()), false, AnswerLoudness, 0.36);
+        ok &= WriteAt(se / "04_PanelImpact.wav", Stereo(PanelImpact()), false, AnswerLoudness, 0.32);
         ok &= WriteAt(se / "05_Finish.wav", Stereo(Finish()), false, AnswerLoudness, 0.40);
     }
     if (only != "SE") {
