@@ -125,11 +125,12 @@ void SimpleSoundManager::ManagedUpdate() {
 }
 
 void SimpleSoundManager::StepDuck() {
-    const auto ducks = [this](int id) {
-        return id < static_cast<int>(_seClips.size()) && _seClips[id] ? _seClips[id].get() : nullptr;
+    const auto clip = [this](SeId id) {
+        const auto i = static_cast<size_t>(id);
+        return i < _seClips.size() ? _seClips[i].get() : nullptr;
     };
-    const AudioClip* match = ducks(static_cast<int>(SeId::PanelMatch));
-    const AudioClip* blast = ducks(static_cast<int>(SeId::PanelImpact));
+    const AudioClip* match = clip(SeId::PanelMatch);
+    const AudioClip* blast = clip(SeId::PanelImpact);
     bool under = false;
     for (AudioSource* s : _seSources) {
         const AudioClip* c = s->clip().get();

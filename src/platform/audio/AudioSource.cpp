@@ -157,7 +157,8 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
 
 void AudioSource::Play() {
     if (!_clip) return;
-    const bool fade = FadeOut() || (_fadeTime > 0.0f && hasVoice());  // what sounded fades on the spare
+    FadeOut();  // what sounds now fades out on the spare source
+    const bool fade = _fadeTime > 0.0f && hasVoice();
     _playing = true;
     _startTime = Now();
     _startOffset = 0.0f;
