@@ -12,10 +12,12 @@
 #include "platform/time/Time.h"
 
 namespace {
+// The lists of sources below outlive every source: a scene still held at exit is torn down after the
+// statics made before it, and its sources leave these lists as they go.
 // The sources playing a streamed clip, fed once a frame.
 std::vector<AudioSource*>& Streaming() {
-    static std::vector<AudioSource*> sources;
-    return sources;
+    static auto* sources = new std::vector<AudioSource*>();
+    return *sources;
 }
 // One piece's samples on their way to the device (stereo at most).
 int16_t* PieceScratch() {
@@ -24,13 +26,13 @@ int16_t* PieceScratch() {
 }
 // Every source, for the output limiter.
 std::vector<AudioSource*>& All() {
-    static std::vector<AudioSource*> sources;
-    return sources;
+    static auto* sources = new std::vector<AudioSource*>();
+    return *sources;
 }
 // The sources with a fade time, stepped once a frame.
 std::vector<AudioSource*>& Fading() {
-    static std::vector<AudioSource*> sources;
-    return sources;
+    static auto* sources = new std::vector<AudioSource*>();
+    return *sources;
 }
 // A sound faded out is let play on silently this long after its gain reached 0 before it is stopped: the
 // mixer takes a new gain at its next period and spreads the change over the period after.
