@@ -10,6 +10,26 @@
   const statusText = document.getElementById('status');
   const loading = document.getElementById('loading');
 
+  // A round log to watch, fetched before the program starts: ?replay=ADDRESS, where ADDRESS is the log's
+  // address on this origin or a data: address holding it (so a log can travel inside a link).
+  const REPLAY_FILE = '/replay.log';
+  function replayLogAddress(value) {
+    return /^(data:|\/|\.\/|https?:)/.test(value || '') ? value : null;
+  }
+  function loadReplayLog() {
+    const address = replayLogAddress(new URLSearchParams(location.search).get('replay'));
+    if (!address) return;
+    Module.addRunDependency('replay');
+    fetch(address)
+      .then((r) => {
+        if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+        return r.arrayBuffer();
+      })
+      .then((bytes) => Module.FS.writeFile(REPLAY_FILE, new Uint8Array(bytes)))
+      .catch((e) => console.warn('LoopBurst: the round log could not be fetched: ' + e))
+      .finally(() => Module.removeRunDependency('replay'));
+  }
+
   // ?scene=Game&seed=3&bot&trace&fixed -> --scene Game --seed 3 --bot --trace /trace.jsonl --fixed-step
   function programArguments(search) {
     const args = [];
@@ -17,6 +37,7 @@
     for (const [key, value] of new URLSearchParams(search)) {
       if (key === 'fixed') args.push('--fixed-step');
       else if (key === 'trace') args.push('--trace', value || TRACE_FILE);
+      else if (key === 'replay' && replayLogAddress(value)) args.push('--replay', REPLAY_FILE);
       else {
         if (key === 'size') size = true;
         args.push('--' + key);
@@ -43,13 +64,26 @@
   }
 
   // Browsers start sound only after a gesture: every audio context made by the game is resumed on the
-  // first touch, click or key.
+  // first touch, click or key. Each asks for Web Audio's lowest latency, so a tap is answered at once.
   const audioContexts = [];
   const NativeAudioContext = window.AudioContext || window.webkitAudioContext;
   if (NativeAudioContext) {
-    const Tracked = function (...a) {
-      const ctx = new NativeAudioContext(...a);
+    const Tracked = function (options) {
+      const ctx = new NativeAudioContext({ latencyHint: 'interactive', ...options });
       audioContexts.push(ctx);
+      // The game moves its gains a frame at a time (fades, the music ducking under a match); a gain set
+      // outright would step the sound, so each glides to its new value over a few milliseconds, as a
+      // desktop mixer ramps it over its period.
+      const createGain = ctx.createGain.bind(ctx);
+      ctx.createGain = () => {
+        const node = createGain(), param = node.gain;
+        let value = param.value;
+        Object.defineProperty(param, 'value', {
+          get: () => value,
+          set: (v) => { value = v; param.setTargetAtTime(v, ctx.currentTime, 0.003); },
+        });
+        return node;
+      };
       return ctx;
     };
     Tracked.prototype = NativeAudioContext.prototype;
@@ -154,6 +188,7 @@
       });
       makeClips('SE');
       loadMusic();
+      loadReplayLog();
     }],
     monitorRunDependencies(left) {
       totalDependencies = Math.max(totalDependencies, left);
