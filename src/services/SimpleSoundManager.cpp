@@ -1,6 +1,7 @@
 #include "services/SimpleSoundManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/audio/AudioClip.h"
@@ -89,6 +90,7 @@ void SimpleSoundManager::StopSe() {
         s->Stop();
         s->SetClip(nullptr);
     }
+    _duckChannels = 0;
 }
 
 void SimpleSoundManager::ClearAllSeRequest() {
@@ -132,17 +134,20 @@ void SimpleSoundManager::ManagedUpdate() {
     StepDuck();
 }
 
-void SimpleSoundManager::StepDuck() {
+bool SimpleSoundManager::DucksMusic(const AudioClip* c) const {
     const auto clip = [this](SeId id) {
         const auto i = static_cast<size_t>(id);
         return i < _seClips.size() ? _seClips[i].get() : nullptr;
     };
-    const AudioClip* match = clip(SeId::PanelMatch);
-    const AudioClip* blast = clip(SeId::PanelImpact);
+    return c && (c == clip(SeId::PanelMatch) || c == clip(SeId::PanelImpact));
+}
+
+void SimpleSoundManager::StepDuck() {
+    // Only the channels last given a clip that ducks can hold one (this manager alone sets their clips).
     bool under = false;
-    for (AudioSource* s : _seSources) {
-        const AudioClip* c = s->clip().get();
-        if (c && (c == match || c == blast) && s->isPlaying()) {
+    for (uint32_t left = _duckChannels; left != 0; left &= left - 1) {
+        const AudioSource* s = _seSources[std::countr_zero(left)];
+        if (DucksMusic(s->clip().get()) && s->isPlaying()) {
             under = true;
             break;
         }
@@ -168,6 +173,10 @@ void SimpleSoundManager::StartSe(int index, float pitch) {
         AudioSource* s = _seSources[ch];
         if (s->isPlaying()) continue;
         s->SetClip(_seClips[index]);
+        if (DucksMusic(_seClips[index].get()))
+            _duckChannels |= 1u << ch;
+        else
+            _duckChannels &= ~(1u << ch);
         s->SetPitch(pitch);
         s->Play();
         if (Trace::enabled()) TraceLine("se").Add("id", index).Add("pitch", pitch).Add("channel", ch);

@@ -85,6 +85,7 @@ private:
 
     void StartSe(int index, float pitch);
     void StepDuck();
+    bool DucksMusic(const AudioClip* clip) const;
 
     SimpleSoundVolume _volume;
     std::vector<std::shared_ptr<AudioClip>> _seClips;
@@ -100,5 +101,7 @@ private:
     float _appliedSe = 0.0f;
     Fifo<int> _seRequestQueue;
     Fifo<ComposeData> _seComposeQueue;
+    // The effect channels last given a clip that ducks the music, one bit each.
+    uint32_t _duckChannels = 0;
     float _duck = 0.0f;  // how far the music is ducked: 0 not at all, 1 by DuckDecibels
 };
