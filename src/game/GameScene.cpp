@@ -255,7 +255,7 @@ void GameScene::SetupResult() {
     RecordBook::Instance().AddRound(RoundRecord{_playScore, RecordBook::Now(), _bestCombo, _bombs});
     if (_parts.puzzle) {
         std::string why;
-        if (!RoundDealer::Finished(_parts.puzzle->GetRound(), &why))
+        if (!RoundDealer::Finished(_parts.puzzle->GetRound(), {_playScore, _bestCombo, _bombs}, &why))
             Log::Warning("cannot write the round log " + ProgramOptions::current().roundLogFile + ": " + why);
     }
     Leaderboard::SubmitScore(static_cast<int64_t>(_highScore));

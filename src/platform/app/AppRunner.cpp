@@ -393,13 +393,15 @@ int Runner::Start(const std::string& firstScene) {
     if (!_o.traceFile.empty() && !Trace::Open(_o.traceFile))
         return Fail(2, "cannot write the trace file " + _o.traceFile + ": " + Trace::error());
     if (Trace::enabled()) {
-        // Which build ran, and from where it took its files (an installed copy must use its own).
+        // Which build ran, and from where it took its files (an installed copy must use its own), named
+        // from the program's folder so that the trace does not depend on where the copy lies.
         std::string settings = Assets::Find("settings.json");
-        Trace::Write("run",
-                     {{"version", Application::version()},
-                      {"assets", settings.empty() ? std::string() : settings.substr(0, settings.rfind('/'))},
-                      {"headless", _o.headless},
-                      {"seed", Random::seed()}});
+        Trace::Write("run", {{"version", Application::version()},
+                             {"assets", settings.empty()
+                                            ? std::string()
+                                            : Assets::FromProgram(settings.substr(0, settings.rfind('/')))},
+                             {"headless", _o.headless},
+                             {"seed", Random::seed()}});
     }
     if (!_o.recordFile.empty()) {
         if (!_recorder.Open(_o.recordFile))
