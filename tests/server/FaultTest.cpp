@@ -147,7 +147,8 @@ TEST_P(PostgresFaultTest, RestartedUnderLoadFailsFastThenRecovers) {
             health = probe.Get("/v1/health").status;
             if (health != 200) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        EXPECT_EQ(health, 200);
+        EXPECT_EQ(health, 200) << server.Log().substr(server.Log().size() > 3000 ? server.Log().size() - 3000
+                                                                                 : 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         load.Stop();
         acked = load.acked;
