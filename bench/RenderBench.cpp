@@ -232,8 +232,9 @@ BENCHMARK(WindowBusyFrame)
 void StartupToFirstFrame(benchmark::State& state) {
     const std::string dir = bench::TempDir();
     for (auto _ : state) {
-        bench::RunResult r = bench::Run({LB_PROGRAM, "--headless", "--frames", "1", "--data-dir", dir,
-                                         "--size", "750x1334", "--screenshot", dir + "/first.png@1"});
+        bench::RunResult r =
+            bench::Run({LB_PROGRAM, "--headless", "--frames", "1", "--data-dir", dir + "/data", "--size",
+                        "750x1334", "--screenshot", dir + "/first.png@1"});
         if (!r.ok) {
             state.SkipWithError("the program failed");
             break;
@@ -254,7 +255,7 @@ void RoundPeakMemory(benchmark::State& state) {
             const double r = bench::PeakMemoryMb(
                 LB_PEAK_MEMORY, dir,
                 {LB_PROGRAM, "--headless", "--bot", "--seed", "3", "--scene", "Game", "--frames", "40000",
-                 "--data-dir", dir, "--trace", dir + "/round.jsonl"});
+                 "--data-dir", dir + "/data", "--trace", dir + "/round.jsonl"});
             const double b =
                 bench::PeakMemoryMb(LB_PEAK_MEMORY, dir, {LB_BARE_SDL}, {{"SDL_VIDEODRIVER", "dummy"}});
             if (r <= 0.0 || b <= 0.0) return state.SkipWithError("a program failed");
