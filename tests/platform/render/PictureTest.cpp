@@ -141,7 +141,8 @@ TEST_F(PictureTest, EveryFrameShowsWhatTheDrawingHoldsNow) {
              if (f == 0) RectOf(card)->anchoredPosition.y = -560.0f;
          },
          Want::Drawn},
-        {"it goes back on the band", [&](int f) {
+        {"it goes back on the band",
+         [&](int f) {
              if (f == 0) RectOf(card)->anchoredPosition.y = -20.0f;
          },
          Want::Copied},
@@ -155,7 +156,8 @@ TEST_F(PictureTest, EveryFrameShowsWhatTheDrawingHoldsNow) {
              if (f == 0) RectOf(clock)->anchoredPosition.y = -56.0f;
          },
          Want::Copied},
-        {"the picture switched off", [&](int f) {
+        {"the picture switched off",
+         [&](int f) {
              if (f == 0) picture->SetEnabled(false);
          },
          Want::Drawn},
@@ -179,7 +181,8 @@ TEST_F(PictureTest, EveryFrameShowsWhatTheDrawingHoldsNow) {
             first.system().Render();
             kept.system().Render();
             reference.system().Render();
-            ASSERT_EQ(FirstDifference(kept, reference), "") << "frame " << frame << " (" << f << " into the step)";
+            ASSERT_EQ(FirstDifference(kept, reference), "")
+                << "frame " << frame << " (" << f << " into the step)";
         }
         const int copied = kept.system().pictureStats().copied - copiedBefore;
         const int taken = kept.system().pictureStats().taken - takenBefore;
