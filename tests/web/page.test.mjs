@@ -201,6 +201,8 @@ test('budgets: first visit weight, first frame, busy frame against a bare frame'
       await page.goto(server.url + '?trace&lang=en');
       await page.waitForFunction(() => window.LoopBurst.firstFrameAt !== null, { timeout: 30000 });
       figures.firstFrameRuns.push(await page.evaluate(() => window.LoopBurst.firstFrameAt));
+      // What had come before the first drawn frame (read just after it).
+      if (run === 0) figures.firstFrameBytes = (await sent()) - sentBefore;
       if (run === 0) {
         figures.titleFrame = (await waitForTrace(page, (l) => l.event === 'scene' && l.name === 'Title',
           'the title', 20000)).frame;
