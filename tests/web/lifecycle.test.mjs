@@ -1,0 +1,133 @@
+// The page's life on a phone, in headless Chromium: hidden and frozen pages fall silent at once and come
+// back with the round paused; the data folder survives a reload at any moment after the game wrote it;
+// the trace keeps to its bound over a long run; the player's taps count beside the bot.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { serve, launch, PHONE, traceOf, waitForTrace, frameOf, centreOf } from './harness.mjs';
+
+const DATA = '/libsdl/tirvane/LoopBurst';
+let server, browser;
+
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// A phone page in a browser context of its own: a fresh profile, with nothing stored.
+async function freshPage() {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.bringToFront();
+  await page.emulate(PHONE);
+  page.errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  page.on('pageerror', (e) => page.errors.push(String(e)));
+  page.closeAll = () => context.close();
+  return page;
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The centre of a control once it is on the page (polled often: the reload table runs many pages).
+async function placeOf(page, name) {
+  const handle = await page.waitForFunction((n) => {
+    const r = window.LoopBurst && window.LoopBurst.rect(n);
+    return r && r.width > 0 ? { x: r.x + r.width / 2, y: r.y + r.height / 2 } : null;
+  }, { timeout: 20000, polling: 20 }, name);
+  return handle.jsonValue();
+}
+async function tap(page, name) {
+  const c = await placeOf(page, name);
+  await page.touchscreen.tap(c.x, c.y);
+}
+
+// Every file of the data folder as Base64, by path under it (run in the page).
+function folderInPage(dir) {
+  const out = {};
+  const walk = (d) => {
+    for (const name of Module.FS.readdir(d)) {
+      if (name === '.' || name === '..') continue;
+      const p = d + '/' + name;
+      const st = Module.FS.stat(p);
+      if (Module.FS.isDir(st.mode)) walk(p);
+      else out[p.slice(dir.length + 1)] = btoa(String.fromCharCode(...Module.FS.readFile(p)));
+    }
+  };
+  try { walk(dir); } catch (e) { /* no folder yet */ }
+  return out;
+}
+
+// A small seeded random stream, so that a failing table can be run again with LB_WEB_SEED.
+function randomStream(seed) {
+  let s = seed >>> 0 || 1;
+  return () => {
+    s ^= s << 13; s >>>= 0; s ^= s >>> 17; s ^= s << 5; s >>>= 0;
+    return s / 4294967296;
+  };
+}
+
+test('a reload at any moment after the game wrote its data finds all of it: 50 fresh profiles', async () => {
+  const runs = 50, lanes = 3;
+  const seed = Number(process.env.LB_WEB_SEED) || Date.now() % 100000;
+  const random = randomStream(seed);
+  const delays = Array.from({ length: runs }, () => Math.round(random() * 600));
+  const rows = [];
+  const one = async (run) => {
+    const page = await freshPage();
+    try {
+      await page.goto(server.url + '?scene=Title&lang=en');
+      // The option view: the colour symbols switched on (the options file), the music turned down and the
+      // view closed (the save file).
+      await tap(page, 'ButtonOption');
+      await tap(page, 'ToggleSymbols');
+      const slider = await placeOf(page, 'SliderVolumeBgm');
+      await page.touchscreen.touchStart(slider.x, slider.y);
+      await page.touchscreen.touchMove(slider.x - 60, slider.y);
+      await sleep(50);
+      await page.touchscreen.touchEnd();
+      // Armed before the close: once both files are there, the page reloads itself `delay` ms later and
+      // keeps what the folder held at that moment to compare.
+      const armed = page.evaluate((dir, delay, walkSource) => {
+        const walk = new Function('dir', `return (${walkSource})(dir);`);
+        return new Promise((resolve) => {
+          const poll = setInterval(() => {
+            const now = walk(dir);
+            if (!now['savedata.json'] || !now['options.json']) return;
+            clearInterval(poll);
+            setTimeout(() => {
+              sessionStorage.setItem('expected', JSON.stringify(walk(dir)));
+              resolve();
+              location.reload();
+            }, delay);
+          }, 1);
+        });
+      }, DATA, delays[run], folderInPage.toString());
+      await tap(page, 'ButtonBack');
+      await armed.catch(() => {});  // the reload may end the evaluation first
+      await page.waitForFunction(() => window.LoopBurst && window.LoopBurst.frame() > 0 &&
+        sessionStorage.getItem('expected'), { timeout: 30000, polling: 50 });
+      const { expected, found } = await page.evaluate((dir, walkSource) => ({
+        expected: JSON.parse(sessionStorage.getItem('expected')),
+        found: (new Function('dir', `return (${walkSource})(dir);`))(dir),
+      }), DATA, folderInPage.toString());
+      const lost = Object.keys(expected).filter((f) => found[f] !== expected[f]);
+      rows[run] = { delay: delays[run], lost, files: Object.keys(expected).length };
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.closeAll();
+    }
+  };
+  const queue = [...delays.keys()];
+  await Promise.all(Array.from({ length: lanes }, async () => {
+    while (queue.length) await one(queue.shift());
+  }));
+  const lostRows = rows.filter((r) => r.lost.length);
+  console.log(`reload table (seed ${seed}): ${runs} reloads 0-600 ms after the writes, ` +
+    `${lostRows.length} lost something`);
+  for (const r of lostRows) console.log(`  reload ${r.delay} ms after: lost ${r.lost.join(', ')}`);
+  assert.equal(lostRows.length, 0, `seed ${seed}: ${lostRows.map((r) => r.delay + ' ms').join(', ')}`);
+});
