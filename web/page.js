@@ -89,8 +89,8 @@
   function leavePage(why) {
     for (const ctx of audioContexts) if (ctx.state === 'running') ctx.suspend();
     flushDataFolder();
-    if (pageAway) return;
     pageAway = true;
+    // Told each time (hidden, then frozen, say); the game counts one loss of focus.
     if (ready) Module.ccall('lb_web_page_away', 'number', ['number', 'string'], [1, why]);
   }
   function returnToPage(why) {
@@ -545,6 +545,8 @@
       if (traceBuffer.on) return traceText();
       try { return Module.FS.readFile(traceFile ? traceFile.path : TRACE_FILE, { encoding: 'utf8' }); } catch (e) { return ''; }
     },
+    // Every audio context the game made: its state and its clock (s).
+    audio() { return audioContexts.map((ctx) => ({ state: ctx.state, time: ctx.currentTime })); },
     // How the data folder is kept: commits made, the last stored in IndexedDB (`stored` holds its number,
     // as `seq` the last made), transactions under way, and where the folder came from at the load.
     storage() {

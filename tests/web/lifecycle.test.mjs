@@ -131,3 +131,86 @@ test('a reload at any moment after the game wrote its data finds all of it: 50 f
   for (const r of lostRows) console.log(`  reload ${r.delay} ms after: lost ${r.lost.join(', ')}`);
   assert.equal(lostRows.length, 0, `seed ${seed}: ${lostRows.map((r) => r.delay + ' ms').join(', ')}`);
 });
+
+// A round in play with its sound on, sent away by `away` (for at least 1.5 s) and brought back by `back`:
+// the audio clocks moved less than a second after the page went and stand still while it is away, and
+// back in sight the round is paused, its clock where it was, and the sound on again. Returns the page's
+// "page" trace lines.
+async function awayAndBack(away, back) {
+  const page = await freshPage();
+  try {
+    await page.goto(server.url + '?scene=Game&seed=3&trace&lang=en');
+    await waitForTrace(page, (l) => l.event === 'game_state' && l.to === 'Start', 'the round to open');
+    await page.touchscreen.tap(10, 10);  // sound starts with a touch (the board takes none before play)
+    await waitForTrace(page, (l) => l.event === 'game_state' && l.to === 'Play', 'the round to start', 20000);
+    await page.waitForFunction(() => window.LoopBurst.audio().some((a) => a.state === 'running'),
+      { timeout: 10000, polling: 50 });
+    await sleep(500);  // a moment of play
+    const before = await page.evaluate(() => window.LoopBurst.audio());
+    const wentAt = Date.now();
+    await away(page);
+    await page.waitForFunction(() => window.LoopBurst.audio().every((a) => a.state !== 'running'),
+      { timeout: 5000, polling: 50 });
+    await sleep(Math.max(0, 1500 - (Date.now() - wentAt)));
+    const gone = await page.evaluate(() => window.LoopBurst.audio());
+    await sleep(500);
+    const still = await page.evaluate(() => window.LoopBurst.audio());
+    assert.equal(gone.length, before.length);
+    for (let i = 0; i < before.length; ++i) {
+      const moved = gone[i].time - before[i].time;
+      assert.ok(moved < 1, `audio context ${i} played ${moved.toFixed(2)} s of the ${Date.now() - wentAt} ms away`);
+      assert.equal(still[i].time, gone[i].time, `audio context ${i} stands still while away`);
+    }
+
+    const framesAway = await frameOf(page);
+    await back(page);
+    await waitForTrace(page, (l) => l.event === 'game_state' && l.to === 'Pause', 'the round paused', 10000);
+    await page.waitForFunction(() => window.LoopBurst.audio().some((a) => a.state === 'running'),
+      { timeout: 10000, polling: 50 });
+    const at = await frameOf(page);
+    await page.waitForFunction((f) => window.LoopBurst.frame() > f + 30, { timeout: 20000 }, at);
+    const lines = await traceOf(page);
+    const told = lines.findIndex((l) => l.event === 'page');
+    const clock = (l) => l.event === 'report' && l.name === 'OnUpdateTime';
+    const lastTime = lines.slice(0, told).filter(clock).at(-1).time;
+    const later = lines.slice(told).filter(clock).map((l) => l.time);
+    assert.ok(later.every((t) => t === lastTime), `the round's clock stood at ${lastTime}: ${later.slice(0, 5)}`);
+    const pause = lines.findIndex((l) => l.event === 'game_state' && l.to === 'Pause');
+    assert.ok(pause > told && lines[pause].frame === framesAway + 1, 'paused in the first frame back');
+    assert.ok(lines.slice(pause).every((l) => !(l.event === 'game_state' && l.from === 'Pause')), 'still paused');
+    assert.deepEqual(page.errors, []);
+    return lines.filter((l) => l.event === 'page');
+  } finally {
+    await page.closeAll();
+  }
+}
+
+test('a hidden page has no running audio within a second, and its round is paused when it comes back', async () => {
+  let other;
+  const told = await awayAndBack(async (page) => {
+    other = await page.browserContext().newPage();  // another tab in front
+    await other.bringToFront();
+  }, async (page) => {
+    await page.bringToFront();
+    await other.close();
+  });
+  assert.deepEqual(told.map((l) => [l.state, l.sound]), [['hidden', false], ['visible', true]]);
+});
+
+test('a frozen page the same: silent at once, and paused with its sound back once resumed', async () => {
+  let cdp;
+  const told = await awayAndBack(async (page) => {
+    cdp = await page.createCDPSession();
+    await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+    await sleep(1500);  // frozen: no script runs in the page until it is made active
+    await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+  }, async (page) => {
+    // Resumed, the page is still out of sight (as a phone's frozen tab is) until it is in front again.
+    const other = await page.browserContext().newPage();
+    await other.bringToFront();
+    await page.bringToFront();
+    await other.close();
+  });
+  assert.ok(told.some((l) => l.state === 'frozen' && l.sound === false), JSON.stringify(told));
+  assert.deepEqual(told.at(-1).sound, true);
+});
