@@ -210,7 +210,7 @@
   const MIRROR_MAX = 1 << 20;  // characters; a larger folder is kept in IndexedDB alone
   const DB_OPEN_WAIT_MS = 5000;  // a database that takes longer to open does not hold up the start
   const storage = {
-    db: null, seq: 0, commits: 0, stored: 0, failed: 0, inFlight: 0, mirrored: 0, loadedFrom: 'nothing',
+    db: null, seq: 0, commits: 0, stored: 0, failed: 0, inFlight: 0, mirrored: 0, loadedFrom: null,
     signature: '', transaction: null, warned: {},
   };
   function warnOnce(what, detail) {
@@ -548,7 +548,8 @@
     // Every audio context the game made: its state and its clock (s).
     audio() { return audioContexts.map((ctx) => ({ state: ctx.state, time: ctx.currentTime })); },
     // How the data folder is kept: commits made, the last stored in IndexedDB (`stored` holds its number,
-    // as `seq` the last made), transactions under way, and where the folder came from at the load.
+    // as `seq` the last made), transactions under way, and where the folder came from at the load
+    // ("IndexedDB", "localStorage" or "nothing"; null until it is loaded).
     storage() {
       const { seq, commits, stored, failed, inFlight, mirrored, loadedFrom } = storage;
       return { seq, commits, stored, failed, inFlight, mirrored, loadedFrom };

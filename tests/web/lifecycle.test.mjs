@@ -3,9 +3,12 @@
 // the trace keeps to its bound over a long run; the player's taps count beside the bot.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, PHONE, traceOf, waitForTrace, frameOf, centreOf } from './harness.mjs';
+import {
+  serve, launch, PHONE, traceOf, waitForTrace, frameOf, gameLines, desktopTrace, DATA_DIR, folderInPage,
+  dataFolderOf,
+} from './harness.mjs';
 
-const DATA = '/libsdl/tirvane/LoopBurst';
+const SE_PANEL_SLIDE = 3;  // SeId order: Decide, PanelMatch, PanelBreak, PanelSlide, PanelImpact, Finish
 let server, browser;
 
 before(async () => {
@@ -17,12 +20,13 @@ after(async () => {
   if (server) server.close();
 });
 
-// A phone page in a browser context of its own: a fresh profile, with nothing stored.
-async function freshPage() {
+// A phone page in a browser context of its own: a fresh profile, with nothing stored. `small`: a phone
+// drawn at one device pixel per CSS pixel, for pages that are about something other than the picture.
+async function freshPage({ small = false } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.bringToFront();
-  await page.emulate(PHONE);
+  await page.emulate(small ? { ...PHONE, viewport: { ...PHONE.viewport, deviceScaleFactor: 1 } } : PHONE);
   page.errors = [];
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
   page.on('pageerror', (e) => page.errors.push(String(e)));
@@ -45,22 +49,6 @@ async function tap(page, name) {
   await page.touchscreen.tap(c.x, c.y);
 }
 
-// Every file of the data folder as Base64, by path under it (run in the page).
-function folderInPage(dir) {
-  const out = {};
-  const walk = (d) => {
-    for (const name of Module.FS.readdir(d)) {
-      if (name === '.' || name === '..') continue;
-      const p = d + '/' + name;
-      const st = Module.FS.stat(p);
-      if (Module.FS.isDir(st.mode)) walk(p);
-      else out[p.slice(dir.length + 1)] = btoa(String.fromCharCode(...Module.FS.readFile(p)));
-    }
-  };
-  try { walk(dir); } catch (e) { /* no folder yet */ }
-  return out;
-}
-
 // A small seeded random stream, so that a failing table can be run again with LB_WEB_SEED.
 function randomStream(seed) {
   let s = seed >>> 0 || 1;
@@ -77,7 +65,7 @@ test('a reload at any moment after the game wrote its data finds all of it: 50 f
   const delays = Array.from({ length: runs }, () => Math.round(random() * 600));
   const rows = [];
   const one = async (run) => {
-    const page = await freshPage();
+    const page = await freshPage({ small: true });
     try {
       await page.goto(server.url + '?scene=Title&lang=en');
       // The option view: the colour symbols switched on (the options file), the music turned down and the
@@ -105,17 +93,17 @@ test('a reload at any moment after the game wrote its data finds all of it: 50 f
             }, delay);
           }, 1);
         });
-      }, DATA, delays[run], folderInPage.toString());
+      }, DATA_DIR, delays[run], folderInPage.toString());
       await tap(page, 'ButtonBack');
       await armed.catch(() => {});  // the reload may end the evaluation first
-      await page.waitForFunction(() => window.LoopBurst && window.LoopBurst.frame() > 0 &&
-        sessionStorage.getItem('expected'), { timeout: 30000, polling: 50 });
-      const { expected, found } = await page.evaluate((dir, walkSource) => ({
-        expected: JSON.parse(sessionStorage.getItem('expected')),
-        found: (new Function('dir', `return (${walkSource})(dir);`))(dir),
-      }), DATA, folderInPage.toString());
+      // The folder as the reloaded page has it when the game is about to start (nothing further needed).
+      await page.waitForFunction(() => window.LoopBurst && window.LoopBurst.storage().loadedFrom !== null &&
+        sessionStorage.getItem('expected'), { timeout: 30000, polling: 10 });
+      const expected = JSON.parse(await page.evaluate(() => sessionStorage.getItem('expected')));
+      const found = await dataFolderOf(page);
       const lost = Object.keys(expected).filter((f) => found[f] !== expected[f]);
-      rows[run] = { delay: delays[run], lost, files: Object.keys(expected).length };
+      const from = (await page.evaluate(() => window.LoopBurst.storage())).loadedFrom;
+      rows[run] = { delay: delays[run], lost, from };
       assert.deepEqual(page.errors, []);
     } finally {
       await page.closeAll();
@@ -126,8 +114,10 @@ test('a reload at any moment after the game wrote its data finds all of it: 50 f
     while (queue.length) await one(queue.shift());
   }));
   const lostRows = rows.filter((r) => r.lost.length);
+  const quick = rows.filter((r) => r.from === 'localStorage');
   console.log(`reload table (seed ${seed}): ${runs} reloads 0-600 ms after the writes, ` +
-    `${lostRows.length} lost something`);
+    `${lostRows.length} lost something; ${quick.length} found IndexedDB behind and took the quick copy` +
+    (quick.length ? ` (reloads ${quick.map((r) => r.delay).sort((a, b) => a - b).join(', ')} ms after)` : ''));
   for (const r of lostRows) console.log(`  reload ${r.delay} ms after: lost ${r.lost.join(', ')}`);
   assert.equal(lostRows.length, 0, `seed ${seed}: ${lostRows.map((r) => r.delay + ' ms').join(', ')}`);
 });
@@ -213,4 +203,64 @@ test('a frozen page the same: silent at once, and paused with its sound back onc
   });
   assert.ok(told.some((l) => l.state === 'frozen' && l.sound === false), JSON.stringify(told));
   assert.deepEqual(told.at(-1).sound, true);
+});
+
+test('the trace keeps to its bound over a long run, says what it dropped, and keeps the newest lines whole', async () => {
+  // 900 frames of a bot's round write about 100 KB: through an 8 KB bound a dozen times over.
+  const frames = 900, limit = 8192;
+  const args = ['--scene', 'Game', '--seed', '3', '--bot', '--frames', String(frames), '--size', '450x800'];
+  const desktop = gameLines(desktopTrace(args));
+  const page = await freshPage({ small: true });
+  try {
+    await page.goto(server.url + `?scene=Game&seed=3&bot&trace&fixed&frames=${frames}&size=450x800` +
+      `&trace-limit=${limit}`);
+    let largest = 0, looks = 0;
+    for (;;) {
+      const { bytes, ended } = await page.evaluate(() => {
+        const text = window.LoopBurst.trace();
+        const kept = /^[^\n]*"event":"trace_dropped"/.test(text) ? text.slice(text.indexOf('\n') + 1) : text;
+        return { bytes: new TextEncoder().encode(kept).length, ended: window.LoopBurst.exitCode !== null };
+      });
+      largest = Math.max(largest, bytes);
+      ++looks;
+      if (ended) break;
+      await sleep(250);
+    }
+    assert.ok(largest <= limit, `the trace held ${largest} bytes besides its first line (bound ${limit})`);
+    const lines = await traceOf(page);  // every line is whole JSON, or this throws
+    const [dropped, first] = lines;
+    assert.equal(dropped.event, 'trace_dropped');
+    assert.equal(dropped.frame, first.frame);
+    assert.ok(dropped.lines > 100 && dropped.bytes > 8 * limit, JSON.stringify(dropped));
+    assert.ok(lines.slice(1).every((l, i) => i === 0 || l.frame >= lines[i].frame), 'in frame order');
+    // What is kept is the end of the run exactly: the desktop's last lines.
+    const kept = gameLines(lines);
+    assert.ok(kept.length > 10 && kept.length < desktop.length, `${kept.length} of ${desktop.length} lines kept`);
+    assert.deepEqual(kept, desktop.slice(-kept.length));
+    console.log(`trace bound: ${looks} looks, at most ${largest} bytes kept of ${limit}; dropped ` +
+      `${dropped.lines} lines, ${dropped.bytes} bytes`);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.closeAll();
+  }
+});
+
+test('under the bot a player\'s tap still pauses the round, and the bot plays on after the resume', async () => {
+  const page = await freshPage({ small: true });
+  try {
+    await page.goto(server.url + '?scene=Game&seed=3&bot&trace&lang=en');
+    await waitForTrace(page, (l) => l.event === 'game_state' && l.to === 'Play', 'the round to start', 30000);
+    await tap(page, 'ButtonPause');
+    await waitForTrace(page, (l) => l.event === 'game_state' && l.to === 'Pause', 'the pause', 10000);
+    await sleep(700);  // the pause view has come in
+    await tap(page, 'ButtonBack');
+    const resumed = await waitForTrace(page, (l) => l.event === 'game_state' && l.from === 'Pause' && l.to === 'Play',
+      'the resume', 10000);
+    await waitForTrace(page, (l) => l.event === 'se' && l.id === SE_PANEL_SLIDE && l.frame > resumed.frame,
+      'a slide of the bot\'s after the resume', 20000);
+    assert.ok(!(await traceOf(page)).some((l) => l.event === 'focus_lost'), 'paused by the button, not by focus');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.closeAll();
+  }
 });
