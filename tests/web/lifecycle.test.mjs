@@ -58,16 +58,26 @@ function randomStream(seed) {
   };
 }
 
-test('a reload at any moment after the game wrote its data finds all of it: 50 fresh profiles', async () => {
+// Nothing stored for the page's address any more, as in a fresh profile: no IndexedDB, no localStorage,
+// no offline worker or its copies (the browser's HTTP cache stays, so the page loads quickly).
+async function forgetEverything(page) {
+  await page.goto('about:blank');
+  await page.cdp.send('Storage.clearDataForOrigin', {
+    origin: new URL(server.url).origin, storageTypes: 'indexeddb,local_storage,service_workers,cache_storage',
+  });
+}
+
+test('a reload at any moment after the game wrote its data finds all of it: 50 times, nothing stored before', async () => {
   const runs = 50, lanes = 3;
   const seed = Number(process.env.LB_WEB_SEED) || Date.now() % 100000;
   const random = randomStream(seed);
   const delays = Array.from({ length: runs }, () => Math.round(random() * 600));
   const rows = [];
-  const one = async (run) => {
-    const page = await freshPage({ small: true });
-    try {
+  const one = async (page, run) => {
+    {
+      await forgetEverything(page);
       await page.goto(server.url + '?scene=Title&lang=en');
+      assert.deepEqual(await dataFolderOf(page), {}, 'nothing stored at the start');
       // The option view: the colour symbols switched on (the options file), the music turned down and the
       // view closed (the save file).
       await tap(page, 'ButtonOption');
@@ -81,6 +91,7 @@ test('a reload at any moment after the game wrote its data finds all of it: 50 f
       // keeps what the folder held at that moment to compare.
       const armed = page.evaluate((dir, delay, walkSource) => {
         const walk = new Function('dir', `return (${walkSource})(dir);`);
+        sessionStorage.removeItem('expected');
         return new Promise((resolve) => {
           const poll = setInterval(() => {
             const now = walk(dir);
@@ -104,14 +115,18 @@ test('a reload at any moment after the game wrote its data finds all of it: 50 f
       const lost = Object.keys(expected).filter((f) => found[f] !== expected[f]);
       const from = (await page.evaluate(() => window.LoopBurst.storage())).loadedFrom;
       rows[run] = { delay: delays[run], lost, from };
-      assert.deepEqual(page.errors, []);
-    } finally {
-      await page.closeAll();
     }
   };
   const queue = [...delays.keys()];
   await Promise.all(Array.from({ length: lanes }, async () => {
-    while (queue.length) await one(queue.shift());
+    const page = await freshPage({ small: true });
+    page.cdp = await page.createCDPSession();
+    try {
+      while (queue.length) await one(page, queue.shift());
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.closeAll();
+    }
   }));
   const lostRows = rows.filter((r) => r.lost.length);
   const quick = rows.filter((r) => r.from === 'localStorage');
