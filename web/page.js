@@ -418,6 +418,7 @@
         writeFolder(fromMirror ? mirror.entries : stored);
         storage.loadedFrom = fromMirror ? 'localStorage' : stored.size ? 'IndexedDB' : 'nothing';
         storage.seq = Math.max(storedSeq, mirror ? mirror.seq : 0);
+        storage.stored = storedSeq;
         const now = dataSnapshot();
         storage.signature = signatureOf(now);
         if (fromMirror) storeInDatabase(storage.seq, now);  // IndexedDB catches up

@@ -36,12 +36,17 @@ async function freshPage({ small = false } = {}) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The centre of a control once it is on the page (polled often: the reload table runs many pages).
+// The centre of a control once it is on the page and has come to rest (a view grows in before its
+// buttons take a press); polled often, as the reload table runs many pages.
 async function placeOf(page, name) {
   const handle = await page.waitForFunction((n) => {
     const r = window.LoopBurst && window.LoopBurst.rect(n);
-    return r && r.width > 0 ? { x: r.x + r.width / 2, y: r.y + r.height / 2 } : null;
-  }, { timeout: 20000, polling: 20 }, name);
+    const key = r && r.width > 0 ? [r.x, r.y, r.width, r.height].join() : '';
+    const seen = window.placeSeen || (window.placeSeen = {});
+    const same = key && seen[n] && seen[n].key === key ? seen[n].count + 1 : 0;
+    seen[n] = { key, count: same };
+    return same >= 3 ? { x: r.x + r.width / 2, y: r.y + r.height / 2 } : null;
+  }, { timeout: 20000, polling: 30 }, name);
   return handle.jsonValue();
 }
 async function tap(page, name) {
@@ -135,6 +140,61 @@ test('a reload at any moment after the game wrote its data finds all of it: 50 t
     (quick.length ? ` (reloads ${quick.map((r) => r.delay).sort((a, b) => a - b).join(', ')} ms after)` : ''));
   for (const r of lostRows) console.log(`  reload ${r.delay} ms after: lost ${r.lost.join(', ')}`);
   assert.equal(lostRows.length, 0, `seed ${seed}: ${lostRows.map((r) => r.delay + ' ms').join(', ')}`);
+});
+
+test('a load takes the newer of the two copies of the data folder and passes over a broken one', async () => {
+  const page = await freshPage({ small: true });
+  try {
+    const MIRROR = 'loopburst-data';
+    const storage = () => page.evaluate(() => window.LoopBurst.storage());
+    const caughtUp = () => page.waitForFunction(() => {
+      const s = window.LoopBurst.storage();
+      return s.loadedFrom !== null && s.inFlight === 0 && s.stored === s.seq;
+    }, { timeout: 10000, polling: 20 });
+    const reload = async () => {
+      await page.reload();
+      await page.waitForFunction(() => window.LoopBurst.storage().loadedFrom !== null, { timeout: 30000, polling: 10 });
+      return { from: (await storage()).loadedFrom, folder: await dataFolderOf(page) };
+    };
+    await page.goto(server.url + '?scene=Title&lang=en');
+    await tap(page, 'ButtonOption');
+    await tap(page, 'ToggleSymbols');
+    await page.waitForFunction(() => window.LoopBurst.storage().commits > 0, { timeout: 5000, polling: 20 });
+    await caughtUp();
+    const older = await page.evaluate((k) => localStorage.getItem(k), MIRROR);
+    // IndexedDB refuses the next commit: only the quick copy has it.
+    await page.evaluate(() => {
+      IDBObjectStore.prototype.put = () => { throw new DOMException('refused for the test', 'QuotaExceededError'); };
+    });
+    await tap(page, 'ToggleSymbols');
+    await page.waitForFunction(() => window.LoopBurst.storage().failed > 0, { timeout: 5000, polling: 20 });
+    const newest = await dataFolderOf(page);
+    assert.match(atob(newest['options.json']), /"colorSymbols":false/);
+
+    let loaded = await reload();
+    assert.equal(loaded.from, 'localStorage', 'IndexedDB was behind');
+    assert.deepEqual(loaded.folder, newest);
+    await caughtUp();  // and IndexedDB has caught up: without the quick copy the same folder loads
+    await page.evaluate((k) => localStorage.removeItem(k), MIRROR);
+    loaded = await reload();
+    assert.deepEqual(loaded, { from: 'IndexedDB', folder: newest });
+
+    // A quick copy older than IndexedDB, or one that is broken, is passed over.
+    const cases = [
+      ['older', older],
+      ['not JSON', '{"seq":'],
+      ['a path outside the folder', JSON.stringify({ seq: Date.now() * 2, files: { '/etc/x': { t: 0, mode: 33188, data: '' } } })],
+      ['a file without contents', JSON.stringify({ seq: Date.now() * 2, files: { '/libsdl/tirvane/LoopBurst/savedata.json': { t: 0, mode: 33188 } } })],
+    ];
+    for (const [what, copy] of cases) {
+      await page.evaluate((k, v) => localStorage.setItem(k, v), MIRROR, copy);
+      loaded = await reload();
+      assert.deepEqual(loaded, { from: 'IndexedDB', folder: newest }, what);
+    }
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.closeAll();
+  }
 });
 
 // A round in play with its sound on, sent away by `away` (for at least 1.5 s) and brought back by `back`:
@@ -267,7 +327,6 @@ test('under the bot a player\'s tap still pauses the round, and the bot plays on
     await waitForTrace(page, (l) => l.event === 'game_state' && l.to === 'Play', 'the round to start', 30000);
     await tap(page, 'ButtonPause');
     await waitForTrace(page, (l) => l.event === 'game_state' && l.to === 'Pause', 'the pause', 10000);
-    await sleep(700);  // the pause view has come in
     await tap(page, 'ButtonBack');
     const resumed = await waitForTrace(page, (l) => l.event === 'game_state' && l.from === 'Pause' && l.to === 'Play',
       'the resume', 10000);
