@@ -10,8 +10,11 @@
 #include "game/PlaneBack.h"
 #include "game/RatePrompt.h"
 #include "game/RecordBook.h"
+#include "game/RoundDealer.h"
 #include "platform/app/Application.h"
+#include "platform/app/Log.h"
 #include "platform/input/Input.h"
+#include "platform/io/ProgramOptions.h"
 #include "platform/io/Trace.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
@@ -65,6 +68,15 @@ void GameScene::Awake() {
 
 void GameScene::Start() {
     if (_parts.puzzle) {
+        // A round watched again deals from its log's seed and plays its commands; every other round
+        // deals from a seed of its own.
+        if (const RoundLog* replay = RoundDealer::Replay()) {
+            RoundDealer::NextSeed();
+            _parts.puzzle->SetRoundSeed(replay->seed);
+            _parts.puzzle->SetReplay(&replay->commands);
+        } else {
+            _parts.puzzle->SetRoundSeed(RoundDealer::NextSeed());
+        }
         _puzzleTrace.Attach(this, _parts.puzzle);
         _parts.puzzle->Initialize(&_puzzleTrace);
         _puzzleTrace.WriteSnapshot("setup");
@@ -140,6 +152,7 @@ void GameScene::CheckFocus() {
 void GameScene::SetState(State state) {
     if (Trace::enabled()) Trace::Write("game_state", {{"from", StateName(_state)}, {"to", StateName(state)}});
     _state = state;
+    Application::SetResting(state == State::Result);
     _stateStep = 0;
     _stateTime = 0.0f;
 }
@@ -240,6 +253,11 @@ void GameScene::SetupResult() {
     }
     // The local records take every round; the leaderboard gets the best score, as always.
     RecordBook::Instance().AddRound(RoundRecord{_playScore, RecordBook::Now(), _bestCombo, _bombs});
+    if (_parts.puzzle) {
+        std::string why;
+        if (!RoundDealer::Finished(_parts.puzzle->GetRound(), {_playScore, _bestCombo, _bombs}, &why))
+            Log::Warning("cannot write the round log " + ProgramOptions::current().roundLogFile + ": " + why);
+    }
     Leaderboard::SubmitScore(static_cast<int64_t>(_highScore));
     GameManager::Instance().ClearGame(_playScore, _isNewHighScore);
     if (Trace::enabled())
@@ -270,7 +288,9 @@ void GameScene::OnChangeTimeScale(float timeScale) {
 void GameScene::OnUpdateScore(int32_t score, int32_t point, Vector3 position) {
     if (!_parts.gameView) return;
     _parts.gameView->SetScore(score);
-    _parts.gameView->PopupScore(point, position);
+    // The pop-up stands in the world, wherever the scene has stood the board.
+    const Vector3 world = _parts.puzzle ? _parts.puzzle->transform()->TransformPoint(position) : position;
+    _parts.gameView->PopupScore(point, world);
 }
 
 void GameScene::OnUpdateCombo(int32_t combo) {

@@ -1,6 +1,7 @@
 #include "game/RecordBook.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -55,6 +56,16 @@ void RecordBook::SetClock(std::function<int64_t()> clock) { Clock() = std::move(
 
 int64_t RecordBook::Now() {
     if (Clock()) return Clock()();
+    // A headless run may be told the day, as builds are for reproducible output (SOURCE_DATE_EPOCH,
+    // seconds since 1970): pictures made of the records then show the same dates on every run. A played
+    // window always dates its rounds by the real clock.
+    if (Application::headless()) {
+        if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
+            char* end = nullptr;
+            const long long seconds = std::strtoll(epoch, &end, 10);
+            if (*end == '\0' && seconds >= 0 && seconds <= MaxDate) return seconds;
+        }
+    }
     return static_cast<int64_t>(std::time(nullptr));
 }
 

@@ -2,6 +2,7 @@
 // bound however many rounds are played, and a hostile or broken file that leaves a usable book.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -140,6 +141,34 @@ TEST_F(RecordBookTest, DatesComeFromTheClockAndShowAsDays) {
     tzset();
     EXPECT_EQ(RecordBook::FormatDate(31536000), "1971-01-01");
     EXPECT_EQ(RecordBook::FormatDate(-5), "1970-01-01") << "out of range dates are clamped, not misread";
+}
+
+// Pictures of the records made headless show a day they are told (the screenshots tool tells one); a
+// played window, or a day that is no number, dates by the real clock.
+TEST_F(RecordBookTest, AHeadlessRunDatesItsRoundsBySourceDateEpoch) {
+    const struct Case {
+        bool headless;
+        const char* epoch;
+        bool fixed;
+    } cases[] = {{true, "1798113600", true},
+                 {true, "0", true},
+                 {false, "1798113600", false},
+                 {true, "12x", false},
+                 {true, "-5", false},
+                 {true, "", false},
+                 {true, "99999999999999999999", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.headless ? "headless " : "window ") + c.epoch);
+        Application::SetHeadless(c.headless);
+        setenv("SOURCE_DATE_EPOCH", c.epoch, 1);
+        const int64_t before = static_cast<int64_t>(std::time(nullptr));
+        const int64_t now = RecordBook::Now();
+        if (c.fixed)
+            EXPECT_EQ(now, std::stoll(c.epoch));
+        else
+            EXPECT_GE(now, before);
+    }
+    unsetenv("SOURCE_DATE_EPOCH");
 }
 
 }  // namespace

@@ -55,6 +55,15 @@ void UserConfig::Apply(const std::string& text, const std::string& name, Program
             options.fullscreen = value == "true";
             continue;
         }
+        if (key == "ads") {
+            // "off" draws no ad stand-ins, as --no-ads does; the ads' calls and trace lines stay.
+            if (value != "on" && value != "off") {
+                warn("ads is on or off, not '" + Printable(value) + "'");
+                continue;
+            }
+            options.noAds = value == "off";
+            continue;
+        }
         if (key != "window-size" && key != "lang") {
             warn("unknown key '" + Printable(key) + "'");
             continue;
