@@ -525,7 +525,6 @@
     arguments: programArguments(location.search),
     persistData,
     preRun: [() => {
-      const FS = Module.FS;
       Module.ENV.LOOPBURST_ASSETS = '/assets';  // the asset package and the sound made or decoded here
       Module.addRunDependency('data');
       loadDataFolder(() => Module.removeRunDependency('data'));
