@@ -20,13 +20,18 @@ after(async () => {
   if (server) server.close();
 });
 
-// A phone page in a browser context of its own: a fresh profile, with nothing stored. `small`: a phone
-// drawn at one device pixel per CSS pixel, for pages that are about something other than the picture.
-async function freshPage({ small = false } = {}) {
+// A phone page in a browser context of its own: a fresh profile, with nothing stored. `scale`: the phone
+// drawn smaller (the CSS size times `scale`, one device pixel per CSS pixel), for pages that are about
+// something other than the picture, so software GL has less to fill.
+async function freshPage({ scale = 0 } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.bringToFront();
-  await page.emulate(small ? { ...PHONE, viewport: { ...PHONE.viewport, deviceScaleFactor: 1 } } : PHONE);
+  const { width, height } = PHONE.viewport;
+  await page.emulate(scale ? {
+    ...PHONE,
+    viewport: { ...PHONE.viewport, width: Math.round(width * scale), height: Math.round(height * scale), deviceScaleFactor: 1 },
+  } : PHONE);
   page.errors = [];
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
   page.on('pageerror', (e) => page.errors.push(String(e)));
@@ -124,7 +129,7 @@ test('a reload at any moment after the game wrote its data finds all of it: 50 t
   };
   const queue = [...delays.keys()];
   await Promise.all(Array.from({ length: lanes }, async () => {
-    const page = await freshPage({ small: true });
+    const page = await freshPage({ scale: 0.5 });
     page.cdp = await page.createCDPSession();
     try {
       while (queue.length) await one(page, queue.shift());
@@ -143,7 +148,7 @@ test('a reload at any moment after the game wrote its data finds all of it: 50 t
 });
 
 test('a load takes the newer of the two copies of the data folder and passes over a broken one', async () => {
-  const page = await freshPage({ small: true });
+  const page = await freshPage({ scale: 1 });
   try {
     const MIRROR = 'loopburst-data';
     const storage = () => page.evaluate(() => window.LoopBurst.storage());
@@ -285,7 +290,7 @@ test('the trace keeps to its bound over a long run, says what it dropped, and ke
   const frames = 900, limit = 8192;
   const args = ['--scene', 'Game', '--seed', '3', '--bot', '--frames', String(frames), '--size', '450x800'];
   const desktop = gameLines(desktopTrace(args));
-  const page = await freshPage({ small: true });
+  const page = await freshPage({ scale: 1 });
   try {
     await page.goto(server.url + `?scene=Game&seed=3&bot&trace&fixed&frames=${frames}&size=450x800` +
       `&trace-limit=${limit}`);
@@ -321,7 +326,7 @@ test('the trace keeps to its bound over a long run, says what it dropped, and ke
 });
 
 test('under the bot a player\'s tap still pauses the round, and the bot plays on after the resume', async () => {
-  const page = await freshPage({ small: true });
+  const page = await freshPage({ scale: 1 });
   try {
     await page.goto(server.url + '?scene=Game&seed=3&bot&trace&lang=en');
     await waitForTrace(page, (l) => l.event === 'game_state' && l.to === 'Play', 'the round to start', 30000);
