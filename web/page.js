@@ -76,7 +76,7 @@
   }
 
   // Browsers start sound only after a gesture: every audio context made by the game is resumed on the
-  // first touch, click or key.
+  // first touch, click or key (unless the page is away or the game has its sound stopped).
   const audioContexts = [];
   const NativeAudioContext = window.AudioContext || window.webkitAudioContext;
   if (NativeAudioContext) {
@@ -450,7 +450,13 @@
 
   // A commit: the game replaced a file of the folder (Files::WriteAtomic, AppendLine).
   function persistData() {
-    const entries = dataSnapshot();
+    let entries;
+    try {
+      entries = dataSnapshot();
+    } catch (e) {  // never thrown back into the game's write
+      warnOnce('the data folder could not be read to be kept', e);
+      return;
+    }
     storage.seq = Math.max(storage.seq + 1, Date.now());
     ++storage.commits;
     storage.signature = signatureOf(entries);
