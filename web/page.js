@@ -391,7 +391,8 @@
     if (!db) return;
     let tx;
     try {
-      tx = db.transaction([DB_STORE], 'readwrite');
+      // Strict: complete only once on the disk, not merely handed to the system.
+      tx = db.transaction([DB_STORE], 'readwrite', { durability: 'strict' });
       const store = tx.objectStore(DB_STORE);
       store.clear();
       for (const [path, e] of entries) store.put(Object.assign({ seq }, e), path);
