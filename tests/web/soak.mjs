@@ -3,7 +3,7 @@
 // the WebAssembly memory, the frame times of that minute (median, 95th percentile, longest), the data
 // commits and the trace's size; at the end the heap's slope (least squares, KB a minute) and whether any
 // error came. Every `awayEvery` minutes the page is hidden for a few seconds and brought back, as a
-// phone's player switching apps would.
+// phone's player switching apps would, and the round it paused is resumed from the pause view.
 //   node tests/web/soak.mjs [minutes=20] [query=?bot&lang=en] [awayEvery=0]
 import { serve, launch, phonePage } from './harness.mjs';
 
@@ -24,11 +24,12 @@ try {
     window.soakGaps = [];
     let last = 0;
     const tick = (t) => {
-      if (last && document.visibilityState === 'visible') window.soakGaps.push(t - last);
+      if (last) window.soakGaps.push(t - last);
       last = t;
       requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
+    document.addEventListener('visibilitychange', () => { last = 0; });  // time away is no frame
   });
   const rows = [];
   const started = Date.now();
@@ -40,6 +41,10 @@ try {
       await sleep(5000);
       await page.bringToFront();
       await other.close();
+      // A round in play came back paused: resumed from the pause view as a player would.
+      await sleep(1500);
+      const resume = await page.evaluate(() => window.LoopBurst.rect('ButtonBack'));
+      if (resume && resume.width > 0) await page.touchscreen.tap(resume.x + resume.width / 2, resume.y + resume.height / 2);
     }
     await cdp.send('HeapProfiler.collectGarbage');
     const heap = (await cdp.send('Runtime.getHeapUsage')).usedSize;
