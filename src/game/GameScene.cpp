@@ -14,6 +14,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
 #include "platform/input/Input.h"
+#include "platform/io/DataLock.h"
 #include "platform/io/ProgramOptions.h"
 #include "platform/io/Trace.h"
 #include "platform/objects/GameObject.h"
@@ -242,11 +243,15 @@ void GameScene::StateFinish() {
 void GameScene::SetupResult() {
     _playScore = _parts.puzzle ? _parts.puzzle->GetScore() : 0;
     SaveData& save = SaveData::Instance();
+    // The save and the records are written as one step for any game sharing the data folder, which reads
+    // them under the same lock: none sees a new best in the save before its round is in the records.
+    DataLock lock(Application::persistentDataPath());
     if (save.IsNewHighScore(_playScore)) {
-        _isNewHighScore = true;
-        _highScore = _playScore;
         save.SetHighScore(_playScore);
         save.Save();
+        // A game sharing the folder may have saved a higher best meanwhile; the save keeps that one.
+        _highScore = save.GetHighScore();
+        _isNewHighScore = _highScore == _playScore;
     } else {
         _isNewHighScore = false;
         _highScore = save.GetHighScore();

@@ -93,6 +93,8 @@ TEST(ProgramOptionsTest, BadCommandLinesSayWhatIsWrong) {
         {{"--frames", "0"}, "--frames"},
         {{"--frames", "12x"}, "--frames"},
         {{"--frames", "-3"}, "--frames"},
+        {{"--frames", "1000000001"}, "1..1000000000"},
+        {{"--screenshot", "shot.png@1000000001"}, "1..1000000000"},
         {{"--seed", "4294967296"}, "--seed"},
         {{"--seed", "-1"}, "--seed"},
         {{"--screenshot", "shot.png"}, "FILE@FRAME"},
@@ -131,6 +133,9 @@ TEST(ProgramOptionsTest, UsageDocumentsEveryOption) {
           "--no-ads",      "--debug-overlay", "--lang",      "--scene", "--help",   "--version",
           "--window-size", "--fullscreen",    "--fixed-step"})
         EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+    EXPECT_NE(usage.find("stop after N frames (window or headless),\n                       1..1000000000"),
+              std::string::npos)
+        << "the frame limit is stated";
     EXPECT_NE(usage.find("\n  --  "), std::string::npos) << "the end of the options";
     // Every event an input file may hold, and every key name it may give.
     for (const char* event : {"down", "move", "up", "key", "press", "release"})

@@ -80,7 +80,8 @@ Running
   --headless           no window and no audio device; every frame advances
                        1/60 s, as fast as it can; nothing is drawn except for
                        screenshots
-  --frames N           stop after N frames (window or headless)
+  --frames N           stop after N frames (window or headless),
+                       1..1000000000
   --fixed-step         in a window too, every frame advances 1/60 s whatever
                        the real time, for runs that must repeat a headless one
   --scene NAME         start in scene NAME instead of the usual first scene
@@ -144,10 +145,10 @@ of the XDG config folder ($XDG_CONFIG_HOME, else ~/.config): one "key = value"
 a line, '#' starts a comment, for the keys window-size, fullscreen (true or
 false), lang and ads (off: as --no-ads). Options on the command line win.
 
-Exit status: 0 on a normal end, 1 when the program cannot run or an output
-could not be written (this text too), 2 for a bad command line (an unusable
---input, or one file named twice), 128+N for a headless run stopped by signal N
-(SIGINT, SIGTERM).
+Exit status: 0 on a normal end, 1 when the program cannot run or an output is
+lost (it could not be written, this text too, or its reader went away), 2 for
+a bad command line (an unusable --input, one file named twice, an output in the
+data folder), 128+N for a run stopped by signal N (SIGHUP, SIGINT, SIGTERM).
 )";
 }
 
@@ -223,7 +224,8 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
             if (!flag(o.fullscreen)) return false;
         } else if (arg == "--frames") {
             if (!take()) return false;
-            if (!ParseInt(value, o.frames, 1, 1000000000)) return bad("a whole number of frames, at least 1");
+            if (!ParseInt(value, o.frames, 1, MaxFrames))
+                return bad("a whole number of frames, 1.." + std::to_string(MaxFrames));
         } else if (arg == "--seed") {
             if (!take()) return false;
             uint32_t seed = 0;
@@ -253,8 +255,8 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
             Screenshot shot;
             if (at == std::string::npos || at == 0) return bad("FILE@FRAME, e.g. shot.png@60");
             shot.file = value.substr(0, at);
-            if (!ParseInt(value.substr(at + 1), shot.frame, 1, 1000000000))
-                return bad("the frame must be a whole number, at least 1");
+            if (!ParseInt(value.substr(at + 1), shot.frame, 1, MaxFrames))
+                return bad("the frame must be a whole number, 1.." + std::to_string(MaxFrames));
             o.screenshots.push_back(shot);
         } else if (arg == "--size") {
             if (!take()) return false;

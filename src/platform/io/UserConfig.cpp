@@ -30,7 +30,9 @@ std::string UserConfig::Path() {
 
 void UserConfig::Apply(const std::string& text, const std::string& name, ProgramOptions& options,
                        std::vector<std::string>& warnings) {
-    std::istringstream in(text);
+    // A byte-order mark some editors put first is not part of the first line.
+    const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
