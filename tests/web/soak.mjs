@@ -16,6 +16,8 @@ const server = await serve();
 const browser = await launch();
 try {
   const page = await phonePage(browser);
+  page.on('error', (e) => console.log('the page crashed:', e));
+  page.on('close', () => console.log('the page closed'));
   const cdp = await page.createCDPSession();
   await page.goto(server.url + query);
   await page.waitForFunction(() => window.LoopBurst.frame() > 0, { timeout: 60000 });
