@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
   ROOT, serve, launch, phonePage, traceOf, waitForTrace, frameOf, centreOf, gameLines, desktopTrace,
+  dataFolderOf,
 } from './harness.mjs';
 
 const SHOTS = path.resolve(process.env.LB_WEB_SHOTS || path.join(ROOT, 'build-web', 'screenshots'));
@@ -114,12 +115,16 @@ test('the bot plays a round to the result; the best score survives a reload and 
     await shot(page, 'web-result.png');
     assert.deepEqual(page.errors, []);
 
-    // A reload, and then a new tab after this one is closed, read the score back.
+    // A reload, and then a new tab after this one is closed, read the score back, and every other file
+    // of the data folder (the records, the options) as it was.
+    const folder = await dataFolderOf(page);
+    assert.ok(folder['savedata.json'] && folder['records.json'], Object.keys(folder).join(', '));
     const readBack = async (p) => {
       await p.goto(own.url + '?trace&lang=en');
       const load = await waitForTrace(p, (l) => l.event === 'load', 'the save file read');
       assert.equal(load.result, 'ok');
       assert.equal(load.highScore, result.score);
+      assert.deepEqual(await dataFolderOf(p), folder);
       assert.deepEqual(p.errors, []);
     };
     await readBack(page);
