@@ -80,6 +80,8 @@ void RecordBook::Reset() {
 }
 
 void RecordBook::Keep(const RoundRecord& round) {
+    // A round of no points is counted, not listed: it is no record of anything.
+    if (round.score <= 0) return;
     // Below every kept round of the same score: the earlier round keeps its place.
     int at = 0;
     while (at < _count && _best[static_cast<std::size_t>(at)].score >= round.score) ++at;

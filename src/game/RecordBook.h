@@ -1,5 +1,5 @@
 #pragma once
-// The local records: the ten best rounds (score, date, best combo, bombs), the number of rounds played and
+// The local records: the ten best rounds that scored (score, date, best combo, bombs), the number of rounds played and
 // their total score, kept in "records.json" of the data folder. The file is small and bounded whatever
 // happens (ten rounds and two counters), replaced whole after each round, and read as outside input: a
 // file that is too large, not the record's JSON, or holds values of the wrong kind or out of range leaves
@@ -22,8 +22,9 @@ public:
 
     static RecordBook& Instance();
 
-    // Counts a finished round, adds its score to the total, keeps it when it is among the ten best (a tie
-    // goes below the rounds already kept) and replaces the file. Returns whether the file was written.
+    // Counts a finished round, adds its score to the total, keeps it when it scored and is among the ten
+    // best (a tie goes below the rounds already kept) and replaces the file. Returns whether the file was
+    // written.
     bool AddRound(const RoundRecord& round);
     // The same in memory only: nothing is written.
     void Record(const RoundRecord& round);

@@ -103,7 +103,8 @@ GameObject* Telop(Transform* canvas, const char* name, const char* text, Color c
     UIBuilder::CreateImage(root->transform(), "Band", {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 200.0f},
                            Color{UIStyle::Track.r, UIStyle::Track.g, UIStyle::Track.b, 0.82f})
         ->raycastTarget = false;
-    Text* t = Label(root->transform(), "Label", text, {0.5f, 0.5f}, {0.0f, 0.0f}, {740.0f, 220.0f}, 150.0f,
+    // The words keep a margin to the screen's sides; a long one is drawn smaller to fit.
+    Text* t = Label(root->transform(), "Label", text, {0.5f, 0.5f}, {0.0f, 0.0f}, {680.0f, 220.0f}, 150.0f,
                     color, TextAlign::MiddleCenter, true);
     t->shadowColor = Color{0.0f, 0.0f, 0.0f, 0.55f};
     t->shadowOffset = {6.0f, -6.0f};
@@ -205,26 +206,26 @@ ResultView* BuildResult(Transform* canvas) {
     auto* view = ViewLayout::CreateView<ResultView>(canvas, "ResultView");
     RectTransform* panel = ViewLayout::CreatePanel<ResultView>(canvas, "ResultPanel");
     ViewLayout::AddBackdrop(panel);
-    Transform* c = ViewLayout::AddCard(panel, {0.0f, 200.0f}, {640.0f, 600.0f});
-    Label(c, "Title", TextTable::Get(TextId::ResultTitle), {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f},
+    Transform* c = ViewLayout::AddCard(panel, {0.0f, 180.0f}, {640.0f, 660.0f});
+    Label(c, "Title", TextTable::Get(TextId::ResultTitle), {0.5f, 1.0f}, {0.0f, -36.0f}, {560.0f, 100.0f},
           72.0f, UIStyle::TextLight, TextAlign::MiddleCenter, true);
-    Label(c, "ScoreLabel", TextTable::Get(TextId::ResultScore), {0.5f, 1.0f}, {0.0f, -150.0f},
+    Label(c, "ScoreLabel", TextTable::Get(TextId::ResultScore), {0.5f, 1.0f}, {0.0f, -136.0f},
           {400.0f, 44.0f}, 32.0f, UIStyle::TextMuted, TextAlign::MiddleCenter, true);
     ResultView::Parts parts;
-    parts.textScore = Label(c, "Score", "0", {0.5f, 1.0f}, {0.0f, -196.0f}, {600.0f, 130.0f}, 116.0f,
+    parts.textScore = Label(c, "Score", "0", {0.5f, 1.0f}, {0.0f, -180.0f}, {600.0f, 130.0f}, 116.0f,
                             UIStyle::Primary, TextAlign::MiddleCenter, true);
-    parts.textHighScore = Label(c, "HighScore", "", {0.5f, 1.0f}, {0.0f, -330.0f}, {600.0f, 50.0f}, 36.0f,
-                                UIStyle::TextMuted, TextAlign::MiddleCenter);
-    // The new-record mark straddles the card's top edge, so that without it the card has no gap; it
-    // celebrates when it comes on.
+    // The new-record mark sits between the score and the best, inside the card; it celebrates when it
+    // comes on.
     parts.textNewRecord =
-        Label(c, "NewRecord", TextTable::Get(TextId::ResultNewRecord), {0.5f, 1.0f}, {0.0f, 34.0f},
-              {600.0f, 68.0f}, 54.0f, BombColor, TextAlign::MiddleCenter, true);
+        Label(c, "NewRecord", TextTable::Get(TextId::ResultNewRecord), {0.5f, 1.0f}, {0.0f, -312.0f},
+              {560.0f, 64.0f}, 50.0f, BombColor, TextAlign::MiddleCenter, true);
     parts.textNewRecord->outlineColor = UIStyle::Track;
     parts.textNewRecord->outlineWidth = 4.0f;
     parts.textNewRecord->shadowColor = Color::clear();
     CentrePivot(RectOf(parts.textNewRecord));
     parts.textNewRecord->gameObject()->AddComponent<RecordCelebration>();
+    parts.textHighScore = Label(c, "HighScore", "", {0.5f, 1.0f}, {0.0f, -380.0f}, {600.0f, 50.0f}, 36.0f,
+                                UIStyle::TextMuted, TextAlign::MiddleCenter);
     parts.buttonRetry =
         UIBuilder::CreateButton(c, "ButtonRetry", TextTable::Get(TextId::ResultRetry), {0.5f, 0.0f},
                                 {-140.0f, 60.0f}, {250.0f, 110.0f}, UIStyle::Primary, ResultButtonFont);

@@ -54,6 +54,14 @@ TEST_F(RecordBookTest, KeepsTheTenBestInOrderWithTiesBelowAndCountsEveryRound) {
     EXPECT_EQ(again.ToJson(), book.ToJson()) << "the file holds the whole book";
 }
 
+TEST_F(RecordBookTest, ARoundOfNoPointsIsCountedButNotListed) {
+    for (int score : {0, 300, 0}) ASSERT_TRUE(book.AddRound(RoundRecord{score, 1, 0, 0}));
+    EXPECT_EQ(book.RoundsPlayed(), 3);
+    EXPECT_EQ(book.TotalScore(), 300);
+    ASSERT_EQ(book.Count(), 1);
+    EXPECT_EQ(book.Best(0).score, 300);
+}
+
 TEST_F(RecordBookTest, TheFileStaysWithinItsBoundWhateverIsPlayed) {
     std::uintmax_t largest = 0;
     for (int i = 0; i < 120; ++i) {
@@ -121,6 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"score":8,"date":2,"combo":3,"bombs":4}]})",
                     1, 9},
         HostileCase{"MoreThanTenKeepsTheBestAndCountsThem", Many(40), 10, 10},
+        HostileCase{"RoundsOfNoPointsAreNotListed",
+                    R"({"version":1,"played":3,"total":5,"best":[{"score":0,"date":1,"combo":0,"bombs":0},)"
+                    R"({"score":5,"date":2,"combo":1,"bombs":0},{"score":0,"date":3,"combo":0,"bombs":0}]})",
+                    1, 3},
         HostileCase{"TooLarge", Many(10) + std::string(5000, ' '), 0, 0},
         HostileCase{"Binary", std::string("{\0\xff\"best\"", 9), 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });

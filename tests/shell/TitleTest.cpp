@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "services/FadeManager.h"
@@ -212,6 +213,15 @@ TEST_F(TitleTest, RankingListsTheRecordsOfTheDataFolder) {
     EXPECT_FALSE(p.textEmpty->gameObject()->activeSelf());
     EXPECT_EQ(p.textPlayed->text, "Rounds played  3");
     EXPECT_EQ(p.textTotal->text, "Total score  2200");
+    // A band behind every other listed row, none behind the rows with no round.
+    auto bands = [&] {
+        std::vector<int> shown;
+        for (int i = 0; i < RecordBook::MaxBest; ++i)
+            if (const Image* band = p.rows[static_cast<size_t>(i)].band; band && band->gameObject()->activeSelf())
+                shown.push_back(i);
+        return shown;
+    };
+    EXPECT_EQ(bands(), (std::vector<int>{0, 2}));
 
     // A fresh folder: the view says so instead of showing an empty table.
     RecordBook::Instance().Reset();
@@ -219,6 +229,7 @@ TEST_F(TitleTest, RankingListsTheRecordsOfTheDataFolder) {
     ClickButton(Menu()->GetParts().buttonRanking);
     EXPECT_TRUE(p.textEmpty->gameObject()->activeSelf());
     EXPECT_EQ(p.rows[0].score->text, "");
+    EXPECT_TRUE(bands().empty()) << "the empty table's words are drawn across a band";
     RecordBook::Instance().Reset();
 }
 
