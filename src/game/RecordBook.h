@@ -1,8 +1,8 @@
 #pragma once
-// The local records: the ten best rounds that scored (score, date, best combo, bombs), the number of rounds played and
-// their total score, kept in "records.json" of the data folder. The file is small and bounded whatever
-// happens (ten rounds and two counters), replaced whole after each round, and read as outside input: a
-// file that is too large, not the record's JSON, or holds values of the wrong kind or out of range leaves
+// The local records: the ten best rounds that scored (score, date, best combo, bombs), the number of rounds
+// played and their total score, kept in "records.json" of the data folder. The file is small and bounded
+// whatever happens (ten rounds and two counters), replaced whole after each round, and read as outside input:
+// a file that is too large, not the record's JSON, or holds values of the wrong kind or out of range leaves
 // an empty book (a bad entry alone is dropped).
 #include <array>
 #include <cstddef>

@@ -61,7 +61,8 @@ RecordsView* RecordsViewSetup::Create(Transform* canvas) {
                                                     {"HeadCombo", TextId::RecordsCombo},
                                                     {"HeadBombs", TextId::RecordsBombs}};
     for (int i = 0; i < 4; ++i)
-        Cell(c, heads[i].first, TextTable::Get(heads[i].second), i + 1, headerY, HeaderFont, UIStyle::TextMuted)
+        Cell(c, heads[i].first, TextTable::Get(heads[i].second), i + 1, headerY, HeaderFont,
+             UIStyle::TextMuted)
             ->bold = true;
 
     RecordsView::Parts parts;

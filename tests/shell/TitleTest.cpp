@@ -14,9 +14,9 @@
 #include "platform/render/Draw2D.h"
 #include "platform/services/QuitDialog.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "services/FadeManager.h"
@@ -217,7 +217,8 @@ TEST_F(TitleTest, RankingListsTheRecordsOfTheDataFolder) {
     auto bands = [&] {
         std::vector<int> shown;
         for (int i = 0; i < RecordBook::MaxBest; ++i)
-            if (const Image* band = p.rows[static_cast<size_t>(i)].band; band && band->gameObject()->activeSelf())
+            if (const Image* band = p.rows[static_cast<size_t>(i)].band;
+                band && band->gameObject()->activeSelf())
                 shown.push_back(i);
         return shown;
     };
