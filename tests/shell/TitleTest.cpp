@@ -316,12 +316,13 @@ TEST_F(TitleTest, KeysMoveAVisibleFocusPressButtonsAndMoveSliders) {
     ViewFocus* focus = FindFirstActive<ViewFocus>();
     ASSERT_NE(focus, nullptr);
     EXPECT_FALSE(focus->IsShown());
-    // The first key only shows the focus, on the first control in reading order (the "?" at the top).
+    // The first key only shows the focus, on the menu's main action (not the "?" above it in the corner).
     PressKey(KeyCode::Down);
     EXPECT_TRUE(focus->IsShown());
-    EXPECT_EQ(focus->GetFocused(), Menu()->GetParts().buttonHowToPlay);
-    PressKey(KeyCode::PadDown);
     EXPECT_EQ(focus->GetFocused(), Menu()->GetParts().buttonStart);
+    PressKey(KeyCode::PadUp);
+    EXPECT_EQ(focus->GetFocused(), Menu()->GetParts().buttonHowToPlay);
+    PressKey(KeyCode::Down);
     PressKey(KeyCode::Down);
     PressKey(KeyCode::Up);
     PressKey(KeyCode::Down);
