@@ -1,7 +1,13 @@
 #include "shell/AppDelegate.h"
 
 #include "debug/DebugManager.h"
+#include "game/GameScene.h"
 #include "game/RecordBook.h"
+#include "platform/app/Application.h"
+#include "platform/app/BackRequest.h"
+#include "platform/objects/FindObject.h"
+#include "platform/services/AdsService.h"
+#include "platform/services/QuitDialog.h"
 #include "services/FadeManager.h"
 #include "services/PlayerOptions.h"
 #include "services/SaveData.h"
@@ -9,6 +15,7 @@
 #include "services/SimpleSoundManager.h"
 #include "services/SimpleTouchManager.h"
 #include "services/ViewController.h"
+#include "shell/TitleView.h"
 #include "shell/ViewFocus.h"
 
 void AppDelegate::Awake() {
@@ -36,6 +43,16 @@ void AppDelegate::Initialize() {
     ViewController::Instance().Initialize();
     // Keys and game controllers reach the menus through one focus that outlives the scenes.
     if (!GetComponent<ViewFocus>()) gameObject()->AddComponent<ViewFocus>();
+    BackRequest::SetHandler(&AppDelegate::BackKeyWanted, ViewController::BackKey(Application::platform()));
+}
+
+bool AppDelegate::BackKeyWanted() {
+    if (AdsServices::InputTaken() || QuitDialog::Current()) return true;
+    // In a round the key pauses, resumes or closes the option view; in the opening it waits for play.
+    if (FindFirstActive<GameScene>()) return true;
+    const auto& visible = ViewController::Instance().GetVisibleViews();
+    if (visible.empty()) return false;
+    return dynamic_cast<TitleView*>(visible.back()) == nullptr;
 }
 
 void AppDelegate::Start() {

@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "services/GameConfig.h"
+#include "shell/AppDelegate.h"
 
 namespace {
 
@@ -228,6 +229,7 @@ TEST_F(GameSceneTest, PauseAndResumeByButtonAndBackKey) {
 // Escape and a controller's Start pause a round and resume it from the pause view; neither is the back
 // key, which still closes the option view over the pause.
 TEST_F(GameSceneTest, EscapeAndStartPauseAndResume) {
+    EXPECT_TRUE(AppDelegate::BackKeyWanted()) << "a phone's back button is the round's, even in the opening";
     ToPlay();
     for (KeyCode key : {KeyCode::Escape, KeyCode::PadStart}) {
         SCOPED_TRACE(KeyName(key));

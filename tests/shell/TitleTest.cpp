@@ -25,6 +25,7 @@
 #include "services/ScreenMonitor.h"
 #include "services/SeId.h"
 #include "shell/AboutView.h"
+#include "shell/AppDelegate.h"
 #include "shell/HowToPlayView.h"
 #include "shell/RecordsView.h"
 #include "shell/TitleView.h"
@@ -191,6 +192,8 @@ TEST_F(TitleTest, ButtonsAndBackKeyFollowTheListenerTable) {
         }
         EXPECT_EQ(AndroidEscape::IsDialogOpen(), c.quitDialog);
         EXPECT_EQ(LoadedCount(TitleScene::GameSceneName), 0);
+        // A phone's back button on the page is kept for a panel or dialog, and leaves from the menu.
+        EXPECT_EQ(AppDelegate::BackKeyWanted(), c.shown != Shown::Menu || c.quitDialog);
     }
 }
 

@@ -37,8 +37,8 @@ bool WindowManager::Present(SDL_Window* window) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const int status = getProperty(display, rootOf(display), check, 0, 1, False, AnyPropertyType, &type, &format,
-                                   &count, &after, &data);
+    const int status = getProperty(display, rootOf(display), check, 0, 1, False, AnyPropertyType, &type,
+                                   &format, &count, &after, &data);
     const bool present = status == Success && data != nullptr && count > 0;
     if (data) release(data);
     return present;

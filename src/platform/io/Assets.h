@@ -16,4 +16,11 @@ public:
     // Where the roots are looked for, for the message when nothing is found.
     static std::string Explain();
     static void SetExecutablePath(const std::string& argv0);
+    // Files that arrive after the start (a page brings its music in once the title is up) bump this
+    // count, so what lists a folder once can list it again.
+    static void NoteArrivals() { ++s_arrivals; }
+    static int arrivals() { return s_arrivals; }
+
+private:
+    static inline int s_arrivals = 0;
 };
