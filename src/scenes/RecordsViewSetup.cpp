@@ -30,11 +30,11 @@ struct Column {
     TextAlign align;
 };
 // Rank, score, date, best combo, bombs; x from the card's left edge, inside the padding on both sides.
-constexpr Column Columns[5] = {{Padding + 6.0f, 48.0f, TextAlign::MiddleRight},
-                               {Padding + 62.0f, 150.0f, TextAlign::MiddleRight},
-                               {Padding + 226.0f, 170.0f, TextAlign::MiddleCenter},
-                               {Padding + 404.0f, 88.0f, TextAlign::MiddleCenter},
-                               {Padding + 494.0f, 88.0f, TextAlign::MiddleCenter}};
+constexpr Column Columns[5] = {{Padding, 44.0f, TextAlign::MiddleRight},
+                               {Padding + 54.0f, 146.0f, TextAlign::MiddleRight},
+                               {Padding + 212.0f, 164.0f, TextAlign::MiddleCenter},
+                               {Padding + 392.0f, 92.0f, TextAlign::MiddleCenter},
+                               {Padding + 496.0f, 92.0f, TextAlign::MiddleCenter}};
 static_assert(Columns[4].x + Columns[4].width <= CardWidth - Padding, "the table keeps to its padding");
 
 Text* Cell(Transform* card, const char* name, const std::string& text, int column, float y, float fontSize,
