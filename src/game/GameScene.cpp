@@ -10,8 +10,12 @@
 #include "game/PlaneBack.h"
 #include "game/RatePrompt.h"
 #include "game/RecordBook.h"
+#include "game/RoundDealer.h"
 #include "platform/app/Application.h"
+#include "platform/app/Log.h"
 #include "platform/input/Input.h"
+#include "platform/io/DataLock.h"
+#include "platform/io/ProgramOptions.h"
 #include "platform/io/Trace.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
@@ -66,6 +70,15 @@ void GameScene::Awake() {
 
 void GameScene::Start() {
     if (_parts.puzzle) {
+        // A round watched again deals from its log's seed and plays its commands; every other round
+        // deals from a seed of its own.
+        if (const RoundLog* replay = RoundDealer::Replay()) {
+            RoundDealer::NextSeed();
+            _parts.puzzle->SetRoundSeed(replay->seed);
+            _parts.puzzle->SetReplay(&replay->commands);
+        } else {
+            _parts.puzzle->SetRoundSeed(RoundDealer::NextSeed());
+        }
         _puzzleTrace.Attach(this, _parts.puzzle);
         _parts.puzzle->Initialize(&_puzzleTrace);
         _puzzleTrace.WriteSnapshot("setup");
@@ -144,6 +157,7 @@ void GameScene::CheckFocus() {
 void GameScene::SetState(State state) {
     if (Trace::enabled()) Trace::Write("game_state", {{"from", StateName(_state)}, {"to", StateName(state)}});
     _state = state;
+    Application::SetResting(state == State::Result);
     _stateStep = 0;
     _stateTime = 0.0f;
 }
@@ -233,17 +247,26 @@ void GameScene::StateFinish() {
 void GameScene::SetupResult() {
     _playScore = _parts.puzzle ? _parts.puzzle->GetScore() : 0;
     SaveData& save = SaveData::Instance();
+    // The save and the records are written as one step for any game sharing the data folder, which reads
+    // them under the same lock: none sees a new best in the save before its round is in the records.
+    DataLock lock(Application::persistentDataPath());
     if (save.IsNewHighScore(_playScore)) {
-        _isNewHighScore = true;
-        _highScore = _playScore;
         save.SetHighScore(_playScore);
         save.Save();
+        // A game sharing the folder may have saved a higher best meanwhile; the save keeps that one.
+        _highScore = save.GetHighScore();
+        _isNewHighScore = _highScore == _playScore;
     } else {
         _isNewHighScore = false;
         _highScore = save.GetHighScore();
     }
     // The local records take every round; the leaderboard gets the best score, as always.
     RecordBook::Instance().AddRound(RoundRecord{_playScore, RecordBook::Now(), _bestCombo, _bombs});
+    if (_parts.puzzle) {
+        std::string why;
+        if (!RoundDealer::Finished(_parts.puzzle->GetRound(), {_playScore, _bestCombo, _bombs}, &why))
+            Log::Warning("cannot write the round log " + ProgramOptions::current().roundLogFile + ": " + why);
+    }
     Leaderboard::SubmitScore(static_cast<int64_t>(_highScore));
     GameManager::Instance().ClearGame(_playScore, _isNewHighScore);
     if (Trace::enabled())
@@ -274,7 +297,9 @@ void GameScene::OnChangeTimeScale(float timeScale) {
 void GameScene::OnUpdateScore(int32_t score, int32_t point, Vector3 position) {
     if (!_parts.gameView) return;
     _parts.gameView->SetScore(score);
-    _parts.gameView->PopupScore(point, position);
+    // The pop-up stands in the world, wherever the scene has stood the board.
+    const Vector3 world = _parts.puzzle ? _parts.puzzle->transform()->TransformPoint(position) : position;
+    _parts.gameView->PopupScore(point, world);
 }
 
 void GameScene::OnUpdateCombo(int32_t combo) {

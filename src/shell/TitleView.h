@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "rules/PuzzleConst.h"
 #include "services/ButtonView.h"
 
 class Image;
@@ -39,7 +40,7 @@ struct TitleViewTypes {
         Image* imageGameCenter = nullptr;
         Image* imageGameService = nullptr;
         // The pattern symbols on the logo's six tiles, shown while colour symbols are on.
-        Image* logoSymbols[6] = {};
+        Image* logoSymbols[PuzzleConst::PatternMax] = {};
         Text* textBestScore = nullptr;  // "BEST n" under the name once a best score is stored
     };
 };
@@ -67,4 +68,6 @@ private:
     static constexpr std::array Actions{&IListener::OnButtonClickStart, &IListener::OnButtonClickOption,
                                         &IListener::OnButtonClickRanking, &IListener::OnButtonClickAbout,
                                         &IListener::OnButtonClickHowToPlay};
+    // One action for every button tag, in tag order: a missed one would leave a button doing nothing.
+    static_assert(Actions.size() == static_cast<size_t>(Tag::ButtonHowToPlay) + 1);
 };

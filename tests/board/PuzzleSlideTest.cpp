@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
+#include "pieces/PieceLook.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST_F(BoardTest, PressesThatDoNotStartOnACellMoveNothing) {
 TEST_F(BoardTest, WhileTheListenerIsInactiveTheClockStandsAndTouchesAreIgnored) {
     listener.active = false;
     Drag(Centre(0, 3) + Vector3{0.1f, 0.0f, 0.0f}, Centre(1, 3));
-    EXPECT_EQ(board->GetTime(), 30.0f);
+    EXPECT_EQ(board->GetTime(), PuzzleConst::PlayTime);
     EXPECT_TRUE(listener.reports.empty());
     EXPECT_FALSE(board->IsTouching());
     EXPECT_EQ(board->GetState(), State::Playable);
@@ -172,8 +173,8 @@ TEST_F(BoardTest, WhileTheListenerIsInactiveTheClockStandsAndTouchesAreIgnored) 
     listener.active = true;
     Step();
     ASSERT_EQ(listener.Kinds(), "T");
-    EXPECT_FLOAT_EQ(listener.reports[0].a, 30.0f - Dt);
-    EXPECT_EQ(listener.reports[0].b, 30.0f);
+    EXPECT_FLOAT_EQ(listener.reports[0].a, PuzzleConst::PlayTime - Dt);
+    EXPECT_EQ(listener.reports[0].b, PuzzleConst::PlayTime);
 }
 
 TEST_F(BoardTest, AFrameWhoseRayMissesHandlesNeitherMoveNorRelease) {
@@ -218,7 +219,7 @@ TEST_F(BoardTest, MirrorViewShowsOnlyWhileAPieceIsInTheEdgeBand) {
     const float ratio = 0.5f / 1.05f;
     EXPECT_NEAR(view->GetMaterialColor().a, ratio, 1e-4f);
     EXPECT_NEAR(view->transform()->localScale().x, ratio, 1e-4f);
-    EXPECT_EQ(view->GetMaterialColor().r, PuzzleConst::PatternColors[0].r);
+    EXPECT_EQ(view->GetMaterialColor().r, PieceLook::PatternColors[0].r);
 
     PointerUp(from + Vector3{0.5f, 0.0f, 0.0f});  // 50 hundredths: one place right, which breaks "aaa"
     ASSERT_TRUE(StepUntil([&] { return PieceAt(0, 3)->IsIdle(); }));

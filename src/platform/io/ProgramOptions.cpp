@@ -69,59 +69,86 @@ std::vector<std::string> Split(const std::string& s, char sep) {
 }
 }  // namespace
 
+// Kept within 80 columns: the manual page is made from this text (dist/make_manpage.cpp), which reads an
+// unindented line over indented ones as a group of options and "Heading: text" as a section.
 std::string ProgramOptions::Usage() {
-    return R"(Usage: loopburst [OPTIONS]
+    return R"(Usage: loopburst [OPTIONS] [--]
 
 LoopBurst, a sliding-block puzzle. With no options it opens a 450x800 window.
 
 Running
-  --headless            no window and no audio device; every frame advances 1/60 s and runs as fast
-                        as it can; nothing is drawn except for screenshots
-  --frames N            stop after N frames (window or headless)
-  --fixed-step          in a window too, every frame advances 1/60 s whatever the real time, for runs
-                        that must repeat a headless one
-  --scene NAME          start in scene NAME instead of the usual first scene
-  --seed N              seed the random source (0..4294967295) for repeatable boards
-  --data-dir DIR        keep the save file and other per-user files in DIR (created if missing);
-                        without it a headless run uses a folder of its own, removed at the end
-  --size WxH            window and game screen size in pixels (default 450x800)
-  --window-size WxH     window size in pixels; the game screen keeps its size and is scaled to fit
-  --fullscreen          fill the whole display (the game screen is scaled to fit)
-  --safe-area X,Y,W,H   the screen's safe area in pixels, origin bottom-left (default: whole screen)
-  --mute                no sound
-  --lang en|ja          language of the texts instead of the system's
+  --headless           no window and no audio device; every frame advances
+                       1/60 s, as fast as it can; nothing is drawn except for
+                       screenshots
+  --frames N           stop after N frames (window or headless),
+                       1..1000000000
+  --fixed-step         in a window too, every frame advances 1/60 s whatever
+                       the real time, for runs that must repeat a headless one
+  --scene NAME         start in scene NAME instead of the usual first scene
+  --seed N             seed the random source (0..4294967295) for repeatable
+                       boards
+  --round-seed N       deal the first round from seed N (0..4294967295), later
+                       rounds from N and their number; without it rounds
+                       derive their seeds from --seed
+  --data-dir DIR       keep the save file and other per-user files in DIR
+                       (created if missing); without it a headless run uses a
+                       folder of its own, removed at the end
+  --size WxH           window and game screen size in pixels (default 450x800)
+  --window-size WxH    window size in pixels; the game screen keeps its size
+                       and is scaled to fit
+  --fullscreen         fill the whole display (the game screen scaled to fit)
+  --safe-area X,Y,W,H  the screen's safe area in pixels, origin bottom-left
+                       (default: the whole screen)
+  --mute               no sound
+  --lang en|ja         language of the texts instead of the system's
 
 Input and output
-  --input FILE          play the pointer and keys scripted in FILE (format below)
-  --record FILE         write the input of this run to FILE, in the same format, for --input
-  --screenshot FILE@N   write a PNG of frame N to FILE; may be given several times
-  --trace FILE          write a JSON Lines trace of what the game did to FILE
+  --input FILE         play the pointer and keys scripted in FILE (see below)
+  --record FILE        write the input of this run to FILE, in the same
+                       format, for --input
+  --screenshot FILE@N  write a PNG of frame N to FILE; may be given several
+                       times
+  --trace FILE         write a JSON Lines trace of what the game did to FILE
+  --round-log FILE     write the log of each round the run finishes to FILE
+                       (the last one wins)
+  --replay FILE        play the round log in FILE back in the game scene, for
+                       watching
+  --verify FILE        replay the round log in FILE through the rules alone
+                       and print its result as one JSON line; exit 1 with a
+                       reason for a log that does not replay
 
 Testing aids
-  --bot                 let the automatic player play; a headless run without --frames ends once the
-                        first round's result has been shown
-  --no-ads              show no advertisements
-  --debug-overlay       show the debug overlay (frame rate, memory)
-  --help                show this text
-  --version             show the program's version
+  --bot                let the automatic player play; a headless run without
+                       --frames ends once the first round's result is shown
+  --no-ads             draw no advertisement stand-ins
+  --debug-overlay      show the debug overlay (frame rate, memory)
+  --help               show this text
+  --version            show the program's version
+  --                   end the options
 
 Input files: one event per line, '#' starts a comment, blank lines are ignored.
-  FRAME down X Y        the pointer goes down at (X, Y)
-  FRAME move X Y        the pointer moves to (X, Y) (held or not)
-  FRAME up [X Y]        the pointer goes up (optionally moving to (X, Y) first)
-  FRAME key NAME        key NAME goes down: escape, backspace, return, space, f1, f2,
-                        left, right, up, down
-FRAME is the frame number (the first frame is 1) whose input the event is; events of one frame apply
-in file order, the pointer keeps its state between events. X and Y are game-screen pixels with the
-origin at the bottom-left. A press and its release need different frames.
+  FRAME down X Y       the pointer goes down at (X, Y)
+  FRAME move X Y       the pointer moves to (X, Y) (held or not)
+  FRAME up [X Y]       the pointer goes up (moving to (X, Y) first if given)
+  FRAME key NAME       key NAME is tapped: down in this frame, not held
+  FRAME press NAME     key NAME goes down and stays held
+  FRAME release NAME   held key NAME goes up
+NAME is one of escape, backspace, return, space, f1, f2, left, right, up,
+down, or a game controller's pad_a, pad_b, pad_start, pad_up, pad_down,
+pad_left, pad_right. FRAME is the frame number (the first frame is 1) whose
+input the event is; events of one frame apply in file order, the pointer keeps
+its state between events. X and Y are game-screen pixels with the origin at
+the bottom-left. A press and its release need different frames.
 
-Configuration: a window run first reads loopburst.conf in the loopburst folder of the XDG config
-folder ($XDG_CONFIG_HOME, else ~/.config): one "key = value" a line, '#' starts a comment, for the keys
-window-size, fullscreen (true or false) and lang. Options on the command line win over it.
+Configuration: a window run first reads loopburst.conf in the loopburst folder
+of the XDG config folder ($XDG_CONFIG_HOME, else ~/.config): one "key = value"
+a line, '#' starts a comment, for the keys window-size, fullscreen (true or
+false), lang and ads (off: as --no-ads). Options on the command line win.
 
-Exit status: 0 on a normal end, 1 when the program cannot run or an output could not be written, 2 for a
-bad command line (an unusable --input, or one file named twice), 128+N for a headless run stopped by
-signal N (SIGINT, SIGTERM).
+Exit status: 0 on a normal end, 1 when the program cannot run or an output is
+lost (it could not be written, this text too, or its reader went away), 2 for
+a bad command line (an unusable --input, one file named twice, an output in the
+data folder), 128+N for a run stopped by signal N (SIGHUP, SIGINT, SIGTERM).
 )";
 }
 
@@ -137,6 +164,15 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
     std::string safeAreaText;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
+        // "--" ends the options: the program takes no other arguments, so anything after it is one too
+        // many, and named as such rather than as an unknown option.
+        if (arg == "--") {
+            if (i + 1 < args.size()) {
+                error = "unexpected argument '" + args[i + 1] + "'";
+                return false;
+            }
+            break;
+        }
         std::string value;
         bool inlineValue = false;
         if (arg.rfind("--", 0) == 0) {
@@ -188,21 +224,30 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
             if (!flag(o.fullscreen)) return false;
         } else if (arg == "--frames") {
             if (!take()) return false;
-            if (!ParseInt(value, o.frames, 1, 1000000000)) return bad("a whole number of frames, at least 1");
+            if (!ParseInt(value, o.frames, 1, MaxFrames))
+                return bad("a whole number of frames, 1.." + std::to_string(MaxFrames));
         } else if (arg == "--seed") {
             if (!take()) return false;
             uint32_t seed = 0;
             if (!ParseInt<uint32_t>(value, seed, 0u, 4294967295u)) return bad("a whole number 0..4294967295");
             o.seed = seed;
+        } else if (arg == "--round-seed") {
+            if (!take()) return false;
+            uint32_t seed = 0;
+            if (!ParseInt<uint32_t>(value, seed, 0u, 4294967295u)) return bad("a whole number 0..4294967295");
+            o.roundSeed = seed;
         } else if (arg == "--input" || arg == "--record" || arg == "--data-dir" || arg == "--trace" ||
-                   arg == "--scene") {
+                   arg == "--scene" || arg == "--round-log" || arg == "--replay" || arg == "--verify") {
             if (!take()) return false;
             if (value.empty()) return bad("must not be empty");
-            std::string* field = arg == "--input"      ? &o.inputFile
-                                 : arg == "--record"   ? &o.recordFile
-                                 : arg == "--data-dir" ? &o.dataDir
-                                 : arg == "--trace"    ? &o.traceFile
-                                                       : &o.scene;
+            std::string* field = arg == "--input"       ? &o.inputFile
+                                 : arg == "--record"    ? &o.recordFile
+                                 : arg == "--data-dir"  ? &o.dataDir
+                                 : arg == "--trace"     ? &o.traceFile
+                                 : arg == "--round-log" ? &o.roundLogFile
+                                 : arg == "--replay"    ? &o.replayFile
+                                 : arg == "--verify"    ? &o.verifyFile
+                                                        : &o.scene;
             *field = value;
         } else if (arg == "--screenshot") {
             if (!take()) return false;
@@ -210,8 +255,8 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
             Screenshot shot;
             if (at == std::string::npos || at == 0) return bad("FILE@FRAME, e.g. shot.png@60");
             shot.file = value.substr(0, at);
-            if (!ParseInt(value.substr(at + 1), shot.frame, 1, 1000000000))
-                return bad("the frame must be a whole number, at least 1");
+            if (!ParseInt(value.substr(at + 1), shot.frame, 1, MaxFrames))
+                return bad("the frame must be a whole number, 1.." + std::to_string(MaxFrames));
             o.screenshots.push_back(shot);
         } else if (arg == "--size") {
             if (!take()) return false;
@@ -255,6 +300,8 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
     if (!o.inputFile.empty()) files.emplace_back("--input", o.inputFile);
     if (!o.recordFile.empty()) files.emplace_back("--record", o.recordFile);
     if (!o.traceFile.empty()) files.emplace_back("--trace", o.traceFile);
+    if (!o.roundLogFile.empty()) files.emplace_back("--round-log", o.roundLogFile);
+    if (!o.replayFile.empty()) files.emplace_back("--replay", o.replayFile);
     for (const auto& shot : o.screenshots) files.emplace_back("--screenshot", shot.file);
     std::vector<std::string> ids;
     for (const auto& [option, path] : files) ids.push_back(FileIdentity(path));

@@ -73,6 +73,7 @@ protected:
     void DrawScreen() override;
 
 private:
+    void DrawPlaceholders();
     void StepLoad(Ad& ad, float dt);
     void StepFullScreen(Ad& ad, float dt);
     void StepBannerTap(Ad& ad);
