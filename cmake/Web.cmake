@@ -66,7 +66,7 @@ foreach(lib SDL2_image SDL2_ttf freetype SDL2 crypto)
   endif()
   list(APPEND LB_WEB_LIBS "${path}")
 endforeach()
-target_link_libraries(loopburst PRIVATE ${LB_WEB_LIBS} openal idbfs.js)
+target_link_libraries(loopburst PRIVATE ${LB_WEB_LIBS} openal)
 target_link_options(loopburst PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXPORTED_RUNTIME_METHODS=[FS,ENV,addRunDependency,removeRunDependency,ccall]

@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
   ROOT, serve, launch, phonePage, traceOf, waitForTrace, frameOf, centreOf, gameLines, desktopTrace,
+  dataFolderOf,
 } from './harness.mjs';
 import { audit } from './lighthouse.mjs';
 
@@ -188,12 +189,16 @@ test('the bot plays a round to the result; the best score survives a reload and 
     await shot(page, 'web-result.png');
     assert.deepEqual(page.errors, []);
 
-    // A reload, and then a new tab after this one is closed, read the score back.
+    // A reload, and then a new tab after this one is closed, read the score back, and every other file
+    // of the data folder (the records, the options) as it was.
+    const folder = await dataFolderOf(page);
+    assert.ok(folder['savedata.json'] && folder['records.json'], Object.keys(folder).join(', '));
     const readBack = async (p) => {
       await p.goto(own.url + '?trace&lang=en');
       const load = await waitForTrace(p, (l) => l.event === 'load', 'the save file read');
       assert.equal(load.result, 'ok');
       assert.equal(load.highScore, result.score);
+      assert.deepEqual(await dataFolderOf(p), folder);
       assert.deepEqual(p.errors, []);
     };
     await readBack(page);
@@ -275,6 +280,8 @@ test('budgets: first visit weight, first frame, busy frame against a bare frame'
       await page.goto(server.url + '?trace&lang=en');
       await page.waitForFunction(() => window.LoopBurst.firstFrameAt !== null, { timeout: 30000 });
       figures.firstFrameRuns.push(await page.evaluate(() => window.LoopBurst.firstFrameAt));
+      // What had come before the first drawn frame (read just after it).
+      if (run === 0) figures.firstFrameBytes = (await sent()) - sentBefore;
       if (run === 0) {
         figures.titleFrame = (await waitForTrace(page, (l) => l.event === 'scene' && l.name === 'Title',
           'the title', 20000)).frame;
