@@ -1,8 +1,9 @@
 // The page around the game: turns the query string into the program's options, measures the screen and
-// its safe area, keeps the data folder (localStorage and IndexedDB), makes the sound effects in a worker
-// and decodes the music, shows the loading bar, starts the sound on the first touch or key, silences it
-// and tells the game when the page is hidden, frozen or closed, keeps the trace in a bounded buffer, and
-// offers window.LoopBurst to tests and tools.
+// its safe area (and again after a turn or a resize), keeps the data folder (localStorage and IndexedDB),
+// makes the sound effects in a worker, brings the music in once the title is up, shows the loading bar,
+// starts the sound on the first touch or key, silences it and tells the game when the page is hidden,
+// frozen or closed, keeps the trace in a bounded buffer, turns the phone's back button into the game's
+// back key, asks for the phone to be held upright, and offers window.LoopBurst to tests and tools.
 'use strict';
 (function () {
   const TRACE_FILE = '/trace.jsonl';
@@ -63,16 +64,36 @@
   // The drawing buffer is the viewport in device pixels; the safe area comes from the CSS insets, as a
   // rectangle with its origin at the bottom-left.
   function screenArguments() {
-    const ratio = window.devicePixelRatio || 1;
-    const w = Math.max(16, Math.min(8192, Math.round(window.innerWidth * ratio)));
-    const h = Math.max(16, Math.min(8192, Math.round(window.innerHeight * ratio)));
+    const m = measureScreen();
+    const args = ['--size', m.w + 'x' + m.h];
+    if (m.safe) args.push('--safe-area', m.safe.join(','));
+    return args;
+  }
+
+  // The screen's own pixels per CSS pixel (the drawing may get fewer: renderScaleFollowsTheFrames).
+  const nativeRatio = window.devicePixelRatio || 1;
+
+  // A touch screen (a phone or a tablet), as opposed to a desktop browser's window.
+  const touchScreen = () => matchMedia('(pointer: coarse)').matches && !matchMedia('(pointer: fine)').matches;
+  // A phone on its side: the game asks for it to be turned back instead of laying out for it.
+  const turned = () => touchScreen() && window.innerWidth > window.innerHeight;
+
+  // The screen the game lays itself out for, in device pixels: the viewport on a phone held upright; on
+  // a desktop browser's wide window, a column of the game's own shape as tall as the window (the picture
+  // is letterboxed in it); on a phone on its side, the upright shape it will have again.
+  function measureScreen() {
+    const ratio = nativeRatio;
+    const clamp = (v) => Math.max(16, Math.min(8192, Math.round(v)));
+    let cssW = window.innerWidth, cssH = window.innerHeight;
+    if (turned()) [cssW, cssH] = [cssH, cssW];
+    else if (cssW > cssH) cssW = Math.min(cssW, cssH * 750 / 1334);
+    const w = clamp(cssW * ratio), h = clamp(cssH * ratio);
     const style = getComputedStyle(document.getElementById('safe'));
     const inset = (side) => Math.round((parseFloat(style['padding' + side]) || 0) * ratio);
     const l = inset('Left'), r = inset('Right'), t = inset('Top'), b = inset('Bottom');
-    const args = ['--size', w + 'x' + h];
-    if (l + r + t + b > 0 && w - l - r > 0 && h - t - b > 0)
-      args.push('--safe-area', [l, b, w - l - r, h - t - b].join(','));
-    return args;
+    const safe = !turned() && l + r + t + b > 0 && w - l - r > 0 && h - t - b > 0
+      ? [l, b, w - l - r, h - t - b] : null;
+    return { w, h, safe };
   }
 
   // Browsers start sound only after a gesture: every audio context made by the game is resumed on the
@@ -97,6 +118,12 @@
         });
         return node;
       };
+      // The audio service is up: the context that started it early has done its work.
+      const warmUp = window.LoopBurstAudioWarmUp;
+      if (warmUp) {
+        window.LoopBurstAudioWarmUp = null;
+        warmUp.close().catch(() => {});
+      }
       return ctx;
     };
     Tracked.prototype = NativeAudioContext.prototype;
@@ -505,37 +532,142 @@
     };
   }
 
-  // The music comes as Ogg Vorbis; the browser decodes it at the game's rate and it is written back into
-  // the game's folder as the wave files the desktop has.
-  function waveFile(buffer) {
-    const channels = buffer.numberOfChannels, frames = buffer.length, rate = buffer.sampleRate;
-    const bytes = new ArrayBuffer(44 + frames * channels * 2);
-    const v = new DataView(bytes);
-    const text = (at, s) => { for (let i = 0; i < s.length; ++i) v.setUint8(at + i, s.charCodeAt(i)); };
-    text(0, 'RIFF'); v.setUint32(4, 36 + frames * channels * 2, true); text(8, 'WAVE');
-    text(12, 'fmt '); v.setUint32(16, 16, true); v.setUint16(20, 1, true); v.setUint16(22, channels, true);
-    v.setUint32(24, rate, true); v.setUint32(28, rate * channels * 2, true); v.setUint16(32, channels * 2, true);
-    v.setUint16(34, 16, true); text(36, 'data'); v.setUint32(40, frames * channels * 2, true);
-    const data = [];
-    for (let c = 0; c < channels; ++c) data.push(buffer.getChannelData(c));
-    let at = 44;
-    for (let i = 0; i < frames; ++i)
-      for (let c = 0; c < channels; ++c, at += 2)
-        v.setInt16(at, Math.round(Math.max(-1, Math.min(1, data[c][i])) * 32767), true);
-    return new Uint8Array(bytes);
-  }
-  function loadMusic() {
-    Module.addRunDependency('music');
+  // The music comes as Ogg Vorbis, brought in once the title is up so that nothing of it holds the start
+  // back: the browser decodes it at the game's rate, a worker makes the wave files the desktop has, and
+  // they are written into the game's folder, which the game then lists again (the title's track, asked for
+  // already, starts then). The title's track comes first.
+  function bringMusicIn() {
     const dir = '/assets/Audio/BGM';
-    fetch('music/tracks.json').then((r) => r.json()).then((names) => Promise.all(names.map((name) =>
-      fetch('music/' + name + '.ogg').then((r) => r.arrayBuffer())
-        .then((ogg) => new OfflineAudioContext(2, 1, 44100).decodeAudioData(ogg))
-        .then((pcm) => {
-          Module.FS.mkdirTree(dir);
-          Module.FS.writeFile(dir + '/' + name + '.wav', waveFile(pcm));
-        }))))
+    const worker = new Worker('wave-worker.js');
+    const pending = new Map();
+    worker.onmessage = (e) => {
+      const done = pending.get(e.data.name);
+      pending.delete(e.data.name);
+      if (done) done(e.data.bytes);
+    };
+    const toWave = (name, pcm) => new Promise((resolve) => {
+      pending.set(name, resolve);
+      const channels = [];
+      for (let c = 0; c < pcm.numberOfChannels; ++c) channels.push(pcm.getChannelData(c));
+      worker.postMessage({ name, rate: pcm.sampleRate, channels }, channels.map((d) => d.buffer));
+    });
+    const one = (name) => fetch('music/' + name + '.ogg').then((r) => r.arrayBuffer())
+      .then((ogg) => new OfflineAudioContext(2, 1, 44100).decodeAudioData(ogg))
+      .then((pcm) => toWave(name, pcm))
+      .then((bytes) => {
+        Module.FS.mkdirTree(dir);
+        Module.FS.writeFile(dir + '/' + name + '.wav', bytes);
+        Module._lb_web_assets_arrived();
+      });
+    return fetch('music/tracks.json').then((r) => r.json())
+      .then((names) => names.reduce((chain, name) => chain.then(() => one(name)), Promise.resolve()))
       .catch((e) => console.warn('LoopBurst: the music could not be loaded: ' + e))
-      .finally(() => Module.removeRunDependency('music'));
+      .finally(() => worker.terminate());
+  }
+  // Waits for the title (or a round the page was opened on) and then brings the music in.
+  function musicOnceTheTitleIsUp() {
+    const up = () => ['Title', 'Game'].some((n) => Module.ccall('lb_web_has_scene', 'number', ['string'], [n]));
+    const check = () => {
+      if (!up()) { setTimeout(check, 250); return; }
+      window.LoopBurst.musicAt = performance.now();
+      window.LoopBurst.musicFrame = window.LoopBurst.frame();
+      bringMusicIn().then(() => { window.LoopBurst.musicReadyAt = performance.now(); });
+    };
+    check();
+  }
+
+  // The page's language follows the game's: the words it shows, and the <html lang> that screen readers
+  // and search engines read. Before the game runs it is guessed as the game will choose it.
+  const TURN_TEXT = { en: 'Turn your phone upright to play', ja: '画面を縦にしてプレイしてください' };
+  function setPageLanguage(lang) {
+    const l = lang === 'ja' ? 'ja' : 'en';
+    document.documentElement.lang = l;
+    document.getElementById('turn-text').textContent = TURN_TEXT[l];
+  }
+  function guessLanguage() {
+    const asked = new URLSearchParams(location.search).get('lang');
+    const l = asked || (navigator.language || 'en');
+    return l.toLowerCase().startsWith('ja') ? 'ja' : 'en';
+  }
+
+  // The phone's back button or gesture acts as the game's back key: the page keeps a history entry of its
+  // own, and going back from it is offered to the game, which closes a panel or pauses a round and keeps
+  // the player; on the title's menu nothing is asked and the browser goes back as it would.
+  function backButtonAsBackKey() {
+    let armed = false;
+    const arm = () => {
+      if (armed || !ready) return;
+      history.pushState({ loopburst: 'back' }, '');
+      armed = true;
+    };
+    // First on a touch or a key: browsers keep an entry made with the player's gesture.
+    for (const type of ['pointerdown', 'keydown'])
+      window.addEventListener(type, arm, { capture: true, passive: true });
+    window.addEventListener('popstate', () => {
+      if (!armed) return;  // an entry that is not ours
+      armed = false;
+      if (ready && Module._lb_web_back()) arm();
+      else history.back();
+    });
+  }
+
+  // Where frames come slowly (a software renderer, a weak phone), the drawing buffer gets fewer pixels per
+  // CSS pixel, a step at a time, and the browser scales the picture up: the frames keep up and the page
+  // stays responsive. The game keeps laying itself out for the screen's own pixels; only the drawing is
+  // coarser. The game's canvas takes its size from the page's pixel ratio when the window is resized.
+  // Tests and tools that compare pictures set window.LoopBurstFullResolution to keep every pixel.
+  function renderScaleFollowsTheFrames() {
+    if (window.LoopBurstFullResolution) return;
+    const steps = [2, 1.5, 1].filter((r) => r < nativeRatio);
+    const SETTLE = 20, SAMPLE = 40, SLOW_MS = 24;  // frames to skip, frames to judge by, a slow frame
+    let last = 0, seen = 0, gaps = [];
+    const watch = (t) => {
+      if (last && ++seen > SETTLE) gaps.push(t - last);
+      last = t;
+      if (gaps.length >= SAMPLE) {
+        gaps.sort((a, b) => a - b);
+        const slow = gaps[gaps.length >> 1] > SLOW_MS;
+        gaps = [];
+        seen = 0;
+        last = 0;
+        if (!slow || !steps.length) return;
+        window.devicePixelRatio = steps.shift();
+        window.LoopBurst.renderRatio = window.devicePixelRatio;
+        window.dispatchEvent(new Event('resize'));
+      }
+      requestAnimationFrame(watch);
+    };
+    requestAnimationFrame(watch);
+  }
+
+  // After a turn or a resize the screen is measured again and the game lays itself out for it; a phone on
+  // its side is asked to turn back (and a round pauses) instead.
+  function followTheScreen() {
+    let queued = false, wasTurned = false;
+    const apply = () => {
+      queued = false;
+      const now = turned();
+      document.documentElement.classList.toggle('turned', now);
+      if (now && !wasTurned && ready) Module._lb_web_pause();
+      wasTurned = now;
+      if (now || !ready) return;
+      const m = measureScreen();
+      const s = m.safe || [0, 0, 0, 0];
+      Module._lb_web_screen(m.w, m.h, s[0], s[1], s[2], s[3]);
+    };
+    const later = () => { if (!queued) { queued = true; requestAnimationFrame(apply); } };
+    window.addEventListener('resize', later);
+    window.addEventListener('orientationchange', later);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', later);
+    apply();
+  }
+
+  // Once the program runs (its options read, its first frame drawn).
+  function running() {
+    setPageLanguage(Module.ccall('lb_web_language', 'string'));
+    followTheScreen();
+    musicOnceTheTitleIsUp();
+    renderScaleFollowsTheFrames();
   }
 
   const started = performance.now();
@@ -551,7 +683,6 @@
       loadDataFolder(() => Module.removeRunDependency('data'));
       if (traceFile) makeTraceDevice(traceFile.path, traceFile.limit);
       makeClips('SE');
-      loadMusic();
       loadReplayLog();
     }],
     monitorRunDependencies(left) {
@@ -566,11 +697,16 @@
     onRuntimeInitialized() {
       ready = true;
       loading.style.display = 'none';
+
       window.LoopBurst.startedAfter = performance.now() - started;
       // The first frame is drawn in the first animation frame after main; noted for the start-up budget.
       const watch = () => {
-        if (window.LoopBurst.frame() > 0) window.LoopBurst.firstFrameAt = performance.now();
-        else requestAnimationFrame(watch);
+        if (window.LoopBurst.frame() > 0) {
+          window.LoopBurst.firstFrameAt = performance.now();
+          running();
+        } else {
+          requestAnimationFrame(watch);
+        }
       };
       requestAnimationFrame(watch);
     },
@@ -583,6 +719,10 @@
     exitCode: null,
     startedAfter: null,  // ms from this script to the program's start
     firstFrameAt: null,  // ms from the page's navigation to the first drawn frame
+    musicAt: null,       // ms from the page's navigation to the start of the music's download
+    musicFrame: null,    // the frame it started in
+    musicReadyAt: null,  // ... and to the last track written into the game's folder
+    renderRatio: null,   // the drawing buffer's pixels per CSS pixel once lowered for slow frames
     // The JSON Lines trace written so far ("" without &trace).
     trace() {
       if (traceBuffer.on) return traceText();
@@ -633,6 +773,10 @@
       }
     },
   };
+
+  setPageLanguage(guessLanguage());
+  document.documentElement.classList.toggle('turned', turned());
+  backButtonAsBackKey();
 
   if ('serviceWorker' in navigator) {
     window.addEventListener('load', () => {

@@ -69,6 +69,8 @@ export async function phonePage(browser) {
   const page = await browser.newPage();
   await page.bringToFront();  // a tab in the background gets no animation frames
   await page.emulate(PHONE);
+  // Every pixel drawn, however slowly this machine draws them: the pictures and timings compare.
+  await page.evaluateOnNewDocument(() => { window.LoopBurstFullResolution = true; });
   page.errors = [];
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
   page.on('pageerror', (e) => page.errors.push(String(e)));
