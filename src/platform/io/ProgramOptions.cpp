@@ -90,6 +90,9 @@ Running
   --safe-area X,Y,W,H   the screen's safe area in pixels, origin bottom-left (default: whole screen)
   --mute                no sound
   --lang en|ja          language of the texts instead of the system's
+  --server URL          play online on the score server at URL (http:// or https://): ranked rounds,
+                        the online boards and the daily challenge; naming it here is the yes to
+                        sending the rounds (a random id, the chosen name and the round logs)
 
 Input and output
   --input FILE          play the pointer and keys scripted in FILE (format below)
@@ -117,7 +120,8 @@ origin at the bottom-left. A press and its release need different frames.
 
 Configuration: a window run first reads loopburst.conf in the loopburst folder of the XDG config
 folder ($XDG_CONFIG_HOME, else ~/.config): one "key = value" a line, '#' starts a comment, for the keys
-window-size, fullscreen (true or false) and lang. Options on the command line win over it.
+window-size, fullscreen (true or false), lang and server (the game then asks before it sends anything).
+Options on the command line win over it.
 
 Exit status: 0 on a normal end, 1 when the program cannot run or an output could not be written, 2 for a
 bad command line (an unusable --input, or one file named twice), 128+N for a headless run stopped by
@@ -232,6 +236,13 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
             o.safeArea = Rect{v[0], v[1], v[2], v[3]};
             safeAreaGiven = true;
             safeAreaText = value;
+        } else if (arg == "--server") {
+            if (!take()) return false;
+            if ((value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) || value.size() > 512 ||
+                value.find_first_of(" \t\r\n") != std::string::npos)
+                return bad("an http:// or https:// address, e.g. http://127.0.0.1:8080");
+            o.server = value;
+            o.serverGiven = true;
         } else if (arg == "--lang") {
             if (!take()) return false;
             if (value != "en" && value != "ja") return bad("en or ja");

@@ -39,6 +39,10 @@ struct ProgramOptions {
     std::string scene;  // "": the registry's first scene
     bool help = false;
     bool version = false;
+    // The score server's address ("http://host:port"); given on the command line, it is also the
+    // player's yes to sending rounds there (serverGiven). The configuration file sets only the address.
+    std::string server;
+    bool serverGiven = false;
 
     // argv[0] is the program name. Options given set their fields on top of what `out` holds (the
     // defaults, or the configuration file's values). On failure returns false, leaves `out` as it was

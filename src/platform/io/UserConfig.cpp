@@ -55,6 +55,17 @@ void UserConfig::Apply(const std::string& text, const std::string& name, Program
             options.fullscreen = value == "true";
             continue;
         }
+        if (key == "server") {
+            // Only the address: the question whether to send is still the player's, in the game.
+            ProgramOptions parsed;
+            std::string error;
+            if (!ProgramOptions::Parse({"--server=" + value}, parsed, error)) {
+                warn(error);
+                continue;
+            }
+            options.server = parsed.server;
+            continue;
+        }
         if (key != "window-size" && key != "lang") {
             warn("unknown key '" + Printable(key) + "'");
             continue;
