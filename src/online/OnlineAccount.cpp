@@ -18,7 +18,8 @@ std::string Str(const json& j, const char* key, std::size_t max = 2048) {
 }
 }  // namespace
 
-void OnlineAccount::SetAccount(const std::string& server, const std::string& player, const std::string& token) {
+void OnlineAccount::SetAccount(const std::string& server, const std::string& player,
+                               const std::string& token) {
     _server = server;
     _player = player;
     _token = token;
@@ -74,9 +75,10 @@ std::string OnlineAccount::ToJson() const {
     for (const Ticket& t : _tickets)
         tickets.push_back({{"ticket", t.id}, {"seed", t.seed}, {"board", t.board}, {"expires", t.expires}});
     const char* consent = _consent == Consent::Yes ? "yes" : _consent == Consent::No ? "no" : "";
-    json j = {{"consent", consent}, {"server", _server},     {"player", _player},
-              {"token", _token},     {"name", _name},         {"nameSent", _nameSent},
-              {"tickets", tickets},  {"dailyBoard", _dailyBoard}, {"dailyBest", _dailyBest}};
+    json j = {
+        {"consent", consent},     {"server", _server},     {"player", _player},  {"token", _token},
+        {"name", _name},          {"nameSent", _nameSent}, {"tickets", tickets}, {"dailyBoard", _dailyBoard},
+        {"dailyBest", _dailyBest}};
     return j.dump();
 }
 

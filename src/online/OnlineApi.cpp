@@ -96,13 +96,18 @@ HttpRequest OnlineApi::DeletePlayer(const std::string& server, const std::string
     return Request("DELETE", Base(server) + "/v1/players/me", token);
 }
 
-HttpRequest OnlineApi::NewTicket(const std::string& server, const std::string& token, const std::string& kind) {
+HttpRequest OnlineApi::NewTicket(const std::string& server, const std::string& token,
+                                 const std::string& kind) {
     return Request("POST", Base(server) + "/v1/tickets", token, Json({{"board", kind}}));
 }
 
-HttpRequest OnlineApi::SubmitRound(const std::string& server, const std::string& token, const QueuedRound& q) {
-    json body = {{"ticket", q.ticket},   {"log", Crypt::Base64Encode(q.log)}, {"score", q.score},
-                 {"bestCombo", q.bestCombo}, {"bombs", q.bombs}};
+HttpRequest OnlineApi::SubmitRound(const std::string& server, const std::string& token,
+                                   const QueuedRound& q) {
+    json body = {{"ticket", q.ticket},
+                 {"log", Crypt::Base64Encode(q.log)},
+                 {"score", q.score},
+                 {"bestCombo", q.bestCombo},
+                 {"bombs", q.bombs}};
     HttpRequest r = Request("POST", Base(server) + "/v1/rounds", token, Json(body));
     r.timeoutMs = 15000;  // the server replays the round before it answers
     return r;
@@ -134,10 +139,13 @@ HttpRequest OnlineApi::Top(const std::string& server, const std::string& board, 
 
 HttpRequest OnlineApi::AroundMe(const std::string& server, const std::string& token, const std::string& board,
                                 int span) {
-    return Request("GET", Base(server) + "/v1/boards/" + board + "/around/me?span=" + std::to_string(span), token);
+    return Request("GET", Base(server) + "/v1/boards/" + board + "/around/me?span=" + std::to_string(span),
+                   token);
 }
 
-HttpRequest OnlineApi::Daily(const std::string& server) { return Request("GET", Base(server) + "/v1/boards/daily"); }
+HttpRequest OnlineApi::Daily(const std::string& server) {
+    return Request("GET", Base(server) + "/v1/boards/daily");
+}
 
 bool OnlineApi::ReadHealth(std::string_view body) {
     const json j = Object(body);
@@ -170,7 +178,8 @@ std::optional<OnlineApi::RoundAnswer> OnlineApi::ReadRound(std::string_view body
     if (j.is_discarded()) return std::nullopt;
     RoundAnswer a;
     auto status = Text(j, "status", 32);
-    if (!status || (*status != "accepted" && *status != "pending" && *status != "rejected")) return std::nullopt;
+    if (!status || (*status != "accepted" && *status != "pending" && *status != "rejected"))
+        return std::nullopt;
     a.status = *status;
     a.round = Integer(j, "round").value_or(0);
     a.score = Integer(j, "score").value_or(0);

@@ -21,7 +21,8 @@ public:
     static HttpRequest Rename(const std::string& server, const std::string& token, const std::string& name);
     static HttpRequest DeletePlayer(const std::string& server, const std::string& token);
     // `kind`: "all" or "daily".
-    static HttpRequest NewTicket(const std::string& server, const std::string& token, const std::string& kind);
+    static HttpRequest NewTicket(const std::string& server, const std::string& token,
+                                 const std::string& kind);
     static HttpRequest SubmitRound(const std::string& server, const std::string& token, const QueuedRound& r);
     static HttpRequest RoundLog(const std::string& server, int64_t round);
     static HttpRequest Top(const std::string& server, const std::string& board, int limit,

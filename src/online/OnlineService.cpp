@@ -26,7 +26,8 @@ void TraceOnline(const char* what, nlohmann::ordered_json fields = nlohmann::ord
 }
 }  // namespace
 
-void OnlineService::Configure(const std::string& server, bool consentGiven, bool candidate, bool settleAtStart) {
+void OnlineService::Configure(const std::string& server, bool consentGiven, bool candidate,
+                              bool settleAtStart) {
     Config() = Configuration{server, consentGiven, candidate, settleAtStart};
 }
 
@@ -145,7 +146,9 @@ std::optional<Ticket> OnlineService::TakeTicket(const std::string& kind) {
     return t;
 }
 
-int OnlineService::CountTickets(const std::string& kind) const { return _account.CountTickets(kind, NowMs()); }
+int OnlineService::CountTickets(const std::string& kind) const {
+    return _account.CountTickets(kind, NowMs());
+}
 
 int64_t OnlineService::QueueRound(const Ticket& ticket, std::string log, int32_t score, int32_t bestCombo,
                                   int32_t bombs) {
@@ -179,6 +182,8 @@ OnlineService::RoundState OnlineService::GetRoundState(int64_t local) const {
 
 void OnlineService::Step() {
     const double now = WallClock();
+    // A player who said no is not even asked about: nothing goes out.
+    if (_account.GetConsent() == OnlineAccount::Consent::No) return;
     if (!_healthy) {
         Probe(now);
         return;
@@ -236,25 +241,24 @@ void OnlineService::MakeAccount(double now) {
 void OnlineService::SendName(double now) {
     if (_nameRequest || _account.IsNameSent() || _account.GetName().empty() || !_accountBackoff.Ready(now))
         return;
-    _nameRequest = HttpClient::Send(OnlineApi::Rename(_server, _account.GetToken(), _account.GetName()),
-                                    [this](const HttpResponse& r) {
-                                        _nameRequest = 0;
-                                        const double t = WallClock();
-                                        if (r.ok() || (r.status >= 400 && r.status < 500 && r.status != 429 &&
-                                                       r.status != 401)) {
-                                            // A name the server turns down is not tried again: the
-                                            // player picks another in the option screen.
-                                            _account.SetNameSent(true);
-                                            Save();
-                                            TraceOnline("name", {{"ok", r.ok()}});
-                                            return;
-                                        }
-                                        if (r.status == 401) {
-                                            _account.ForgetAccount();
-                                            Save();
-                                        }
-                                        _accountBackoff.Failed(t, r.retryAfter);
-                                    });
+    _nameRequest = HttpClient::Send(
+        OnlineApi::Rename(_server, _account.GetToken(), _account.GetName()), [this](const HttpResponse& r) {
+            _nameRequest = 0;
+            const double t = WallClock();
+            if (r.ok() || (r.status >= 400 && r.status < 500 && r.status != 429 && r.status != 401)) {
+                // A name the server turns down is not tried again: the
+                // player picks another in the option screen.
+                _account.SetNameSent(true);
+                Save();
+                TraceOnline("name", {{"ok", r.ok()}});
+                return;
+            }
+            if (r.status == 401) {
+                _account.ForgetAccount();
+                Save();
+            }
+            _accountBackoff.Failed(t, r.retryAfter);
+        });
 }
 
 void OnlineService::FetchTickets(double now) {
@@ -321,7 +325,8 @@ void OnlineService::SendNext(double now) {
                 RoundState s;
                 s.kind = RoundState::Kind::Rejected;
                 auto refusal = OnlineApi::ReadRound(r.body);
-                s.reason = refusal && !refusal->reason.empty() ? refusal->reason : "refused (" + std::to_string(r.status) + ")";
+                s.reason = refusal && !refusal->reason.empty() ? refusal->reason
+                                                               : "refused (" + std::to_string(r.status) + ")";
                 _answers[local] = s;
                 _outbox.Remove(local);
                 TraceOnline("refused", {{"local", local}, {"status", r.status}});
@@ -337,7 +342,8 @@ void OnlineService::SendNext(double now) {
         });
 }
 
-uint64_t OnlineService::FetchTop(const std::string& board, int limit, const std::string& after, PageDone done) {
+uint64_t OnlineService::FetchTop(const std::string& board, int limit, const std::string& after,
+                                 PageDone done) {
     if (_server.empty() || !OnlineApi::IsBoardId(board)) {
         if (done) done(std::nullopt);
         return 0;
@@ -384,9 +390,10 @@ uint64_t OnlineService::FetchLog(int64_t round, std::function<void(std::optional
         if (done) done(std::nullopt);
         return 0;
     }
-    return HttpClient::Send(OnlineApi::RoundLog(_server, round), [done = std::move(done)](const HttpResponse& r) {
-        if (done) done(r.ok() ? OnlineApi::ReadLog(r.body) : std::nullopt);
-    });
+    return HttpClient::Send(OnlineApi::RoundLog(_server, round),
+                            [done = std::move(done)](const HttpResponse& r) {
+                                if (done) done(r.ok() ? OnlineApi::ReadLog(r.body) : std::nullopt);
+                            });
 }
 
 int64_t OnlineService::GetDailySecondsLeft() const {

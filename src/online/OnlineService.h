@@ -27,7 +27,7 @@ public:
     static constexpr int NeighbourSpan = 2;
 
     enum class Status {
-        Off,        // no server, or the player said no
+        Off,         // no server, or the player said no
         Connecting,  // asking the server
         Online,
         Offline,  // the server did not answer; the game plays on and sends later
@@ -53,7 +53,9 @@ public:
 
     Status GetStatus() const;
     const std::string& GetServer() const { return _server; }
-    bool IsEnabled() const { return !_server.empty() && _account.GetConsent() == OnlineAccount::Consent::Yes; }
+    bool IsEnabled() const {
+        return !_server.empty() && _account.GetConsent() == OnlineAccount::Consent::Yes;
+    }
     bool HasAccount() const { return _account.HasAccountOn(_server); }
     const OnlineAccount& GetAccount() const { return _account; }
     // True while the question should be put: a server answered and the player has not been asked.
@@ -70,7 +72,8 @@ public:
     std::optional<Ticket> TakeTicket(const std::string& kind);
     int CountTickets(const std::string& kind) const;
     // Queues a finished ranked round and starts sending it; returns its local number (0: not queued).
-    int64_t QueueRound(const Ticket& ticket, std::string log, int32_t score, int32_t bestCombo, int32_t bombs);
+    int64_t QueueRound(const Ticket& ticket, std::string log, int32_t score, int32_t bestCombo,
+                       int32_t bombs);
     RoundState GetRoundState(int64_t local) const;
     const RoundOutbox& GetOutbox() const { return _outbox; }
 

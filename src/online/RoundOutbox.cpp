@@ -57,7 +57,8 @@ void RoundOutbox::CountTry(int64_t local) {
 }
 
 bool RoundOutbox::IsQueued(int64_t local) const {
-    return std::any_of(_rounds.begin(), _rounds.end(), [&](const QueuedRound& r) { return r.local == local; });
+    return std::any_of(_rounds.begin(), _rounds.end(),
+                       [&](const QueuedRound& r) { return r.local == local; });
 }
 
 std::string RoundOutbox::ToJson() const {

@@ -18,6 +18,8 @@
 // frame and no other request. The main thread only hands requests over and takes answers back, each under
 // a short lock.
 namespace {
+int g_timeoutCap = 0;
+
 double Clock() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -147,7 +149,7 @@ private:
         }
         t->easy = e;
         const HttpRequest& r = job.request;
-        const long timeout = r.timeoutMs > 0 ? r.timeoutMs : HttpClient::DefaultTimeoutMs;
+        const long timeout = r.timeoutMs;  // set by Send
         curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -261,6 +263,7 @@ uint64_t HttpClient::Send(HttpRequest request, Callback done) {
         if (!started) return refuse("the network library did not start");
         s.worker = std::make_unique<Worker>();
     }
+    request.timeoutMs = TimeLimitOf(request);
     s.worker->Add(Job{id, std::move(request), Clock()});
     return id;
 }
@@ -297,3 +300,10 @@ void HttpClient::Shutdown() {
 }
 
 std::string HttpClient::PageOrigin() { return ""; }
+
+void HttpClient::SetTimeoutCap(int ms) { g_timeoutCap = ms > 0 ? ms : 0; }
+
+int HttpClient::TimeLimitOf(const HttpRequest& request) {
+    const int limit = request.timeoutMs > 0 ? request.timeoutMs : DefaultTimeoutMs;
+    return g_timeoutCap > 0 && g_timeoutCap < limit ? g_timeoutCap : limit;
+}

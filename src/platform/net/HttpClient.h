@@ -53,6 +53,11 @@ public:
     // Cancels everything and stops the worker (end of the run; the next Send starts it again).
     static void Shutdown();
 
+    // Caps every request's time limit at `ms` (0: no cap), so that tests of what a silent server does
+    // finish in a moment.
+    static void SetTimeoutCap(int ms);
+    static int TimeLimitOf(const HttpRequest& request);
+
     // The page's own origin ("https://host:port"), or "" outside a page.
     static std::string PageOrigin();
 };

@@ -13,6 +13,8 @@
 // browser calls back between frames on the page's one thread; answers are still held until Poll, so the
 // game sees them at the same point of a frame as on the desktop.
 namespace {
+int g_timeoutCap = 0;
+
 double Clock() { return emscripten_get_now() / 1000.0; }
 
 struct Flight {
@@ -89,8 +91,7 @@ uint64_t HttpClient::Send(HttpRequest request, Callback done) {
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, request.method.c_str());
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attr.timeoutMSecs =
-        static_cast<unsigned long>(request.timeoutMs > 0 ? request.timeoutMs : DefaultTimeoutMs);
+    attr.timeoutMSecs = static_cast<unsigned long>(TimeLimitOf(request));
     attr.onsuccess = &Done;
     attr.onerror = &Done;
     attr.requestHeaders = flight->headers.data();
@@ -138,4 +139,11 @@ std::string HttpClient::PageOrigin() {
     std::string origin = buffer;
     if (origin == "null") return "";  // a file:// page has no origin to ask
     return origin;
+}
+
+void HttpClient::SetTimeoutCap(int ms) { g_timeoutCap = ms > 0 ? ms : 0; }
+
+int HttpClient::TimeLimitOf(const HttpRequest& request) {
+    const int limit = request.timeoutMs > 0 ? request.timeoutMs : DefaultTimeoutMs;
+    return g_timeoutCap > 0 && g_timeoutCap < limit ? g_timeoutCap : limit;
 }
