@@ -70,6 +70,50 @@ std::string Base(const std::string& server) {
 }
 }  // namespace
 
+namespace {
+// Days since 1970-01-01 to a civil date (Howard Hinnant's algorithm).
+void CivilFromDays(int64_t z, int64_t& y, int& m, int& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+}
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+    y -= m <= 2 ? 1 : 0;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+int64_t DaysOf(int64_t unixMs) { return (unixMs >= 0 ? unixMs : unixMs - 86399999) / 86400000; }
+std::string Two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+}  // namespace
+
+std::string OnlineApi::DailyBoardAt(int64_t unixMs) {
+    int64_t y = 0;
+    int m = 0, d = 0;
+    CivilFromDays(DaysOf(unixMs), y, m, d);
+    return "daily:" + std::to_string(y) + "-" + Two(m) + "-" + Two(d);
+}
+
+std::string OnlineApi::WeeklyBoardAt(int64_t unixMs) {
+    const int64_t days = DaysOf(unixMs);
+    const int weekday = static_cast<int>(((days + 3) % 7 + 7) % 7);  // Monday 0; 1970-01-01 was a Thursday
+    const int64_t thursday = days - weekday + 3;  // the ISO year is the year of the week's Thursday
+    int64_t y = 0;
+    int m = 0, d = 0;
+    CivilFromDays(thursday, y, m, d);
+    const int64_t jan1 = DaysFromCivil(y, 1, 1);
+    const int week = static_cast<int>((thursday - jan1) / 7 + 1);
+    return "weekly:" + std::to_string(y) + "-W" + Two(week);
+}
+
 bool OnlineApi::IsBoardId(std::string_view board) {
     if (board.empty() || board.size() > 32) return false;
     for (char c : board)

@@ -57,6 +57,10 @@ public:
     // The round log of a replay: the binary log, sent as it is or as {"log": BASE64}.
     static std::optional<std::string> ReadLog(std::string_view body);
 
+    // The boards of the day and of the ISO week (UTC) holding `unixMs`: "daily:2027-01-04",
+    // "weekly:2027-W01".
+    static std::string DailyBoardAt(int64_t unixMs);
+    static std::string WeeklyBoardAt(int64_t unixMs);
     // "daily:2027-01-04" and the like, safe to put in a path.
     static bool IsBoardId(std::string_view board);
 };

@@ -60,6 +60,24 @@ TEST(OnlineApiTest, ReadersTakeOnlyTheAnswersTheyExpect) {
               "http://h/v1/boards/all/top?limit=50&after=a%20b%26c");
 }
 
+TEST(OnlineApiTest, BoardsOfTheDayAndTheIsoWeek) {
+    const struct {
+        int64_t ms;
+        const char* daily;
+        const char* weekly;
+    } table[] = {
+        {0, "daily:1970-01-01", "weekly:1970-W01"},
+        {1799020800000, "daily:2027-01-04", "weekly:2027-W01"},  // a Monday
+        {1798934399000, "daily:2027-01-02", "weekly:2026-W53"},  // Saturday before: the last ISO week of 2026
+        {1830297600000, "daily:2028-01-01", "weekly:2027-W52"},
+        {1704067200000, "daily:2024-01-01", "weekly:2024-W01"},
+    };
+    for (const auto& row : table) {
+        EXPECT_EQ(OnlineApi::DailyBoardAt(row.ms), row.daily) << row.ms;
+        EXPECT_EQ(OnlineApi::WeeklyBoardAt(row.ms), row.weekly) << row.ms;
+    }
+}
+
 class OutboxTest : public ::testing::Test {
 protected:
     void SetUp() override {
