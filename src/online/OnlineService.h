@@ -53,6 +53,8 @@ public:
 
     Status GetStatus() const;
     const std::string& GetServer() const { return _server; }
+    // A server is set and, when it was only the page's guess, has answered as one.
+    bool IsServerKnown() const { return !_server.empty() && (!_candidate || _reachedOnce); }
     bool IsEnabled() const {
         return !_server.empty() && _account.GetConsent() == OnlineAccount::Consent::Yes;
     }

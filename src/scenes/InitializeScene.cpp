@@ -18,5 +18,5 @@ void InitializeScene::Setup(Scene&) {
     GameObject::Create("FadeManager")->AddComponent<FadeManager>();  // builds its full-screen cover
     GameObject::Create("AdManager")->AddComponent<AdManager>();
     GameObject::Create("OnlineService")->AddComponent<OnlineService>();  // idle without a server
-    DebugOverlayPrefab::Create();  // the debug monitor with its canvas
+    DebugOverlayPrefab::Create();                                        // the debug monitor with its canvas
 }

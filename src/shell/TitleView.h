@@ -17,7 +17,8 @@ struct TitleViewTypes {
         ButtonOption = 1,
         ButtonRanking = 2,
         ButtonAbout = 3,
-        ButtonHowToPlay = 4
+        ButtonHowToPlay = 4,
+        ButtonDaily = 5
     };
     class IListener {
     public:
@@ -28,6 +29,7 @@ struct TitleViewTypes {
         virtual void OnButtonClickAbout() = 0;
         virtual void OnButtonClickExit() = 0;
         virtual void OnButtonClickHowToPlay() = 0;
+        virtual void OnButtonClickDaily() = 0;
     };
     // Set up in the scene, before the view wakes.
     struct Parts {
@@ -41,6 +43,9 @@ struct TitleViewTypes {
         // The pattern symbols on the logo's six tiles, shown while colour symbols are on.
         Image* logoSymbols[6] = {};
         Text* textBestScore = nullptr;  // "BEST n" under the name once a best score is stored
+        // The daily challenge, in the upper left corner; shown only while playing online.
+        Button* buttonDaily = nullptr;
+        Text* textDaily = nullptr;  // its own best and the time left
     };
 };
 
@@ -59,12 +64,14 @@ protected:
 private:
     friend ButtonView;
     auto Controls() const {
-        return std::array{
-            Control{_parts.buttonStart, Tag::ButtonStart}, Control{_parts.buttonOption, Tag::ButtonOption},
-            Control{_parts.buttonRanking, Tag::ButtonRanking}, Control{_parts.buttonAbout, Tag::ButtonAbout},
-            Control{_parts.buttonHowToPlay, Tag::ButtonHowToPlay}};
+        return std::array{Control{_parts.buttonStart, Tag::ButtonStart},
+                          Control{_parts.buttonOption, Tag::ButtonOption},
+                          Control{_parts.buttonRanking, Tag::ButtonRanking},
+                          Control{_parts.buttonAbout, Tag::ButtonAbout},
+                          Control{_parts.buttonHowToPlay, Tag::ButtonHowToPlay},
+                          Control{_parts.buttonDaily, Tag::ButtonDaily}};
     }
-    static constexpr std::array Actions{&IListener::OnButtonClickStart, &IListener::OnButtonClickOption,
-                                        &IListener::OnButtonClickRanking, &IListener::OnButtonClickAbout,
-                                        &IListener::OnButtonClickHowToPlay};
+    static constexpr std::array Actions{&IListener::OnButtonClickStart,     &IListener::OnButtonClickOption,
+                                        &IListener::OnButtonClickRanking,   &IListener::OnButtonClickAbout,
+                                        &IListener::OnButtonClickHowToPlay, &IListener::OnButtonClickDaily};
 };
