@@ -81,7 +81,8 @@ TEST(OnlineApiTest, BoardsOfTheDayAndTheIsoWeek) {
 class OutboxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) / "outbox";
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ("outbox-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Application::SetPersistentDataPath(dir.string() + "/");
