@@ -5,13 +5,17 @@
 #include <vector>
 
 #include "game/AutoPlayer.h"
+#include "game/RoundDealer.h"
 #include "online/OnlineService.h"
 #include "platform/app/AppRunner.h"
 #include "platform/app/Application.h"
 #include "platform/io/Assets.h"
+#include "platform/io/Files.h"
 #include "platform/io/ProgramOptions.h"
 #include "platform/io/UserConfig.h"
 #include "platform/net/HttpClient.h"
+#include "rules/RoundLog.h"
+#include "rules/RoundReplay.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
@@ -36,6 +40,36 @@ void ConfigureOnline(const ProgramOptions& options) {
             online->Settle(15.0, [online] { return online->GetOutbox().GetRounds().empty(); });
     });
 }
+
+// A round log from a file, either form; nothing, with a reason, for one that cannot be read or parsed.
+std::optional<RoundLog> ReadRoundLog(const std::string& path, std::string& why) {
+    std::string bytes;
+    switch (Files::ReadAll(path, RoundLog::MaxBytes, bytes, &why)) {
+        case Files::ReadResult::Ok:
+            return RoundLog::FromBytes(bytes, &why);
+        case Files::ReadResult::Missing:
+            why = "no such file";
+            return std::nullopt;
+        case Files::ReadResult::Failed:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// --verify: the round replayed through the rules alone; no engine, no window, no sound.
+int Verify(const std::string& path) {
+    std::string why;
+    const std::optional<RoundLog> log = ReadRoundLog(path, why);
+    std::optional<RoundOutcome> outcome;
+    if (log) outcome = RoundReplay::Replay(*log, &why);
+    if (!outcome) {
+        std::fprintf(stderr, "loopburst: %s: %s\n", path.c_str(), why.c_str());
+        return 1;
+    }
+    const std::string line = RoundReplay::ToJson(*outcome) + "\n";
+    if (std::fputs(line.c_str(), stdout) < 0 || std::fflush(stdout) != 0) return 1;
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,6 +87,17 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::printf("loopburst %s\n", Application::version().c_str());
         return 0;
+    }
+    if (!options.verifyFile.empty()) return Verify(options.verifyFile);
+    if (!options.replayFile.empty()) {
+        std::string why;
+        std::optional<RoundLog> log = ReadRoundLog(options.replayFile, why);
+        if (!log) {
+            std::fprintf(stderr, "loopburst: cannot replay %s: %s\n", options.replayFile.c_str(),
+                         why.c_str());
+            return 2;
+        }
+        RoundDealer::SetReplay(std::move(log));
     }
     if (!options.headless) {
         // A window run takes the player's configuration first; the command line is parsed again on top,

@@ -110,7 +110,7 @@ target_include_directories(lb_platform PRIVATE
 add_dependencies(lb_platform lb_assets)
 
 # The game, bottom to top.
-lb_layer(rules DEPENDS platform)
+lb_layer(rules)
 lb_layer(services DEPENDS platform)
 lb_layer(effects DEPENDS rules services)
 lb_layer(pieces DEPENDS effects rules services)

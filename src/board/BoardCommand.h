@@ -19,7 +19,12 @@ struct BoardCommand {
     Slide::Axis axis = Slide::Axis::None;
 
     static BoardCommand Grab(Vector3 point) { return {Kind::Grab, point}; }
-    static BoardCommand GrabCell(int32_t x, int32_t y) { return Grab(Board::CellCentre(x, y)); }
+    // The centre of cell (x, y) as a point of the board's plane.
+    static Vector3 CellPoint(int32_t x, int32_t y) {
+        const Board::Point p = Board::CellCentre(x, y);
+        return Vector3{p.x, p.y, 0.0f};
+    }
+    static BoardCommand GrabCell(int32_t x, int32_t y) { return Grab(CellPoint(x, y)); }
     static BoardCommand SlideTo(Vector3 point, Slide::Axis axis = Slide::Axis::None) {
         return {Kind::Slide, point, axis};
     }
@@ -28,7 +33,7 @@ struct BoardCommand {
     static BoardCommand SlideBy(int32_t x, int32_t y, Slide::Axis axis, float places) {
         const float d = places * PuzzleConst::PiecePlaceSize;
         const Vector3 along = axis == Slide::Axis::X ? Vector3{d, 0.0f, 0.0f} : Vector3{0.0f, -d, 0.0f};
-        return SlideTo(Board::CellCentre(x, y) + along, axis);
+        return SlideTo(CellPoint(x, y) + along, axis);
     }
     static BoardCommand Release(Vector3 point) { return {Kind::Release, point}; }
 };

@@ -16,7 +16,7 @@ KeyFeeder& KeyFeeder::Instance() {
 void KeyFeeder::Reset() { *this = KeyFeeder{}; }
 
 Vector3 KeyFeeder::CursorPoint() const {
-    if (!_grabbed || _axis == Slide::Axis::None) return Board::CellCentre(_x, _y);
+    if (!_grabbed || _axis == Slide::Axis::None) return BoardCommand::CellPoint(_x, _y);
     return BoardCommand::SlideBy(_x, _y, _axis, static_cast<float>(_places)).point;
 }
 
@@ -64,6 +64,6 @@ BoardCommand KeyFeeder::Command(const Puzzle&) {
     // A whole turn round is no move at all: the count stays within one lap.
     const int32_t lap = _axis == Slide::Axis::X ? Board::Width : Board::Height;
     if (_places >= lap || _places <= -lap) _places = 0;
-    if (_axis == Slide::Axis::None) return BoardCommand::SlideTo(Board::CellCentre(_x, _y));
+    if (_axis == Slide::Axis::None) return BoardCommand::SlideTo(BoardCommand::CellPoint(_x, _y));
     return BoardCommand::SlideBy(_x, _y, _axis, static_cast<float>(_places));
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The board: a grid of cells, each always holding one piece, with the rules of the round. The game scene
-// initialises it with itself as listener, calls ManagedUpdate once per frame and opens and closes the round;
-// everything the board has to tell goes through the listener, which is also where a trace writer or a test
-// listens in. The board drives its pieces; the engine never does. The rules themselves (neighbours,
-// pattern choice, groups, the fall, slides) belong to the board value `Board`, read from the pieces
-// whenever a rule is asked; the moves come from the command layer (BoardControls), not from a device.
+// The board on screen: a grid of cells, each always holding one piece, showing a round. The rules are the
+// round value's (`Round`): the board steps it once per frame, hands it the moves that the command layer
+// (BoardControls) reports, turned into board terms, and mirrors what it reports onto the pieces, which
+// animate to the round's own timings. The game scene initialises it with itself as listener, calls
+// ManagedUpdate once per frame and opens and closes the round; everything the round has to tell goes
+// through that listener, which is also where a trace writer or a test listens in.
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +16,7 @@
 #include "platform/time/InplaceFunction.h"
 #include "rules/Board.h"
 #include "rules/PieceAttribute.h"
+#include "rules/Round.h"
 #include "rules/Slide.h"
 
 class ObjectPool;
@@ -23,7 +24,7 @@ class PuzzlePiece;
 class PuzzlePieceView;
 class Transform;
 
-class Puzzle : public Component {
+class Puzzle : public Component, private Round::IListener, private Round::ICommandSource {
 public:
     static constexpr int32_t POOL_PIECE_COUNT = 100;
 
@@ -40,41 +41,44 @@ public:
         virtual bool IsActive() = 0;
         virtual void OnUpdateTime(float time, float timeMax) = 0;
         virtual void OnChangeTimeScale(float timeScale) = 0;
+        // `position`: where the points pop up, in board coordinates (the scored cell's centre, nudged).
         virtual void OnUpdateScore(int32_t score, int32_t point, Vector3 position) = 0;
         virtual void OnUpdateCombo(int32_t combo) = 0;
         virtual void OnFinishCombo(int32_t combo, int32_t burst, float bonus) = 0;
     };
-
-    // A uniform integer in [min, max); replaceable so tests and replays can script the pattern draws.
-    using RandomRange = Board::RandomRange;
 
     Puzzle();
 
     // Scene wiring, before Initialize.
     void SetPuzzlePiecePrefab(Prefab prefab) { _puzzlePiecePrefab = std::move(prefab); }
     void SetPuzzlePieceMirrorView(PuzzlePieceView* view) { _puzzlePieceMirrorView = view; }
-    // An empty function restores the game's own random source.
-    void SetRandomRange(RandomRange range) { _randomRange = std::move(range); }
+    // The seed the round deals from; before Initialize.
+    void SetRoundSeed(uint32_t seed) { _roundSeed = seed; }
+    // Plays these commands at their steps instead of asking the command layer: a round watched again.
+    void SetReplay(const std::vector<Round::LoggedCommand>* commands) { _replay = commands; }
 
     void Initialize(IListener* listener);
     void ManagedUpdate();
+    // Lays a board out by hand, every piece at rest on its cell (tests, tools).
+    void ShowBoard(const Board& board);
     void PlayStart();
     void PlayFinish();
-    int32_t GetScore() const { return _score; }
+    int32_t GetScore() const { return _round.Score(); }
+    const Round& GetRound() const { return _round; }
 
     // Read access for the trace, the bot, the debug overlay and tests.
-    State GetState() const { return _state; }
-    int32_t GetCombo() const { return _combo; }
-    int32_t GetBurst() const { return _burst; }
-    float GetTime() const { return _time; }
-    float GetTimeScale() const { return _timeScale; }
-    int32_t GetRespawnStep() const { return _respawnStep; }
-    int32_t GetRespawnCycle() const { return _respawnCycle; }
+    State GetState() const { return static_cast<State>(_round.GetState()); }
+    int32_t GetCombo() const { return _round.Combo(); }
+    int32_t GetBurst() const { return _round.Burst(); }
+    float GetTime() const { return _round.Time(); }
+    float GetTimeScale() const { return _round.TimeScale(); }
+    int32_t GetRespawnStep() const { return _round.RespawnStep(); }
+    int32_t GetRespawnCycle() const { return _round.RespawnCycle(); }
     int32_t GetCellNumX() const { return _cellNumX; }
     int32_t GetCellNumY() const { return _cellNumY; }
     int32_t GetCellNumTotal() const { return _cellNumTotal; }
-    // The board as a value: each cell's pattern and bomb, empty where the piece is not active.
-    Board GetBoard() const;
+    // The board as a value: each cell's pattern and bomb, empty where the piece has broken and gone.
+    Board GetBoard() const { return _round.GetBoard(); }
     const PuzzleCell* PeekCell(int32_t index) const;
     const PuzzleCell* PeekCell(int32_t x, int32_t y) const;
     // The piece in a cell (pattern, attribute, active, broken); none outside the board.
@@ -91,52 +95,41 @@ protected:
 
 private:
     friend struct PuzzleTestAccess;
+    static_assert(static_cast<int32_t>(State::Break) == static_cast<int32_t>(Round::State::Break));
 
-    void SetState(State state) { _state = state; }
-    void StatePlayable();
-    void StateBack();
-    void StateBreak();
-    bool UpdateWait() const;
+    // What the round reports.
+    void OnUpdateTime(float time, float timeMax) override;
+    void OnChangeTimeScale(float timeScale) override;
+    void OnUpdateScore(int32_t score, int32_t point, int32_t cell) override;
+    void OnUpdateCombo(int32_t combo) override;
+    void OnFinishCombo(int32_t combo, int32_t burst, float bonus) override;
+    void OnSlide(const ::Slide& slide) override;
+    void OnBroken(int32_t cell, float delay, int32_t combo) override;
+    void OnSettle(bool matched) override;
+    void OnRefill(const Board::Sources& from, Board::Mask fresh) override;
+    // The round asks for this step's command.
+    bool Next(RoundCommand& command) override;
+    bool NextReplayed(RoundCommand& command);
 
-    // Cells and neighbours.
+    // Cells.
     PuzzleCell* GetCell(int32_t index);
     PuzzleCell* GetCell(int32_t x, int32_t y);
-    bool LookCellJointIndex(const PuzzleCell* cell, Joint joint, bool loop, int32_t& x, int32_t& y) const;
-    int32_t LookCellJointPattern(const PuzzleCell* cell, Joint joint);
 
-    // Setup and refill.
-    void Setup(int32_t numX, int32_t numY);
-    void SetupCellPiece(PuzzleCell* cell);
-    int32_t ChoosePattern(PuzzleCell* cell);
-    void ReplaceCellPiece(PuzzleCell* cell);
-    void StuffCellPiece();
-    void RefillCellPiece();
-    int32_t RandomPattern();
+    // Setup: the pieces take the round's board.
+    void Setup();
+    void ShowCells();
 
-    // Touch and slide.
-    Result TouchPlaneRaycast();
+    // Touch: the pointer's drag shown on the line, and the grab it starts.
     bool TouchBegan(Vector3 point);
     void TouchMoved(Vector3 point);
-    void TouchEnded(Vector3 point, Result& result);
-    void SlideCellPiece(Vector3 vec);
-    void ApplySlide(const ::Slide& slide);
-
-    // Matching.
-    bool MatchBreak();
-    void MatchAttribute(PuzzleCell* cell, float delayTime);
-    void MatchAttributeBomb(PuzzleCell* cell, float delayTime);
-
-    // Score, combo, burst and time.
-    bool UpdateTime();
-    void AddScore(PuzzleCell* cell);
-    void AddBurst(PuzzleCell* cell);
-    void AddCombo();
-    void EndCombo();
-    static float CalcTimeScale(int32_t score);
 
     Prefab _puzzlePiecePrefab;
     PuzzlePieceView* _puzzlePieceMirrorView = nullptr;
     IListener* _listener = nullptr;
+    Round _round;
+    uint32_t _roundSeed = 1;
+    const std::vector<Round::LoggedCommand>* _replay = nullptr;
+    size_t _replayNext = 0;
     int32_t _cellNumX = 0;
     int32_t _cellNumY = 0;
     int32_t _cellNumTotal = 0;
@@ -145,15 +138,6 @@ private:
     // Pieces taken off the board, oldest first, until their fragments are gone. Reserved storage, so a
     // refill during play allocates nothing.
     std::vector<PuzzlePiece*> _unusedPieces;
-    State _state = State::Idle;
-    int32_t _combo = 0;
-    int32_t _score = 0;
-    int32_t _burst = 0;
-    float _time = 0.0f;
-    float _timeMax = 0.0f;
-    float _timeScale = 1.0f;
-    int32_t _respawnStep = 0;
-    int32_t _respawnCycle = 0;
     Slide _slide = Slide::None;
     bool _touchState = false;
     float _touchTimer = 0.0f;
@@ -162,8 +146,10 @@ private:
     int32_t _originGridX = 0;
     int32_t _originGridY = 0;
     Vector3 _originPoint{};
+    // The last move handed to the round, so that a drag standing still adds nothing to the log.
+    Slide _sentAxis = Slide::None;
+    int32_t _sentOffset = 0;
     // The feeder whose grab started the drag in progress.
     BoardControls::IFeeder* _touchOwner = nullptr;
     Transform* _transform = nullptr;
-    RandomRange _randomRange;
 };

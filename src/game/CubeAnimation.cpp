@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "pieces/PieceLook.h"
 #include "platform/app/Application.h"
 #include "platform/math/Random.h"
 #include "platform/objects/GameObject.h"
@@ -14,7 +15,7 @@ void CubeAnimation::Awake() {
     _offsetPosition = _transform->localPosition();
     if (auto* renderer = GetComponent<MeshRenderer>())
         if (_pattern >= 0 && _pattern < PuzzleConst::PatternMax)
-            renderer->material()->color = PuzzleConst::PatternColors[_pattern];
+            renderer->material()->color = PieceLook::PatternColors[_pattern];
     // Out of step with the other cubes.
     _cycle = Random::Range(0.0f, 100.0f);
 }

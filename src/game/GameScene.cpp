@@ -7,17 +7,23 @@
 #include "effects/EffectManager.h"
 #include "game/GameManager.h"
 #include "game/Leaderboard.h"
+#include "game/NextRound.h"
 #include "game/PlaneBack.h"
 #include "game/RatePrompt.h"
 #include "game/RecordBook.h"
+#include "game/RoundDealer.h"
+#include "online/OnlineService.h"
 #include "platform/app/Application.h"
+#include "platform/app/Log.h"
 #include "platform/input/Input.h"
+#include "platform/io/ProgramOptions.h"
 #include "platform/io/Trace.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Time.h"
 #include "platform/ui/AnimationPlayer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "rules/PuzzleConst.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"
@@ -25,6 +31,7 @@
 #include "services/SceneJump.h"
 #include "services/SceneNames.h"
 #include "services/SimpleSoundManager.h"
+#include "services/TextTable.h"
 
 namespace {
 AnimationPlayer* PlayerOf(GameObject* obj) { return obj ? obj->GetComponent<AnimationPlayer>() : nullptr; }
@@ -65,6 +72,20 @@ void GameScene::Awake() {
 
 void GameScene::Start() {
     if (_parts.puzzle) {
+        // A round watched again deals from its log's seed and plays its commands; every other round
+        // deals from a seed of its own.
+        // A round watched from the ranking screen plays its log the same way.
+        if (NextRound::GetKind() == NextRound::Kind::Replay)
+            _watched = RoundLog::FromBytes(NextRound::GetReplayLog(), nullptr);
+        if (const RoundLog* replay = _watched ? &*_watched : RoundDealer::Replay()) {
+            RoundDealer::NextSeed();
+            _parts.puzzle->SetRoundSeed(replay->seed);
+            _parts.puzzle->SetReplay(&replay->commands);
+        } else {
+            _parts.puzzle->SetRoundSeed(RoundDealer::NextSeed());
+            // A ranked round plays the seed its ticket names; without one the round is the player's own.
+            TakeTicket();
+        }
         _puzzleTrace.Attach(this, _parts.puzzle);
         _parts.puzzle->Initialize(&_puzzleTrace);
         _puzzleTrace.WriteSnapshot("setup");
@@ -105,9 +126,11 @@ void GameScene::Update() {
         case State::Finish:
             StateFinish();
             break;
+        case State::Result:
+            UpdateOnlineLine();
+            break;
         case State::Play:
         case State::Pause:
-        case State::Result:
             break;
     }
     if (_parts.puzzle) _parts.puzzle->ManagedUpdate();
@@ -140,6 +163,7 @@ void GameScene::CheckFocus() {
 void GameScene::SetState(State state) {
     if (Trace::enabled()) Trace::Write("game_state", {{"from", StateName(_state)}, {"to", StateName(state)}});
     _state = state;
+    Application::SetResting(state == State::Result);
     _stateStep = 0;
     _stateTime = 0.0f;
 }
@@ -238,9 +262,18 @@ void GameScene::SetupResult() {
         _isNewHighScore = false;
         _highScore = save.GetHighScore();
     }
+    // Someone's round watched again is theirs: it leaves no record here.
+    if (_watched) return;
     // The local records take every round; the leaderboard gets the best score, as always.
     RecordBook::Instance().AddRound(RoundRecord{_playScore, RecordBook::Now(), _bestCombo, _bombs});
+    if (_parts.puzzle) {
+        std::string why;
+        if (!RoundDealer::Finished(_parts.puzzle->GetRound(), &why))
+            Log::Warning("cannot write the round log " + ProgramOptions::current().roundLogFile + ": " + why);
+    }
+    // The leaderboard submission: the round's log, when it was ranked, goes to the online boards.
     Leaderboard::SubmitScore(static_cast<int64_t>(_highScore));
+    QueueRanked();
     GameManager::Instance().ClearGame(_playScore, _isNewHighScore);
     if (Trace::enabled())
         Trace::Write("result", {{"score", _playScore},
@@ -270,7 +303,9 @@ void GameScene::OnChangeTimeScale(float timeScale) {
 void GameScene::OnUpdateScore(int32_t score, int32_t point, Vector3 position) {
     if (!_parts.gameView) return;
     _parts.gameView->SetScore(score);
-    _parts.gameView->PopupScore(point, position);
+    // The pop-up stands in the world, wherever the scene has stood the board.
+    const Vector3 world = _parts.puzzle ? _parts.puzzle->transform()->TransformPoint(position) : position;
+    _parts.gameView->PopupScore(point, world);
 }
 
 void GameScene::OnUpdateCombo(int32_t combo) {
@@ -367,4 +402,61 @@ void GameScene::OptionBack() {
 void GameScene::JumpScene(const std::string& name) {
     if (Trace::enabled()) Trace::Write("jump", {{"from", "Game"}, {"to", name}});
     SceneJump::Start(this, name);
+}
+
+void GameScene::TakeTicket() {
+    OnlineService* online = OnlineService::Instance();
+    if (!online || !online->IsEnabled() || !_parts.puzzle) return;
+    _ticket = online->TakeTicket(NextRound::GetKind() == NextRound::Kind::Daily ? "daily" : "all");
+    if (_ticket) _parts.puzzle->SetRoundSeed(_ticket->seed);
+}
+
+void GameScene::QueueRanked() {
+    const RoundLog* log = RoundDealer::LastLog();
+    if (!log) return;
+    const std::string bytes = log->ToBinary();
+    // The best round is kept to be watched again offline.
+    if (_isNewHighScore) RecordBook::SaveBestLog(bytes);
+    if (!_ticket) return;
+    if (OnlineService* online = OnlineService::Instance())
+        _queued = online->QueueRound(*_ticket, bytes, _playScore, _bestCombo, _bombs);
+}
+
+void GameScene::UpdateOnlineLine() {
+    Text* line = _parts.resultView ? _parts.resultView->GetParts().textOnline : nullptr;
+    if (!line) return;
+    OnlineService* online = OnlineService::Instance();
+    // Offline-only runs have no line to write: nothing here runs for them.
+    if (!_watched && (!online || online->GetServer().empty())) return;
+    std::string text;
+    if (_watched) {
+        text = TextTable::Get(TextId::ReplayCaption);
+    } else if (_queued && online) {
+        const OnlineService::RoundState s = online->GetRoundState(_queued);
+        using Kind = OnlineService::RoundState::Kind;
+        switch (s.kind) {
+            case Kind::Accepted:
+                text = s.rank > 0 ? TextTable::Format(TextId::ResultRank, std::to_string(s.rank))
+                                  : TextTable::Get(TextId::ResultChecking);
+                break;
+            case Kind::Pending:
+                text = TextTable::Get(TextId::ResultChecking);
+                break;
+            case Kind::Rejected:
+                text = TextTable::Format(TextId::ResultNotRanked, s.reason);
+                break;
+            case Kind::Queued:
+            case Kind::None:
+                text = online->GetStatus() == OnlineService::Status::Online
+                           ? TextTable::Get(TextId::ResultChecking)
+                           : TextTable::Get(TextId::ResultWillSend);
+                break;
+        }
+    } else if (online && online->IsEnabled()) {
+        text = TextTable::Get(TextId::ResultUnranked);
+    }
+    if (text != _onlineLine) {
+        _onlineLine = text;
+        line->SetText(text);
+    }
 }

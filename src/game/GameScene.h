@@ -12,8 +12,10 @@
 #include "game/PauseView.h"
 #include "game/PuzzleTrace.h"
 #include "game/ResultView.h"
+#include "online/Ticket.h"
 #include "platform/objects/Component.h"
 #include "platform/time/Task.h"
+#include "rules/RoundLog.h"
 
 class AnimationPlayer;
 class GameObject;
@@ -95,6 +97,10 @@ private:
     void JumpScene(const std::string& name);
     void PlayTelop(AnimationPlayer* player, const char* telop, const char* clip);
     void CheckFocus();
+    // The ranked round's ticket, when one was at hand as the round began, and the round's place online.
+    void TakeTicket();
+    void QueueRanked();
+    void UpdateOnlineLine();
 
     Parts _parts;
     State _state = State::Init;
@@ -111,6 +117,11 @@ private:
     AnimationPlayer* _telopGoAnimation = nullptr;
     AnimationPlayer* _telopFinishAnimation = nullptr;
     int _focusLossSeen = 0;
+    std::optional<Ticket> _ticket;
+    int64_t _queued = 0;
+    std::string _onlineLine;
+    // A round watched from the ranking screen (its log), played back and never counted as the player's.
+    std::optional<RoundLog> _watched;
     // Stands between the board and this controller, writing the board's reports to the run's trace.
     PuzzleTrace _puzzleTrace;
 

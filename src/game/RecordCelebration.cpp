@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "pieces/PieceLook.h"
 #include "platform/objects/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
@@ -15,7 +16,7 @@ void RecordCelebration::Awake() {
     for (int i = 0; i < SparkCount; ++i) {
         Image* spark =
             UIBuilder::CreateImage(transform(), "Spark", {0.5f, 0.5f}, {0.0f, 0.0f}, {18.0f, 18.0f},
-                                   PuzzleConst::PatternColors[i % PuzzleConst::PatternMax], 5.0f);
+                                   PieceLook::PatternColors[i % PuzzleConst::PatternMax], 5.0f);
         spark->raycastTarget = false;
         spark->color.a = 0.0f;
         _sparks.push_back(spark);

@@ -21,6 +21,7 @@ struct ResultViewTypes {
         Text* textScore = nullptr;
         Text* textHighScore = nullptr;
         Text* textNewRecord = nullptr;
+        Text* textOnline = nullptr;  // where a ranked round stands online (its rank, or that it will go)
     };
 };
 

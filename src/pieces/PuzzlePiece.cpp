@@ -1,6 +1,7 @@
 #include "pieces/PuzzlePiece.h"
 
 #include "effects/EffectManager.h"
+#include "pieces/PieceLook.h"
 #include "pieces/PuzzlePieceView.h"
 #include "platform/app/Application.h"
 #include "platform/objects/GameObject.h"
@@ -51,7 +52,7 @@ void PuzzlePiece::Initialize(int32_t pattern, Vector3 pos, PieceAttribute attrib
     _mirrorRequire = false;
     _mirrorRatio = 0.0f;
     _anchorPos = pos;
-    _anchorVec = PuzzleConst::RespawnPosition;
+    _anchorVec = PieceLook::RespawnPosition;
     // The anchor itself: the offset shows at the next placement update, normally the first step of the
     // move that drops the piece in.
     _transform->SetLocalPosition(pos);
@@ -74,7 +75,7 @@ void PuzzlePiece::DoStart(float delay) { SetAction(Action::Start, delay); }
 void PuzzlePiece::DoFinish(float delay) {
     _mirrorLoop = false;
     _mirrorRequire = false;
-    UpdateAnchorVec(PuzzleConst::InsidePosition);
+    UpdateAnchorVec(PieceLook::InsidePosition);
     UpdateMaterialMirroring();
     SetAction(Action::Finish, delay);
 }
@@ -150,7 +151,7 @@ void PuzzlePiece::ActionStart() {
         _actionDelay -= Time::deltaTime();
         return;
     }
-    FlyAnchor(this, PuzzleConst::OutsidePosition, PuzzleConst::InsidePosition, 1.0f, Ease::OutBack);
+    FlyAnchor(this, PieceLook::OutsidePosition, PieceLook::InsidePosition, 1.0f, Ease::OutBack);
     // The fly-in runs on by itself; the board may go on at once.
     SetAction(Action::Idle, 0.0f);
 }
@@ -160,7 +161,7 @@ void PuzzlePiece::ActionFinish() {
         _actionDelay -= Time::deltaTime();
         return;
     }
-    FlyAnchor(this, PuzzleConst::InsidePosition, PuzzleConst::OutsidePosition, 0.5f, Ease::InBack);
+    FlyAnchor(this, PieceLook::InsidePosition, PieceLook::OutsidePosition, 0.5f, Ease::InBack);
     SetAction(Action::Idle, 0.0f);
 }
 
@@ -198,7 +199,7 @@ void PuzzlePiece::ActionBreak() {
     if (_actionStep != 0) return;
 
     WeakRef<PuzzlePiece> self(this);
-    const Color color = PuzzleConst::PatternColors[_pattern];
+    const Color color = PieceLook::PatternColors[_pattern];
     const Color white{1.0f, 1.0f, 1.0f, 1.0f};
     auto setColor = [self](Color c) {
         if (PuzzlePiece* p = self.Get(); p && p->_view) p->_view->UpdateMaterialColor(c);
@@ -230,7 +231,7 @@ void PuzzlePiece::ActionBreak() {
 
 void PuzzlePiece::ActionBreakComplete() {
     if (_view && !_view->IsExploded()) {
-        _view->UpdateMaterialColor(PuzzleConst::PatternColors[_pattern]);
+        _view->UpdateMaterialColor(PieceLook::PatternColors[_pattern]);
         _view->Explode(ExplodeTimeout);
         PlaySe(SeId::PanelBreak, 1.0f);
     }

@@ -8,6 +8,7 @@
 #include "platform/math/Math.h"
 #include "platform/objects/Component.h"
 #include "rules/PieceAttribute.h"
+#include "rules/PuzzleConst.h"
 
 class PuzzlePieceView;
 class Transform;
@@ -25,9 +26,9 @@ public:
     };
 
     static constexpr float ExplodeTimeout = 0.6f;
-    static constexpr float EraseWaitTime = 0.2f;
-    static constexpr float MoveSlideDuration = 0.2f;
-    static constexpr float BreakFlushDuration = 0.2f;
+    static constexpr float EraseWaitTime = PuzzleConst::EraseWaitTime;
+    static constexpr float MoveSlideDuration = PuzzleConst::MoveSlideDuration;
+    static constexpr float BreakFlushDuration = PuzzleConst::BreakFlushDuration;
 
     // Template wiring: the piece's drawable part.
     void SetView(PuzzlePieceView* view) { _view = view; }

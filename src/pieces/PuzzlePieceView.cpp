@@ -1,6 +1,7 @@
 #include "pieces/PuzzlePieceView.h"
 
 #include "pieces/PatternSymbol.h"
+#include "pieces/PieceLook.h"
 #include "platform/app/Application.h"
 #include "platform/objects/GameObject.h"
 #include "platform/render/MeshBurst.h"
@@ -100,7 +101,7 @@ void PuzzlePieceView::UpdateMaterialColor(Color color) {
 void PuzzlePieceView::UpdateMaterialAlpha(int32_t pattern, float alpha) {
     // An out-of-range pattern has no colour; keep the current one rather than read past the table.
     if (_material && pattern >= 0 && pattern < PuzzleConst::PatternMax) {
-        Color c = PuzzleConst::PatternColors[pattern];
+        Color c = PieceLook::PatternColors[pattern];
         c.a = alpha;
         _material->color = c;
     }

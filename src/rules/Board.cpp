@@ -3,9 +3,9 @@
 #include <bit>
 #include <cctype>
 
-Vector3 Board::CellCentre(int32_t x, int32_t y) {
-    return Vector3{static_cast<float>(x) * PuzzleConst::PiecePlaceSize + PuzzleConst::OffsetX,
-                   static_cast<float>(y) * -PuzzleConst::PiecePlaceSize + PuzzleConst::OffsetY, 0.0f};
+Board::Point Board::CellCentre(int32_t x, int32_t y) {
+    return Point{static_cast<float>(x) * PuzzleConst::PiecePlaceSize + PuzzleConst::OffsetX,
+                 static_cast<float>(y) * -PuzzleConst::PiecePlaceSize + PuzzleConst::OffsetY};
 }
 
 bool Board::Neighbour(int32_t x, int32_t y, Joint joint, bool loop, int32_t& outX, int32_t& outY) {
@@ -160,18 +160,12 @@ bool Board::CountRespawn(int32_t& respawnStep, int32_t& respawnCycle) {
     return true;
 }
 
-void Board::Refill(RandomRange& draw, int32_t& respawnStep, int32_t& respawnCycle) {
+void Board::Fall() {
     const Sources from = FallSources();
     Board fallen;
     for (int32_t i = 0; i < Size; ++i)
         fallen._cells[static_cast<size_t>(i)] = At(from[static_cast<size_t>(i)]);
     *this = fallen;
-    for (int32_t i = 0; i < Size; ++i) {
-        if (!At(i).IsEmpty()) continue;
-        const int32_t pattern = ChoosePattern(i, draw(0, PuzzleConst::PatternMax));
-        const bool bomb = CountRespawn(respawnStep, respawnCycle);
-        Set(i, Cell{pattern, bomb});
-    }
 }
 
 std::optional<Board> Board::FromText(std::string_view text, std::string* error) {

@@ -18,8 +18,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/math/Math.h"
-#include "platform/time/InplaceFunction.h"
 #include "rules/PuzzleConst.h"
 #include "rules/Slide.h"
 
@@ -38,8 +36,11 @@ public:
         bool operator==(const Cell&) const = default;
     };
 
-    // A uniform integer in [min, max): the pattern draws of a refill.
-    using RandomRange = InplaceFunction<int32_t(int32_t, int32_t), 48>;
+    // A point in board coordinates: x to the right, y up, the board's plane at z = 0.
+    struct Point {
+        float x = 0.0f;
+        float y = 0.0f;
+    };
     // Cells in groups, by index.
     using Groups = std::bitset<Size>;
 
@@ -47,7 +48,7 @@ public:
     Board() = default;
 
     // The centre of cell (x, y) in board coordinates, worked out in single precision in this order.
-    static Vector3 CellCentre(int32_t x, int32_t y);
+    static Point CellCentre(int32_t x, int32_t y);
     // The grid position of the neighbour in direction `joint`. Off the board: with `loop` the position
     // wraps round and the answer is true; without it the outputs stay on the cell and the answer is false.
     static bool Neighbour(int32_t x, int32_t y, Joint joint, bool loop, int32_t& outX, int32_t& outY);
@@ -90,8 +91,20 @@ public:
     // shorter, down to BombRespawnCycleLimit).
     static bool CountRespawn(int32_t& respawnStep, int32_t& respawnCycle);
     // The fall, then a new piece in every empty cell in index order: its pattern chosen against its
-    // neighbours from one draw, a bomb when the cycle is due.
-    void Refill(RandomRange& draw, int32_t& respawnStep, int32_t& respawnCycle);
+    // neighbours from one draw (`draw(min, max)`, a uniform integer in [min, max)), a bomb when the cycle
+    // is due.
+    template <class Draw>
+    void Refill(Draw&& draw, int32_t& respawnStep, int32_t& respawnCycle) {
+        Fall();
+        for (int32_t i = 0; i < Size; ++i) {
+            if (!At(i).IsEmpty()) continue;
+            const int32_t pattern = ChoosePattern(i, draw(0, PuzzleConst::PatternMax));
+            const bool bomb = CountRespawn(respawnStep, respawnCycle);
+            Set(i, Cell{pattern, bomb});
+        }
+    }
+    // The fall alone: every cell takes the content FallSources names.
+    void Fall();
 
     // The text form above; whitespace between cells is ignored when reading. Nothing, with a reason in
     // `error`, for a wrong number of cells or a letter that is no cell.

@@ -3,8 +3,6 @@
 // single precision, because positions, thresholds and scores depend on the exact results.
 #include <cstdint>
 
-#include "platform/math/Math.h"
-
 class PuzzleConst {
 public:
     PuzzleConst() = delete;
@@ -14,18 +12,6 @@ public:
     static constexpr int32_t CellNum = CellX * CellY;
     static constexpr int32_t PatternMax = 6;
     static constexpr int32_t PatternUnknown = -1;
-
-    // 32/255, 180/255 and 64/255 as their nearest floats.
-    static inline const Color PatternColors[PatternMax] = {
-        {1.0f, 0.1254902f, 0.1254902f, 1.0f}, {0.1254902f, 0.1254902f, 1.0f, 1.0f},
-        {0.1254902f, 1.0f, 0.1254902f, 1.0f}, {1.0f, 0.1254902f, 1.0f, 1.0f},
-        {1.0f, 0.7058824f, 0.1254902f, 1.0f}, {0.2509804f, 0.7058824f, 1.0f, 1.0f},
-    };
-
-    // Offsets from a piece's cell: resting on it, parked below the board before the round, dropping in.
-    static inline const Vector3 InsidePosition{0.0f, 0.0f, 0.0f};
-    static inline const Vector3 OutsidePosition{0.0f, -10.0f, 0.0f};
-    static inline const Vector3 RespawnPosition{0.0f, 10.0f, 0.0f};
 
     static constexpr int32_t PatternMatchCount = 3;
 
@@ -51,6 +37,12 @@ public:
     static constexpr int32_t ScoreBombPoint = 500;
     static constexpr float ComboTimeBonus = 0.5f;
     static constexpr float BurstTimeBonus = 1.0f;
+
+    // How long the pieces take, which the round waits for: a line's glide back onto the cells, a
+    // broken piece's flash (to white, then fading), and the pause before it leaves play.
+    static constexpr float MoveSlideDuration = 0.2f;
+    static constexpr float BreakFlushDuration = 0.2f;
+    static constexpr float EraseWaitTime = 0.2f;
 };
 
 static_assert(PuzzleConst::PiecePlaceSize == 1.05f, "the cell pitch must be the float nearest 1.05");

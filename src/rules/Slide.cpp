@@ -24,19 +24,23 @@ int32_t Wrap(int32_t v, int32_t length) {
 }
 }  // namespace
 
-Slide Slide::FromDrag(Axis axis, int32_t originX, int32_t originY, Vector3 vec) {
-    int32_t n = 0;
+int32_t Slide::DragHundredths(Axis axis, float dx, float dy) {
     switch (axis) {
         case Axis::X:
-            n = TruncateToInt(vec.x * 100.0f);
-            break;
+            return TruncateToInt(dx * 100.0f);
         case Axis::Y:
             // Grid rows count downwards while board y points up.
-            n = TruncateToInt(vec.y * -100.0f);
-            break;
+            return TruncateToInt(dy * -100.0f);
         default:
-            return Slide{};
+            return 0;
     }
+}
+
+Slide Slide::FromHundredths(Axis axis, int32_t originX, int32_t originY, int32_t hundredths) {
+    if (axis != Axis::X && axis != Axis::Y) return Slide{};
+    // Clamped as a drag is, so that no count from a log can overflow the arithmetic below.
+    const int32_t n =
+        hundredths < -2000000000 ? -2000000000 : (hundredths > 2000000000 ? 2000000000 : hundredths);
     int32_t steps = n / PlaceHundredths;
     const int32_t r = n - steps * PlaceHundredths;
     if (std::abs(n) < PlaceHundredths) {

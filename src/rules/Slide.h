@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/math/Math.h"
-
 struct Slide {
     enum class Axis : int32_t { None = 0, X = 1, Y = 2 };
 
@@ -14,11 +12,17 @@ struct Slide {
     int32_t line = 0;
     int32_t places = 0;
 
-    // The slide that a drag of `vec` board units stands for, along `axis`, from the cell (originX,
-    // originY): the drag in hundredths, truncated, counts its whole pitches of 1.04 and one place more
-    // for a remainder of 53 or more; shorter than a pitch, it moves one place from 21 hundredths on.
-    // This is the one place where a pointer's world-space drag becomes a move.
-    static Slide FromDrag(Axis axis, int32_t originX, int32_t originY, Vector3 vec);
+    // A drag of (dx, dy) board units along `axis` in hundredths of a unit, truncated, counted towards
+    // higher grid coordinates (board y points up while rows count down). This is the one place where a
+    // pointer's drag becomes a number; the round and its log only ever see the hundredths.
+    static int32_t DragHundredths(Axis axis, float dx, float dy);
+    // The slide that a drag of `hundredths` along `axis` stands for, from the cell (originX, originY):
+    // whole pitches of 1.04 and one place more for a remainder of 53 or more; shorter than a pitch, one
+    // place from 21 hundredths on.
+    static Slide FromHundredths(Axis axis, int32_t originX, int32_t originY, int32_t hundredths);
+    static Slide FromDrag(Axis axis, int32_t originX, int32_t originY, float dx, float dy) {
+        return FromHundredths(axis, originX, originY, DragHundredths(axis, dx, dy));
+    }
 
     // The cells of the line: 6 for a row, 7 for a column; 0 without an axis.
     int32_t Length() const;

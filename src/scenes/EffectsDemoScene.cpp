@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "effects/EffectManager.h"
+#include "pieces/PieceLook.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/GameObject.h"
 #include "platform/render/MeshBurst.h"
@@ -86,7 +87,7 @@ private:
         for (Block& b : blocks) {
             b.view->SetActive(true);
             b.renderer->SetEnabled(true);
-            b.renderer->material()->color = PuzzleConst::PatternColors[b.pattern];
+            b.renderer->material()->color = PieceLook::PatternColors[b.pattern];
         }
     }
 
@@ -132,7 +133,7 @@ void Setup(Scene&) {
             b.burst = view->AddComponent<MeshBurst>();
             b.local = local;
             b.pattern = layout[Rows - 1 - y][x];
-            b.renderer->material()->color = PuzzleConst::PatternColors[b.pattern];
+            b.renderer->material()->color = PieceLook::PatternColors[b.pattern];
             demo->blocks.push_back(b);
         }
     }

@@ -215,6 +215,8 @@ ResultView* BuildResult(Transform* canvas) {
                             UIStyle::Primary, TextAlign::MiddleCenter, true);
     parts.textHighScore = Label(c, "HighScore", "", {0.5f, 1.0f}, {0.0f, -330.0f}, {600.0f, 50.0f}, 36.0f,
                                 UIStyle::TextMuted, TextAlign::MiddleCenter);
+    parts.textOnline = Label(c, "Online", "", {0.5f, 1.0f}, {0.0f, -384.0f}, {600.0f, 44.0f}, 30.0f,
+                             UIStyle::TextLight, TextAlign::MiddleCenter);
     // The new-record mark straddles the card's top edge, so that without it the card has no gap; it
     // celebrates when it comes on.
     parts.textNewRecord =

@@ -2,6 +2,7 @@
 
 #include "effects/GeneratedArt.h"
 #include "pieces/PatternSymbol.h"
+#include "pieces/PieceLook.h"
 #include "pieces/PuzzlePiecePrefab.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
@@ -39,7 +40,7 @@ struct Picture {
 
     // A block of `pattern` at `at` (from the picture's centre), with its symbol over it.
     Image* Tile(Vector2 at, int pattern, float size = TileSize, float alpha = 1.0f) {
-        Color c = PuzzleConst::PatternColors[pattern];
+        Color c = PieceLook::PatternColors[pattern];
         c.a = alpha;
         Image* tile = Quiet(UIBuilder::CreateImage(root, "Tile", Mid, at, {size, size}, c, size * 0.2f));
         if (*symbolCount < static_cast<int>(parts->symbols.size())) {

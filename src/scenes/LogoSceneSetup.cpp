@@ -1,5 +1,6 @@
 #include "scenes/LogoSceneSetup.h"
 
+#include "pieces/PieceLook.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/GameObject.h"
 #include "platform/render/MeshRenderer.h"
@@ -54,7 +55,7 @@ void LogoSceneSetup::Setup(Scene&) {
                                                {Tile, Tile}, Color{0.0f, 0.0f, 0.0f, 0.35f}, 14.0f);
         shadow->raycastTarget = false;
         Image* tile = UIBuilder::CreateImage(row->transform(), "Piece", mid, {x, 0.0f}, {Tile, Tile},
-                                             PuzzleConst::PatternColors[i], 14.0f);
+                                             PieceLook::PatternColors[i], 14.0f);
         tile->raycastTarget = false;
         Image* shine = UIBuilder::CreateImage(tile->transform(), "Shine", {0.5f, 1.0f}, {0.0f, -10.0f},
                                               {Tile - 20.0f, 10.0f}, Color{1.0f, 1.0f, 1.0f, 0.35f}, 5.0f);

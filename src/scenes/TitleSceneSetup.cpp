@@ -3,6 +3,7 @@
 #include "game/CubeAnimation.h"
 #include "game/OptionView.h"
 #include "pieces/PatternSymbol.h"
+#include "pieces/PieceLook.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/render/MeshRenderer.h"
@@ -77,7 +78,7 @@ Image* CreateBubbles(Transform* parent) {
     const Vector2 at[4] = {{-12.0f, 12.0f}, {12.0f, 12.0f}, {-12.0f, -12.0f}, {12.0f, -12.0f}};
     for (int i = 0; i < 4; ++i)
         NoPointer(UIBuilder::CreateImage(icon->transform(), "Bubble", Mid, at[i], {26.0f, 26.0f},
-                                         PuzzleConst::PatternColors[i], 13.0f));
+                                         PieceLook::PatternColors[i], 13.0f));
     return icon;
 }
 
@@ -104,7 +105,7 @@ TitleView* BuildTitle(Transform* canvas) {
         NoPointer(UIBuilder::CreateImage(l, "Shadow", Mid, {x + 3.0f, 101.0f}, {Tile, Tile}, UIStyle::Shadow,
                                          11.0f));
         Image* tile = NoPointer(UIBuilder::CreateImage(l, "Piece", Mid, {x, 106.0f}, {Tile, Tile},
-                                                       PuzzleConst::PatternColors[i], 11.0f));
+                                                       PieceLook::PatternColors[i], 11.0f));
         NoPointer(UIBuilder::CreateImage(tile->transform(), "Shine", {0.5f, 1.0f}, {0.0f, -8.0f},
                                          {Tile - 16.0f, 8.0f}, Color{1.0f, 1.0f, 1.0f, 0.35f}, 4.0f));
         // The pattern's symbol, shown while colour symbols are on.

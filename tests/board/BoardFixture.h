@@ -30,51 +30,95 @@
 #include "services/SimpleTouchManager.h"
 #include "support/ScriptedPointer.h"
 
+// The round's own steps, called one at a time.
+struct RoundTestAccess {
+    static bool MatchBreak(Round& r) { return r.MatchBreak(); }
+    static void Refill(Round& r) { r.Refill(); }
+    static Board::Sources Fall(Round& r) { return r.FallPieces(); }
+    static void AddScore(Round& r, int cell) { r.AddScore(cell); }
+    static void AddBurst(Round& r, int cell) { r.AddBurst(cell); }
+    static void EndCombo(Round& r) { r.EndCombo(); }
+    static void AddCombo(Round& r) { r.AddCombo(); }
+    static bool UpdateTime(Round& r) { return r.UpdateTime(); }
+    static void ApplySlide(Round& r, const ::Slide& s) { r.ApplySlide(s); }
+    static bool TouchEnded(Round& r, const ::Slide& s) { return r.TouchEnded(s) == Round::Result::Match; }
+    static int32_t Draw(Round& r) { return r.DrawRange(0, PuzzleConst::PatternMax); }
+    static void Replace(Round& r, int cell) {
+        const int32_t pattern = r.GetBoard().ChoosePattern(cell, Draw(r));
+        const bool bomb = Board::CountRespawn(r._respawnStep, r._respawnCycle);
+        r._board.Set(cell, Board::Cell{pattern, bomb});
+    }
+    static void SetScore(Round& r, int score) { r._score = score; }
+    static void SetCombo(Round& r, int combo) { r._combo = combo; }
+    static void SetBurst(Round& r, int burst) { r._burst = burst; }
+    static void SetTime(Round& r, float time) { r._time = time; }
+    static void SetTimeScale(Round& r, float scale) { r._timeScale = scale; }
+    static void SetRespawnStep(Round& r, int step) { r._respawnStep = step; }
+    static void SetState(Round& r, Round::State s) { r._state = s; }
+};
+
+// The board's round and cells, for steps that must be called one at a time.
 struct PuzzleTestAccess {
     using P = Puzzle;
+    using R = RoundTestAccess;
+    static Round& Of(P& p) { return p._round; }
+    static int Index(int x, int y) { return x + y * PuzzleConst::CellX; }
     static PuzzleCell* Cell(P& p, int x, int y) { return p.GetCell(x, y); }
     static PuzzleCell* Cell(P& p, int index) { return p.GetCell(index); }
-    static bool Joint(P& p, int x, int y, P::Joint j, bool loop, int& ox, int& oy) {
-        return p.LookCellJointIndex(p.GetCell(x, y), j, loop, ox, oy);
+    static bool Joint(P&, int x, int y, P::Joint j, bool loop, int& ox, int& oy) {
+        return Board::Neighbour(x, y, j, loop, ox, oy);
     }
-    static int JointPattern(P& p, int x, int y, P::Joint j) {
-        return p.LookCellJointPattern(p.GetCell(x, y), j);
+    static int JointPattern(P& p, int x, int y, P::Joint j) { return p.GetBoard().NeighbourPattern(x, y, j); }
+    static int ChoosePattern(P& p, int x, int y) {
+        return p.GetBoard().ChoosePattern(Index(x, y), R::Draw(p._round));
     }
-    static int ChoosePattern(P& p, int x, int y) { return p.ChoosePattern(p.GetCell(x, y)); }
-    static void ReplaceCellPiece(P& p, int x, int y) { p.ReplaceCellPiece(p.GetCell(x, y)); }
-    static void Stuff(P& p) { p.StuffCellPiece(); }
-    static void Refill(P& p) { p.RefillCellPiece(); }
-    static bool MatchBreak(P& p) { return p.MatchBreak(); }
-    static void AddScore(P& p, int x, int y) { p.AddScore(p.GetCell(x, y)); }
-    static void AddBurst(P& p, int x, int y) { p.AddBurst(p.GetCell(x, y)); }
-    static void EndCombo(P& p) { p.EndCombo(); }
-    static void AddCombo(P& p) { p.AddCombo(); }
-    static bool UpdateTime(P& p) { return p.UpdateTime(); }
+    // A new piece for the cell, as a refill makes one.
+    static void ReplaceCellPiece(P& p, int x, int y) {
+        R::Replace(p._round, Index(x, y));
+        const Board::Cell c = p._round.Cells().At(x, y);
+        p.GetCell(x, y)->Piece()->Initialize(c.pattern, p.GetCell(x, y)->GetOffset(),
+                                             c.bomb ? PieceAttribute::Bomb : PieceAttribute::None);
+    }
+    // The fall alone: the cells' pieces change places, nothing moves on screen.
+    static void Stuff(P& p) {
+        const Board::Sources from = R::Fall(p._round);
+        PuzzlePiece* pieces[Board::Size];
+        for (int i = 0; i < Board::Size; ++i)
+            pieces[i] = p._cells[static_cast<size_t>(from[static_cast<size_t>(i)])].Piece();
+        for (int i = 0; i < Board::Size; ++i) p._cells[static_cast<size_t>(i)].SetPiece(pieces[i]);
+    }
+    static void Refill(P& p) { R::Refill(p._round); }
+    static bool MatchBreak(P& p) { return R::MatchBreak(p._round); }
+    static void AddScore(P& p, int x, int y) { R::AddScore(p._round, Index(x, y)); }
+    static void AddBurst(P& p, int x, int y) { R::AddBurst(p._round, Index(x, y)); }
+    static void EndCombo(P& p) { R::EndCombo(p._round); }
+    static void AddCombo(P& p) { R::AddCombo(p._round); }
+    static bool UpdateTime(P& p) { return R::UpdateTime(p._round); }
     static float TouchTimer(const P& p) { return p._touchTimer; }
     static bool TouchPointInCell(const P& p) { return p._touchPointInCell; }
-    static float CalcTimeScale(int score) { return P::CalcTimeScale(score); }
+    static float CalcTimeScale(int score) { return Round::CalcTimeScale(score); }
     static void Slide(P& p, P::Slide axis, int originX, int originY, Vector3 vec) {
-        p._slide = axis;
-        p._originGridX = originX;
-        p._originGridY = originY;
-        p.SlideCellPiece(vec);
-        p._slide = P::Slide::None;
+        R::ApplySlide(p._round, ::Slide::FromDrag(axis, originX, originY, vec.x, vec.y));
     }
     // The drag steps without the pointer and the ray, for points that must be exact.
     static bool Begin(P& p, Vector3 point) { return p.TouchBegan(point); }
     static void Move(P& p, Vector3 point) { p.TouchMoved(point); }
     static P::Result End(P& p, Vector3 point) {
-        P::Result result = P::Result::None;
-        p.TouchEnded(point, result);
-        return result;
+        const Vector3 d = point - p._originPoint;
+        const ::Slide slide = ::Slide::FromDrag(p._slide, p._originGridX, p._originGridY, d.x, d.y);
+        p._slide = P::Slide::None;
+        p._touchPointInCell = false;
+        return R::TouchEnded(p._round, slide) ? P::Result::Match : P::Result::NoMatch;
     }
-    static void SetScore(P& p, int score) { p._score = score; }
-    static void SetCombo(P& p, int combo) { p._combo = combo; }
-    static void SetBurst(P& p, int burst) { p._burst = burst; }
-    static void SetTime(P& p, float time) { p._time = time; }
-    static void SetTimeScale(P& p, float scale) { p._timeScale = scale; }
-    static void SetRespawnStep(P& p, int step) { p._respawnStep = step; }
-    static void SetState(P& p, P::State s) { p._state = s; }
+    static void SetScore(P& p, int score) { R::SetScore(p._round, score); }
+    static void SetCombo(P& p, int combo) { R::SetCombo(p._round, combo); }
+    static void SetBurst(P& p, int burst) { R::SetBurst(p._round, burst); }
+    static void SetTime(P& p, float time) { R::SetTime(p._round, time); }
+    static void SetTimeScale(P& p, float scale) { R::SetTimeScale(p._round, scale); }
+    static void SetRespawnStep(P& p, int step) { R::SetRespawnStep(p._round, step); }
+    static void SetState(P& p, P::State s) { R::SetState(p._round, static_cast<Round::State>(s)); }
+    static void SetBoard(P& p, const Board& board) { p._round.SetBoard(board); }
+    static void SetDraw(P& p, Round::Draw draw) { p._round.SetDraw(std::move(draw)); }
 };
 
 struct PuzzlePieceTestAccess {
@@ -150,11 +194,12 @@ protected:
         touch = GameObject::Create("Touch")->AddComponent<SimpleTouchManager>();
 
         board = CreatePuzzleBoard();
-        board->SetRandomRange([this](int32_t lo, int32_t hi) { return NextDraw(lo, hi); });
+        board->SetRoundSeed(7);
         driver = GameObject::Create("Driver")->AddComponent<BoardDriver>();
         driver->touch = touch;
         driver->board = board;
         board->Initialize(&listener);
+        Access::SetDraw(*board, [this](int32_t lo, int32_t hi) { return NextDraw(lo, hi); });
     }
     void TearDown() override {
         Input::RemoveSource(&input);
@@ -191,6 +236,7 @@ protected:
         std::string error;
         const std::optional<Board> value = Board::FromText(picture, &error);
         ASSERT_TRUE(value) << error << "\n" << picture;
+        Access::SetBoard(*board, *value);
         for (int i = 0; i < PuzzleConst::CellNum; ++i) {
             PuzzleCell* cell = Access::Cell(*board, i);
             const Board::Cell c = value->At(i);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
+#include "pieces/PieceLook.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(BoardTest, BrokenPiecesFlashOnlyAfterTheirBlastDelay) {
         Step();
         for (int i = 0; i < 3; ++i) {
             const PuzzlePiece* p = PieceAt(pieces[i].x, pieces[i].y);
-            const Color base = PuzzleConst::PatternColors[p->GetPattern()];
+            const Color base = PieceLook::PatternColors[p->GetPattern()];
             if (flashed[i] < 0.0f && !(p->GetView()->GetMaterialColor() == base))
                 flashed[i] = Time::time() - start;
         }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "BoardFixture.h"
+#include "pieces/PieceLook.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_F(BoardTest, StartBoardHasNoPairAndWaitsBelowTheCells) {
             EXPECT_EQ(p->GetAttribute(), PieceAttribute::None);
             EXPECT_TRUE(p->IsIdle());
             const Vector3 cell = Access::Cell(*fresh, i)->GetOffset();
-            EXPECT_EQ(p->transform()->localPosition(), (cell + PuzzleConst::OutsidePosition));
+            EXPECT_EQ(p->transform()->localPosition(), (cell + PieceLook::OutsidePosition));
         }
         EXPECT_EQ(distinct.size(), 42u);
         EXPECT_EQ(fresh->GetPiecePool()->GetObjects().size(), 100u);
@@ -131,7 +132,7 @@ TEST_F(BoardTest, RefillDropsFallenPiecesIntoPlaceAndNewOnesFromAbove) {
         PuzzlePiece* fresh = PieceAt(0, y);
         EXPECT_TRUE(fresh->IsActive());
         EXPECT_NE(fresh, gone);
-        EXPECT_EQ(fresh->GetAnchorVec(), PuzzleConst::RespawnPosition);
+        EXPECT_EQ(fresh->GetAnchorVec(), PieceLook::RespawnPosition);
     }
     EXPECT_EQ(board->GetUnusedPieceCount(), 2);
     EXPECT_EQ(board->GetRespawnStep(), 2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
+#include "pieces/PieceLook.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ TEST_F(BoardTest, MirrorViewShowsOnlyWhileAPieceIsInTheEdgeBand) {
     const float ratio = 0.5f / 1.05f;
     EXPECT_NEAR(view->GetMaterialColor().a, ratio, 1e-4f);
     EXPECT_NEAR(view->transform()->localScale().x, ratio, 1e-4f);
-    EXPECT_EQ(view->GetMaterialColor().r, PuzzleConst::PatternColors[0].r);
+    EXPECT_EQ(view->GetMaterialColor().r, PieceLook::PatternColors[0].r);
 
     PointerUp(from + Vector3{0.5f, 0.0f, 0.0f});  // 50 hundredths: one place right, which breaks "aaa"
     ASSERT_TRUE(StepUntil([&] { return PieceAt(0, 3)->IsIdle(); }));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
+#include "pieces/PieceLook.h"
 
 namespace {
 
@@ -83,16 +84,25 @@ TEST_F(BoardTest, ABoardInBreakCountsTwoGroupsFoundTogetherAsOneStep) {
     EXPECT_EQ(listener.reports.back().a, 1.0f);
 }
 
-TEST_F(BoardTest, TheRefillWaitsForEveryPieceIncludingOnesNotInvolved) {
-    SetBoard(RowReady);
-    SlideRow3Right();
-    ASSERT_EQ(board->GetState(), State::Break);
-    const float start = Time::time();
-    ASSERT_TRUE(StepUntil([&] { return PieceAt(5, 6)->IsIdle(); }));
-    PieceAt(5, 6)->DoStart(1.0f);  // busy far from the break, well past the 0.8 s the break takes
-    ASSERT_TRUE(StepUntil([&] { return board->GetUnusedPieceCount() > 0; }));
-    EXPECT_GE(Time::time() - start, 1.2f);
-    EXPECT_FALSE(PieceAt(0, 3)->IsBroken()) << "refilled";
+TEST_F(BoardTest, TheRefillComesAtTheRoundsOwnTimingWhateverThePiecesOnScreenDo) {
+    // The round waits for its own piece timings: a glide of 0.2 s, a flash of 0.4 s and 0.2 s before the
+    // broken pieces go. A piece kept busy on screen holds nothing up.
+    auto framesToRefill = [&](bool busyPiece) {
+        SetBoard(RowReady);
+        SlideRow3Right();
+        EXPECT_EQ(board->GetState(), State::Break);
+        if (busyPiece) PieceAt(5, 6)->DoStart(1.0f);
+        int frames = 0;
+        while (PieceAt(0, 3)->IsBroken() && frames < 600) {
+            Step();
+            ++frames;
+        }
+        return frames;
+    };
+    const int plain = framesToRefill(false);
+    EXPECT_GE(plain, 48);
+    EXPECT_LE(plain, 52);
+    EXPECT_EQ(framesToRefill(true), plain);
 }
 
 TEST_F(BoardTest, ASpringBackGoesOnWhenTheTimeRunsOutDuringIt) {
@@ -145,7 +155,7 @@ TEST_F(BoardTest, ColumnsEnterAndLeaveFromLeftToRightATenthOfASecondApart) {
     for (int i = 0; i < PuzzleConst::CellNum; ++i) {
         const PuzzleCell* cell = Access::Cell(*board, i);
         EXPECT_EQ(cell->Piece()->transform()->localPosition(),
-                  (cell->GetOffset() + PuzzleConst::OutsidePosition));
+                  (cell->GetOffset() + PieceLook::OutsidePosition));
     }
 }
 
@@ -165,7 +175,7 @@ TEST_F(BoardTest, ARoundThatEndsMidFlashStopsTheBreaksAndSendsEveryPieceOff) {
     for (int i = 0; i < PuzzleConst::CellNum; ++i) {
         const PuzzleCell* cell = Access::Cell(*board, i);
         EXPECT_EQ(cell->Piece()->transform()->localPosition(),
-                  (cell->GetOffset() + PuzzleConst::OutsidePosition))
+                  (cell->GetOffset() + PieceLook::OutsidePosition))
             << i;
     }
 }
@@ -188,21 +198,27 @@ TEST_F(BoardTest, PiecesOffTheBoardGoBackToThePoolOnceTheirFragmentsAreGoneEvenA
     for (PuzzlePiece* p : broken) EXPECT_FALSE(p->gameObject()->activeSelf()) << "handed back to the pool";
     // The pieces on the board still animate after the round: the closing fly-out carries them off.
     Step(60);
-    EXPECT_EQ(PieceAt(3, 3)->transform()->localPosition(), (Centre(3, 3) + PuzzleConst::OutsidePosition));
+    EXPECT_EQ(PieceAt(3, 3)->transform()->localPosition(), (Centre(3, 3) + PieceLook::OutsidePosition));
 }
 
-TEST_F(BoardTest, TheSameSeedLaysTheSameBoard) {
-    auto lay = [&](uint32_t seed) {
-        Random::InitState(seed);
+TEST_F(BoardTest, TheRoundsSeedAloneLaysTheBoard) {
+    // Whatever the rest of the game has drawn from its own random source.
+    auto lay = [&](uint32_t seed, uint32_t elsewhere) {
+        Random::InitState(elsewhere);
+        Random::Range(0, 100);
         Puzzle* fresh = CreatePuzzleBoard();
+        fresh->SetRoundSeed(seed);
         fresh->Initialize(&listener);
         std::string patterns;
         for (int i = 0; i < PuzzleConst::CellNum; ++i)
             patterns += static_cast<char>('a' + fresh->PeekPiece(i)->GetPattern());
+        std::string dealt = Round(seed).Cells().ToText();
+        std::erase(dealt, '\n');
+        EXPECT_EQ(patterns, dealt) << "the pieces show the round's deal";
         return patterns;
     };
-    EXPECT_EQ(lay(2024), lay(2024));
-    EXPECT_NE(lay(2024), lay(2025));
+    EXPECT_EQ(lay(2024, 1), lay(2024, 99));
+    EXPECT_NE(lay(2024, 1), lay(2025, 1));
 }
 
 }  // namespace

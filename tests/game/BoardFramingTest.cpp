@@ -10,6 +10,7 @@
 #include "game/BoardFrame.h"
 #include "game/BoardFraming.h"
 #include "game/GameView.h"
+#include "pieces/PieceLook.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/FindObject.h"
 #include "platform/services/DesktopAdsService.h"
@@ -105,9 +106,9 @@ TEST_P(BoardFramingTest, BandsHideThePiecesOffTheBoard) {
             for (float dy : {-0.5f, 0.5f})
                 for (float dz : {-0.5f, 0.5f}) {
                     const float x = ColumnX(c) + dx;
-                    EXPECT_LT(OnScreen(x, PuzzleConst::OffsetY + PuzzleConst::OutsidePosition.y + dy, dz).y,
+                    EXPECT_LT(OnScreen(x, PuzzleConst::OffsetY + PieceLook::OutsidePosition.y + dy, dz).y,
                               frame->GetBottom());
-                    EXPECT_GT(OnScreen(x, PuzzleConst::RespawnPosition.y + dy, dz).y, frame->GetTop());
+                    EXPECT_GT(OnScreen(x, PieceLook::RespawnPosition.y + dy, dz).y, frame->GetTop());
                 }
 }
 

@@ -6,6 +6,7 @@
 #include "game/CubeAnimation.h"
 #include "game/GameCamera.h"
 #include "game/PlaneBack.h"
+#include "pieces/PieceLook.h"
 #include "platform/app/Screen.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
@@ -128,7 +129,7 @@ TEST_F(DecorTest, CubeBobsAroundItsPlaceAndTumbles) {
     auto* cube = o->AddComponent<CubeAnimation>();
     cube->_pattern = 4;
     SceneManager::EndBatch();
-    EXPECT_EQ(o->GetComponent<MeshRenderer>()->material()->color, PuzzleConst::PatternColors[4]);
+    EXPECT_EQ(o->GetComponent<MeshRenderer>()->material()->color, PieceLook::PatternColors[4]);
     float lo = 1e9f, hi = -1e9f;
     for (int i = 0; i < 400; ++i) {  // more than one 2 pi period
         Engine::Frame(1.0f / 60.0f);

@@ -38,8 +38,11 @@
 #include "support/TraceLines.h"
 
 // Lets a test put a score on the board without playing for it.
+struct RoundTestAccess {
+    static void SetScore(Round& r, int32_t score) { r._score = score; }
+};
 struct PuzzleTestAccess {
-    static void SetScore(Puzzle& p, int32_t score) { p._score = score; }
+    static void SetScore(Puzzle& p, int32_t score) { RoundTestAccess::SetScore(p._round, score); }
 };
 
 namespace gametest {

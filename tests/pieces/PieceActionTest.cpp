@@ -10,6 +10,7 @@
 #include "effects/EffectManager.h"
 #include "effects/GeneratedArt.h"
 #include "effects/ObjectPool.h"
+#include "pieces/PieceLook.h"
 #include "platform/io/Trace.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -38,7 +39,7 @@ struct Sample {
 TEST_F(PieceTest, BreakRunsMoveFlashFadeBurstAndErase) {
     const Vector3 cell{0.525f, 3.15f, 0.0f};
     Place(1, cell);
-    const Color blue = PuzzleConst::PatternColors[1];
+    const Color blue = PieceLook::PatternColors[1];
     view->UpdateMaterialAlpha(1, 0.3f);  // as if it had been fading at the board's edge
     piece->Broken(0.0f, 0);
     piece->DoMoveRestore();
@@ -112,7 +113,7 @@ TEST_F(PieceTest, BreakDelayWaitsOnGameTimeAndStandsStillWhilePaused) {
     piece->DoMoveRestore();
     ASSERT_GT(StepUntil([&] { return piece->GetAction() == Action::Break; }), 0.0f);
 
-    const Color green = PuzzleConst::PatternColors[2];
+    const Color green = PieceLook::PatternColors[2];
     Step(6);  // 0.1 s into the delay
     const float delayLeft = piece->GetBrokenDelay();
     EXPECT_NEAR(delayLeft, 0.2f, 0.02f);
@@ -175,7 +176,7 @@ TEST_F(PieceTest, AnAlreadyBurstViewIsNotBurstAgainButStillErases) {
     view->Explode(PuzzlePiece::ExplodeTimeout);
     ASSERT_GT(StepUntil([&] { return piece->GetAction() == Action::Erase; }), 0.0f);
     // The completion skipped the reset to the full pattern colour: the fade's last value stays.
-    EXPECT_TRUE(Near(view->GetMaterialColor(), PuzzleConst::PatternColors[4] * 0.5f));
+    EXPECT_TRUE(Near(view->GetMaterialColor(), PieceLook::PatternColors[4] * 0.5f));
     ASSERT_GT(StepUntil([&] { return !piece->IsActive(); }), 0.0f);
 }
 
@@ -278,9 +279,9 @@ TEST_F(PieceTest, EachMovingActionFollowsItsEaseOverItsLength) {
         float duration;
         Ease ease;
     } cases[] = {
-        {"start", [&] { piece->DoStart(0.0f); }, PuzzleConst::OutsidePosition, PuzzleConst::InsidePosition,
-         1.0f, Ease::OutBack},
-        {"finish", [&] { piece->DoFinish(0.0f); }, PuzzleConst::InsidePosition, PuzzleConst::OutsidePosition,
+        {"start", [&] { piece->DoStart(0.0f); }, PieceLook::OutsidePosition, PieceLook::InsidePosition, 1.0f,
+         Ease::OutBack},
+        {"finish", [&] { piece->DoFinish(0.0f); }, PieceLook::InsidePosition, PieceLook::OutsidePosition,
          0.5f, Ease::InBack},
         {"move",
          [&] {
@@ -309,7 +310,7 @@ TEST_F(PieceTest, InitializeDrawsTheAnchorUntilTheDropInBegins) {
     const Vector3 cell{-0.525f, 1.05f, 0.0f};
     piece->Initialize(2, cell, PieceAttribute::Bomb);
     EXPECT_EQ(Drawn(), cell);
-    EXPECT_EQ(piece->GetAnchorVec(), PuzzleConst::RespawnPosition);
+    EXPECT_EQ(piece->GetAnchorVec(), PieceLook::RespawnPosition);
     EXPECT_TRUE(piece->IsActive());
     EXPECT_FALSE(piece->IsBroken());
     EXPECT_TRUE(piece->IsIdle());
@@ -325,7 +326,7 @@ TEST_F(PieceTest, InitializeDrawsTheAnchorUntilTheDropInBegins) {
 TEST_F(PieceTest, StartWaitsItsDelayThenFliesInWhileAlreadyIdle) {
     const Vector3 cell{2.625f, 0.0f, 0.0f};
     Place(1, cell);
-    piece->UpdateAnchorVec(PuzzleConst::OutsidePosition);
+    piece->UpdateAnchorVec(PieceLook::OutsidePosition);
     piece->DoStart(0.5f);
 
     // The delay is counted down in frames before the one that starts the fly-in.
@@ -351,7 +352,7 @@ TEST_F(PieceTest, FinishSnapsOntoTheAnchorAndFliesOutAfterItsDelay) {
     EXPECT_FLOAT_EQ(view->transform()->localScale().x, 1.0f);
     EXPECT_AT_TIME(StepUntil([&] { return piece->IsIdle(); }), 0.2f + Dt);
     Step(31);
-    EXPECT_EQ(Drawn(), (cell + PuzzleConst::OutsidePosition));
+    EXPECT_EQ(Drawn(), (cell + PieceLook::OutsidePosition));
 }
 
 TEST_F(PieceTest, KilledTweensLeaveThePieceWhereItStopped) {

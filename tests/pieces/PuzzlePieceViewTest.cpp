@@ -3,6 +3,7 @@
 
 #include "PieceFixture.h"
 #include "pieces/PatternSymbol.h"
+#include "pieces/PieceLook.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
@@ -16,7 +17,7 @@ TEST_F(PieceTest, AlphaTiesSizeToOpacityWhileColourLeavesTheSizeAlone) {
     const Color markColour = mark->color;
 
     view->UpdateMaterialAlpha(5, 0.0f);
-    Color c = PuzzleConst::PatternColors[5];
+    Color c = PieceLook::PatternColors[5];
     c.a = 0.0f;
     EXPECT_EQ(view->GetMaterialColor(), c);
     EXPECT_EQ(mark->color.a, 0.0f);
@@ -70,7 +71,7 @@ TEST_F(PieceTest, ExplodeHidesTheBlockUntilInitializeMakesItWhole) {
     EXPECT_TRUE(view->GetRenderer()->enabled());
     EXPECT_TRUE(view->gameObject()->activeInHierarchy());
     EXPECT_TRUE(view->GetDecalSprite()->gameObject()->activeInHierarchy());
-    EXPECT_EQ(view->GetMaterialColor(), PuzzleConst::PatternColors[1]);
+    EXPECT_EQ(view->GetMaterialColor(), PieceLook::PatternColors[1]);
     EXPECT_EQ(view->transform()->localScale(), Vector3(1.0f, 1.0f, 1.0f));
 }
 

@@ -73,12 +73,10 @@ protected:
     static void SetBoard(const std::string& picture) {
         const std::vector<int32_t> p = Patterns(picture);
         ASSERT_EQ(p.size(), static_cast<size_t>(PuzzleConst::CellNum));
-        Puzzle* board = Board();
-        for (int32_t i = 0; i < PuzzleConst::CellNum; ++i) {
-            const PuzzleCell* cell = board->PeekCell(i);
-            cell->Piece()->Initialize(p[static_cast<size_t>(i)], cell->GetOffset(), PieceAttribute::None);
-            cell->Piece()->UpdateAnchorPos(cell->GetOffset());
-        }
+        ::Board value;
+        for (int32_t i = 0; i < PuzzleConst::CellNum; ++i)
+            value.Set(i, ::Board::Cell{p[static_cast<size_t>(i)], false});
+        Board()->ShowBoard(value);
         Tweens::KillAll(false);
     }
     static std::string Picture() {

@@ -203,16 +203,16 @@ TEST(BoardValue, DragsBecomeSlidesByTheirHundredths) {
         {Slide::Axis::None, 3.0f, 0}, {Slide::Axis::X, 1.0e30f, 19230769},
     };
     for (const Case& c : cases) {
-        const Vector3 vec =
-            c.axis == Slide::Axis::Y ? Vector3{5.0f, c.drag, 0.0f} : Vector3{c.drag, 5.0f, 0.0f};
-        const Slide s = Slide::FromDrag(c.axis, 2, 4, vec);
+        const float dx = c.axis == Slide::Axis::Y ? 5.0f : c.drag;
+        const float dy = c.axis == Slide::Axis::Y ? c.drag : 5.0f;
+        const Slide s = Slide::FromDrag(c.axis, 2, 4, dx, dy);
         EXPECT_EQ(s.places, c.places) << "drag " << c.drag;
         if (c.axis != Slide::Axis::None) {
             EXPECT_EQ(s.line, c.axis == Slide::Axis::X ? 4 : 2);
         }
     }
     // A drag that is no number moves nothing, and a slide of any length applies.
-    EXPECT_EQ(Slide::FromDrag(Slide::Axis::X, 0, 0, Vector3{std::nanf(""), 0.0f, 0.0f}).places, 0);
+    EXPECT_EQ(Slide::FromDrag(Slide::Axis::X, 0, 0, std::nanf(""), 0.0f).places, 0);
     const Board b = Picture("abcdef cdefab efabcd abcdef cdefab efabcd abcdef");
     EXPECT_EQ(b.Apply(Slide{Slide::Axis::X, 1, 2000000003}), b.Apply(Slide{Slide::Axis::X, 1, 5}));
 }
@@ -243,7 +243,7 @@ TEST(BoardValue, RefillDropsEachColumnAndFillsTheTopInIndexOrder) {
     EXPECT_EQ(from[static_cast<size_t>(0 + 3 * Board::Width)], 0 + 1 * Board::Width);
 
     std::deque<int32_t> draws{0, 0, 0, 0, 0, 0, 0, 0};
-    Board::RandomRange draw = [&draws](int32_t, int32_t) {
+    auto draw = [&draws](int32_t, int32_t) {
         const int32_t d = draws.front();
         draws.pop_front();
         return d;

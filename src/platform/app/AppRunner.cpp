@@ -76,6 +76,11 @@ public:
     // Everything up to the first frame; returns an exit code when the run cannot start, or -1.
     int Start(const std::string& firstScene);
     bool Frame();  // false: the run is over
+    // Runs the frame's fixed steps of 1/60 s and draws once.
+    void RunSteps(double delta);
+    // A headless scripted run without --frames: its script is spent and the game is at rest, or the
+    // cap after the script's end has passed.
+    bool ScriptDone();
     int Finish();
 
 private:
@@ -108,6 +113,8 @@ private:
     int _vsyncApplied = -1;
     bool _screenshotFailed = false;
     double _frameStart = 0.0;
+    double _stepDebt = 0.0;
+    int _framesAfterScript = 0;
     int _frames = 0;
     double _suspendedAt = 0.0;    // when the window went away, 0 while it is shown
     double _resumedAfter = -1.0;  // seconds spent suspended, reported with the first frame after it
@@ -450,9 +457,10 @@ bool Runner::Frame() {
     } else if (Application::drawing()) {
         _frameStart = Now();
     }
-    Engine::Frame(static_cast<float>(delta));
+    RunSteps(delta);
     ++_frames;
     if (_o.frames > 0 && _frames >= _o.frames) return false;
+    if (ScriptDone()) return false;
     if (Application::quitRequested()) return false;
     if (g_stopSignal != 0) return false;
     if (!OutputFailure().empty()) return false;  // a full disk: what follows would be lost
@@ -461,6 +469,42 @@ bool Runner::Frame() {
         if (!Host::browserPaced()) Pace(_frameStart);
     }
     return true;
+}
+
+void Runner::RunSteps(double delta) {
+    // Headless runs and --fixed-step advance one step a frame. A window adds up real time and runs the
+    // whole steps it holds, so the game keeps its pace at any refresh rate; after a stall at most a third
+    // of a second is made up, as frame time was capped before. Only the last step of a frame is drawn.
+    constexpr double Step = 1.0 / 60.0;
+    if (!_window || _o.fixedStep) {
+        Engine::Frame(static_cast<float>(Step));
+        return;
+    }
+    _stepDebt += delta;
+    const double cap = static_cast<double>(Time::MaxDelta);
+    if (_stepDebt > cap) _stepDebt = cap;
+    int steps = static_cast<int>(_stepDebt / Step);
+    // A few microseconds short of a step still counts as one: frames at 60 Hz never drift into a skip.
+    if (_stepDebt - steps * Step > Step * 0.98) ++steps;
+    if (steps == 0) {
+        Engine::RenderOnly();
+        return;
+    }
+    _stepDebt -= steps * Step;
+    if (_stepDebt < -Step) _stepDebt = 0.0;
+    for (int i = 0; i < steps; ++i) {
+        Engine::SetRenderSkipped(i + 1 < steps);
+        Engine::Frame(static_cast<float>(Step));
+    }
+    Engine::SetRenderSkipped(false);
+}
+
+bool Runner::ScriptDone() {
+    // Twenty minutes of play after the last scripted event: longer than any round can last.
+    constexpr int Cap = 60 * 60 * 20;
+    if (!_script || !_o.headless || _o.frames > 0 || !_script->finished()) return false;
+    ++_framesAfterScript;
+    return Application::resting() || _framesAfterScript > Cap;
 }
 
 int Runner::Finish() {

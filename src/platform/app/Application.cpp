@@ -145,6 +145,7 @@ void Application::Reset() {
     st.focused = true;
     st.focusLosses = 0;
     s_drawing = true;
+    s_resting = false;
 }
 
 bool Application::hasFocus() { return S().focused; }

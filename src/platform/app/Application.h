@@ -47,8 +47,14 @@ public:
     static void SetFocus(bool focused);
     static int focusLossCount();
 
+    // The game says whether it is at rest, waiting for the player with nothing under way (a round's result
+    // shown): a scripted headless run whose script is spent ends there.
+    static void SetResting(bool resting) { s_resting = resting; }
+    static bool resting() { return s_resting; }
+
     static void Reset();
 
 private:
     static inline bool s_drawing = true;
+    static inline bool s_resting = false;
 };

@@ -82,6 +82,8 @@ Running
                         that must repeat a headless one
   --scene NAME          start in scene NAME instead of the usual first scene
   --seed N              seed the random source (0..4294967295) for repeatable boards
+  --round-seed N        deal the first round from seed N (0..4294967295), later rounds from N and
+                        their number; without it rounds derive their seeds from --seed
   --data-dir DIR        keep the save file and other per-user files in DIR (created if missing);
                         without it a headless run uses a folder of its own, removed at the end
   --size WxH            window and game screen size in pixels (default 450x800)
@@ -99,6 +101,10 @@ Input and output
   --record FILE         write the input of this run to FILE, in the same format, for --input
   --screenshot FILE@N   write a PNG of frame N to FILE; may be given several times
   --trace FILE          write a JSON Lines trace of what the game did to FILE
+  --round-log FILE      write the log of each round the run finishes to FILE (the last one wins)
+  --replay FILE         play the round log in FILE back in the game scene, for watching
+  --verify FILE         replay the round log in FILE through the rules alone and print its result as
+                        one JSON line; exit 1 with a reason for a log that does not replay
 
 Testing aids
   --bot                 let the automatic player play; a headless run without --frames ends once the
@@ -198,15 +204,23 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
             uint32_t seed = 0;
             if (!ParseInt<uint32_t>(value, seed, 0u, 4294967295u)) return bad("a whole number 0..4294967295");
             o.seed = seed;
+        } else if (arg == "--round-seed") {
+            if (!take()) return false;
+            uint32_t seed = 0;
+            if (!ParseInt<uint32_t>(value, seed, 0u, 4294967295u)) return bad("a whole number 0..4294967295");
+            o.roundSeed = seed;
         } else if (arg == "--input" || arg == "--record" || arg == "--data-dir" || arg == "--trace" ||
-                   arg == "--scene") {
+                   arg == "--scene" || arg == "--round-log" || arg == "--replay" || arg == "--verify") {
             if (!take()) return false;
             if (value.empty()) return bad("must not be empty");
-            std::string* field = arg == "--input"      ? &o.inputFile
-                                 : arg == "--record"   ? &o.recordFile
-                                 : arg == "--data-dir" ? &o.dataDir
-                                 : arg == "--trace"    ? &o.traceFile
-                                                       : &o.scene;
+            std::string* field = arg == "--input"       ? &o.inputFile
+                                 : arg == "--record"    ? &o.recordFile
+                                 : arg == "--data-dir"  ? &o.dataDir
+                                 : arg == "--trace"     ? &o.traceFile
+                                 : arg == "--round-log" ? &o.roundLogFile
+                                 : arg == "--replay"    ? &o.replayFile
+                                 : arg == "--verify"    ? &o.verifyFile
+                                                        : &o.scene;
             *field = value;
         } else if (arg == "--screenshot") {
             if (!take()) return false;
@@ -266,6 +280,8 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
     if (!o.inputFile.empty()) files.emplace_back("--input", o.inputFile);
     if (!o.recordFile.empty()) files.emplace_back("--record", o.recordFile);
     if (!o.traceFile.empty()) files.emplace_back("--trace", o.traceFile);
+    if (!o.roundLogFile.empty()) files.emplace_back("--round-log", o.roundLogFile);
+    if (!o.replayFile.empty()) files.emplace_back("--replay", o.replayFile);
     for (const auto& shot : o.screenshots) files.emplace_back("--screenshot", shot.file);
     std::vector<std::string> ids;
     for (const auto& [option, path] : files) ids.push_back(FileIdentity(path));

@@ -20,6 +20,10 @@ struct ProgramOptions {
     bool fixedStep = false;  // every frame advances 1/60 s, in a window too
     int frames = 0;          // stop after this many frames; 0: run until quit
     std::optional<uint32_t> seed;
+    std::optional<uint32_t> roundSeed;  // the first round's seed; later rounds derive theirs from it
+    std::string roundLogFile;           // the log of each finished round (the last one wins)
+    std::string replayFile;             // a round log to play back in the game scene
+    std::string verifyFile;             // a round log to replay through the rules alone
     std::string inputFile;
     std::string recordFile;
     std::vector<Screenshot> screenshots;

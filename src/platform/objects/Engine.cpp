@@ -26,6 +26,7 @@ struct EngineAccess {
 
 namespace {
 std::function<void()> g_render;
+bool g_renderSkipped = false;
 std::function<void()> g_endOfFrame;
 double g_realtime = 0.0;
 
@@ -69,10 +70,14 @@ void Engine::Frame(float rawDelta) {
     SceneManager::ProcessEndOfFrame();
     SceneManager::SetFrameRunning(false);
     if (g_endOfFrame) g_endOfFrame();
-    if (g_render) g_render();
+    if (g_render && !g_renderSkipped) g_render();
 }
 
 void Engine::SetRenderHook(std::function<void()> render) { g_render = std::move(render); }
+void Engine::SetRenderSkipped(bool skipped) { g_renderSkipped = skipped; }
+void Engine::RenderOnly() {
+    if (g_render) g_render();
+}
 void Engine::SetEndOfFrameHook(std::function<void()> hook) { g_endOfFrame = std::move(hook); }
 float Engine::realtime() { return static_cast<float>(g_realtime); }
 

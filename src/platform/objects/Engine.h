@@ -18,6 +18,9 @@ public:
     // Runs one frame with `rawDelta` seconds of wall time (fixed when headless).
     static void Frame(float rawDelta);
     static void SetRenderHook(std::function<void()> render);
+    // A frame that runs several steps draws only its last; a frame with no step to run draws again.
+    static void SetRenderSkipped(bool skipped);
+    static void RenderOnly();
     // Called after step 9, before render: trace writers, invariant checks.
     static void SetEndOfFrameHook(std::function<void()> hook);
     static float realtime();
