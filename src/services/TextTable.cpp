@@ -96,8 +96,12 @@ constexpr Entry Entries[] = {
 
     {TextId::OnlineAskTitle, "PLAY ONLINE?", "オンラインで遊ぶ？"},
     {TextId::OnlineAskMessage,
-     "Put your scores on the online boards?\nThe game then sends a random id for\nthis device, the name you choose and\nyour ranked rounds (every slide, so\nthe server can replay them). Nothing else.\nOption turns it off or deletes it all.",
-     "スコアをオンラインランキングにのせますか？\n送るのは、この端末のランダムなID、\nあなたが決める名前、ランキング対象の\nプレイ（サーバーが再現できるように\nすべての操作）だけです。\nオプションでオフや全削除ができます。"},
+     "Put your scores on the online boards?\nThe game then sends a random id for\nthis device, the name you "
+     "choose and\nyour ranked rounds (every slide, so\nthe server can replay them). Nothing else.\nOption "
+     "turns it off or deletes it all.",
+     "スコアをオンラインランキングにのせますか？\n送るのは、この端末のランダムなID、\nあなたが決める名前、ラ"
+     "ンキング対象の\nプレイ（サーバーが再現できるように\nすべての操作）だけです。\nオプションでオフや全削除"
+     "ができます。"},
     {TextId::OnlineAskYes, "Yes, send", "のせる"},
     {TextId::OnlineAskNo, "No, thanks", "のせない"},
     {TextId::NameTitle, "YOUR NAME", "なまえ"},
@@ -109,9 +113,12 @@ constexpr Entry Entries[] = {
     {TextId::RankingAll, "All time", "総合"},
     {TextId::RankingMine, "Mine", "自分"},
     {TextId::RankingLoading, "Loading...", "読み込み中..."},
-    {TextId::RankingOffline, "Offline: the boards come\nback with the network.", "オフラインです。\nつながると表示されます。"},
-    {TextId::RankingError, "The server did not answer.\nTry again later.", "サーバーが応答しません。\nしばらくしてからどうぞ。"},
-    {TextId::RankingOff, "Online boards are off.\nOption turns them on.", "オンラインランキングはオフです。\nオプションでオンにできます。"},
+    {TextId::RankingOffline, "Offline: the boards come\nback with the network.",
+     "オフラインです。\nつながると表示されます。"},
+    {TextId::RankingError, "The server did not answer.\nTry again later.",
+     "サーバーが応答しません。\nしばらくしてからどうぞ。"},
+    {TextId::RankingOff, "Online boards are off.\nOption turns them on.",
+     "オンラインランキングはオフです。\nオプションでオンにできます。"},
     {TextId::RankingEmpty, "No scores here yet", "まだスコアがありません"},
     {TextId::RankingYou, "YOU", "あなた"},
     {TextId::RankingWatch, "Watch", "見る"},
