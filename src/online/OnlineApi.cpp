@@ -51,6 +51,13 @@ std::optional<int64_t> Integer(const json& j, const char* key) {
 
 std::string Json(const json& j) { return j.dump(); }
 
+// A time as the server wrote it, in unix milliseconds: the API gives seconds; a value too large for
+// seconds of this era is taken as milliseconds already.
+int64_t Millis(std::optional<int64_t> t) {
+    if (!t || *t <= 0) return 0;
+    return *t < 100000000000LL ? *t * 1000 : *t;
+}
+
 HttpRequest Request(const char* method, const std::string& url, const std::string& token = "",
                     std::string body = "") {
     HttpRequest r;
@@ -214,7 +221,7 @@ std::optional<Ticket> OnlineApi::ReadTicket(std::string_view body) {
     auto expires = Integer(j, "expires");
     if (!id || id->empty() || !seed || *seed < 0 || *seed > 4294967295LL || !board || !IsBoardId(*board))
         return std::nullopt;
-    return Ticket{*id, static_cast<uint32_t>(*seed), *board, expires.value_or(0)};
+    return Ticket{*id, static_cast<uint32_t>(*seed), *board, Millis(expires)};
 }
 
 std::optional<OnlineApi::RoundAnswer> OnlineApi::ReadRound(std::string_view body) {
@@ -270,9 +277,9 @@ std::optional<OnlineApi::DailyBoard> OnlineApi::ReadDaily(std::string_view body)
     auto board = Text(j, "board", 64);
     if (!board || board->rfind("daily:", 0) != 0 || !IsBoardId(*board)) return std::nullopt;
     d.board = *board;
-    d.opens = Integer(j, "opens").value_or(0);
-    d.closes = Integer(j, "closes").value_or(0);
-    d.now = Integer(j, "now").value_or(Integer(j, "serverTime").value_or(0));
+    d.opens = Millis(Integer(j, "opens"));
+    d.closes = Millis(Integer(j, "closes"));
+    d.now = Millis(Integer(j, "now"));
     return d;
 }
 
