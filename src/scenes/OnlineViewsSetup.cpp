@@ -72,7 +72,8 @@ RankingView* OnlineViewsSetup::CreateRanking(Transform* canvas) {
     auto* view = ViewLayout::CreateView<RankingView>(canvas, "RankingView");
     RectTransform* panel = ViewLayout::CreatePanel<RankingView>(canvas, "RankingPanel");
     ViewLayout::AddBackdrop(panel);
-    Transform* c = ViewLayout::AddCard(panel, {0.0f, 0.0f}, {700.0f, 1250.0f});
+    // Clear of the banner at the bottom.
+    Transform* c = ViewLayout::AddCard(panel, {0.0f, 50.0f}, {700.0f, 1150.0f});
     Title(c, TextId::RankingTitle);
     RankingView::Parts parts;
     const TextId tabs[4] = {TextId::RankingToday, TextId::RankingWeek, TextId::RankingAll,
@@ -101,10 +102,10 @@ RankingView* OnlineViewsSetup::CreateRanking(Transform* canvas) {
                                     {-6.0f, 2.0f}, {112.0f, height - 8.0f}, Color::Hex(0x3f4a86), 24.0f);
         return r;
     };
-    constexpr float RowTop = -212.0f, RowStep = 54.0f;
+    constexpr float RowTop = -206.0f, RowStep = 50.0f;
     for (int i = 0; i < RankingView::RowsPerPage; ++i)
         parts.rows[static_cast<size_t>(i)] =
-            row("Row", RowTop - RowStep * static_cast<float>(i), 50.0f, 30.0f);
+            row("Row", RowTop - RowStep * static_cast<float>(i), 46.0f, 29.0f);
     parts.textStatus = UIBuilder::CreateText(c, "Status", "", Top, {0.0f, -380.0f}, {620.0f, 180.0f}, 34.0f,
                                              UIStyle::TextMuted);
     const float pagerY = RowTop - RowStep * RankingView::RowsPerPage - 6.0f;
@@ -114,16 +115,16 @@ RankingView* OnlineViewsSetup::CreateRanking(Transform* canvas) {
                                                UIStyle::Secondary, 36.0f);
     parts.textPage =
         UIBuilder::CreateText(c, "Page", "", Top, {0.0f, pagerY}, {240.0f, 64.0f}, 30.0f, UIStyle::TextMuted);
-    const float ownTop = pagerY - 76.0f;
+    const float ownTop = pagerY - 70.0f;
     parts.textOwn =
         UIBuilder::CreateText(c, "You", TextTable::Get(TextId::RankingYou), TopLeft, {24.0f, ownTop},
                               {300.0f, 40.0f}, 28.0f, UIStyle::TextMuted, TextAlign::MiddleLeft);
     parts.textOwn->bold = true;
     for (int i = 0; i < RankingView::OwnRows; ++i)
         parts.own[static_cast<size_t>(i)] =
-            row("OwnRow", ownTop - 44.0f - 48.0f * static_cast<float>(i), 44.0f, 27.0f);
+            row("OwnRow", ownTop - 40.0f - 42.0f * static_cast<float>(i), 40.0f, 26.0f);
     parts.buttonBack = UIBuilder::CreateButton(c, "ButtonBack", TextTable::Get(TextId::RankingBack), Bottom,
-                                               {0.0f, 22.0f}, {340.0f, 88.0f}, UIStyle::Secondary, 40.0f);
+                                               {0.0f, 20.0f}, {340.0f, 80.0f}, UIStyle::Secondary, 38.0f);
     view->SetParts(parts);
     SceneManager::EndBatch();
     return view;

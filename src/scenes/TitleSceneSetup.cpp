@@ -145,7 +145,7 @@ TitleView* BuildTitle(Transform* canvas) {
     // The daily challenge in the other upper corner, hidden until the game is online.
     parts.buttonDaily =
         UIBuilder::CreateButton(corner->transform(), "ButtonDaily", TextTable::Get(TextId::DailyButton),
-                                {0.0f, 1.0f}, {28.0f, -28.0f}, {300.0f, 96.0f}, UIStyle::Primary, 34.0f);
+                                {0.0f, 1.0f}, {28.0f, -28.0f}, {300.0f, 96.0f}, UIStyle::Primary, 30.0f);
     parts.textDaily =
         UIBuilder::CreateText(corner->transform(), "DailyInfo", "", {0.0f, 1.0f}, {28.0f, -130.0f},
                               {340.0f, 40.0f}, 26.0f, UIStyle::TextMuted, TextAlign::MiddleLeft);

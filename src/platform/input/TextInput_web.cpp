@@ -54,7 +54,7 @@ void TextInput::Begin(const std::string& initial, std::size_t maxChars, Rect r) 
                 field.addEventListener("keypress", stop);
                 document.body.appendChild(field);
             }
-            var at = canvas ? canvas.getBoundingClientRect() : {left : 0, top : 0};
+            var at = canvas ? canvas.getBoundingClientRect() : ({left : 0, top : 0});
             var s = field.style;
             s.position = "fixed";
             s.left = (at.left + $1) + "px";
