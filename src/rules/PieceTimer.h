@@ -7,6 +7,8 @@
 // from the next one. Elapsed time is summed in double precision, as the animations sum it.
 #include <cstdint>
 
+#include "rules/PuzzleConst.h"
+
 class PieceTimer {
 public:
     bool IsIdle() const { return _action == Action::Idle; }
@@ -25,7 +27,14 @@ public:
         _brokenDelay = delay;
     }
 
-    // One step of `dt` seconds: the piece's step; then its animation's.
+    // One step of `dt` seconds: the piece's step; then its animation's. Pieces do not wait on one another,
+    // so each piece takes both at once. True while the piece is still busy.
+    bool Step(float dt) {
+        if (_action == Action::Idle) return false;
+        StepAction(dt);
+        StepAnimation(dt);
+        return _action != Action::Idle;
+    }
     void StepAction(float dt);
     void StepAnimation(float dt);
 
@@ -50,3 +59,66 @@ private:
     float _actionTime = 0.0f;
     double _elapsed = 0.0;
 };
+
+inline void PieceTimer::Move() { SetAction(Action::Move); }
+
+inline void PieceTimer::StepAction(float dt) {
+    switch (_action) {
+        case Action::Move:
+            if (_actionStep != 0) return;
+            _animation = Animation::Glide;
+            _fresh = true;
+            _elapsed = 0.0;
+            _actionStep = 1;
+            return;
+        case Action::Break:
+            if (_brokenDelay > 0.0f) {
+                _brokenDelay -= dt;
+                return;
+            }
+            if (_actionStep != 0) return;
+            _animation = Animation::Flash;
+            _fresh = true;
+            _flashPart = 0;
+            _elapsed = 0.0;
+            _actionStep = 1;
+            return;
+        case Action::Erase:
+            if (_actionTime < PuzzleConst::EraseWaitTime) {
+                _actionTime += dt;
+                return;
+            }
+            _vanished = true;
+            SetAction(Action::Idle);
+            return;
+        case Action::Idle:
+            return;
+    }
+}
+
+inline void PieceTimer::StepAnimation(float dt) {
+    if (_animation == Animation::None) return;
+    double left = dt;
+    if (_fresh) {
+        _fresh = false;
+        left = 0.0;
+    }
+    if (_animation == Animation::Glide) {
+        _elapsed += left;
+        if (_elapsed < static_cast<double>(PuzzleConst::MoveSlideDuration)) return;
+        _animation = Animation::None;
+        SetAction(_broken ? Action::Break : Action::Idle);
+        return;
+    }
+    // The flash is two parts in a row; what is left of a step after the first goes to the second.
+    const double part = PuzzleConst::BreakFlushDuration;
+    while (_flashPart < 2) {
+        _elapsed += left;
+        if (_elapsed < part) return;
+        left = _elapsed - part;
+        _elapsed = 0.0;
+        ++_flashPart;
+    }
+    _animation = Animation::None;
+    SetAction(Action::Erase);
+}

@@ -19,6 +19,12 @@ Round::Round(uint32_t seed) : _random(seed) {
 void Round::SetBoard(const Board& board) {
     _board = board;
     for (PieceTimer& timer : _timers) timer.Reset();
+    _busy = false;
+}
+
+void Round::MoveAll() {
+    for (PieceTimer& timer : _timers) timer.Move();
+    _busy = true;
 }
 
 Board Round::GetBoard() const {
@@ -28,11 +34,7 @@ Board Round::GetBoard() const {
     return board;
 }
 
-bool Round::IsBusy() const {
-    for (const PieceTimer& timer : _timers)
-        if (!timer.IsIdle()) return true;
-    return false;
-}
+bool Round::IsBusy() const { return _busy; }
 
 void Round::Step(ICommandSource* source) {
     switch (_state) {
@@ -48,8 +50,12 @@ void Round::Step(ICommandSource* source) {
         case State::Idle:
             break;
     }
-    for (PieceTimer& timer : _timers) timer.StepAction(StepSeconds);
-    for (PieceTimer& timer : _timers) timer.StepAnimation(StepSeconds);
+    // Most steps of a round nothing moves: the pieces' clocks are stepped only while one runs.
+    if (_busy) {
+        bool busy = false;
+        for (PieceTimer& timer : _timers) busy = timer.Step(StepSeconds) || busy;
+        _busy = busy;
+    }
     if (_begun && _steps < std::numeric_limits<int32_t>::max()) ++_steps;
 }
 
@@ -139,12 +145,12 @@ Round::Result Round::TouchEnded(const Slide& slide) {
     if (MatchBreak()) {
         AddCombo();
         // The slid line settles on the cells it now occupies.
-        for (PieceTimer& timer : _timers) timer.Move();
+        MoveAll();
         if (_listener) _listener->OnSettle(true);
         return Result::Match;
     }
     ApplySlide(slide.Reversed());
-    for (PieceTimer& timer : _timers) timer.Move();
+    MoveAll();
     if (_listener) _listener->OnSettle(false);
     return Result::NoMatch;
 }
@@ -184,9 +190,9 @@ void Round::Refill() {
     for (int32_t i = 0; i < Board::Size; ++i) {
         PieceTimer& timer = _timers[static_cast<size_t>(i)];
         if (fresh & (Board::Mask{1} << i)) timer.Reset();
-        // Fallen pieces glide into their new cells; new ones drop in from above.
-        timer.Move();
     }
+    // Fallen pieces glide into their new cells; new ones drop in from above.
+    MoveAll();
     if (_listener) _listener->OnRefill(from, fresh);
 }
 

@@ -138,6 +138,7 @@ private:
     void AddCombo();
     void EndCombo();
     void RaiseTimeScale();
+    void MoveAll();
 
     Board _board;
     std::array<PieceTimer, Board::Size> _timers{};
@@ -146,6 +147,8 @@ private:
     IListener* _listener = nullptr;
     State _state = State::Playable;
     bool _begun = false;
+    // Some piece's clock runs (a move, a flash, a wait before it goes).
+    bool _busy = false;
     int32_t _steps = 0;
     int32_t _combo = 0;
     int32_t _score = 0;

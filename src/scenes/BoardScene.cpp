@@ -6,6 +6,7 @@
 #include "board/Puzzle.h"
 #include "effects/EffectManager.h"
 #include "game/PuzzleTrace.h"
+#include "game/RoundDealer.h"
 #include "platform/app/Screen.h"
 #include "platform/io/Trace.h"
 #include "platform/math/Camera.h"
@@ -84,6 +85,7 @@ protected:
         if (Trace::enabled()) Trace::Write("round_start", {{"round", g_round}});
         effects->Initialize();
         _trace.Attach(this, puzzle);
+        puzzle->SetRoundSeed(RoundDealer::NextSeed());
         puzzle->Initialize(&_trace);
         _trace.WriteSnapshot("setup");
         _time = puzzle->GetTime();
