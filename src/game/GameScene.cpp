@@ -64,6 +64,7 @@ const char* GameScene::StateName(State s) {
 void GameScene::Awake() {
     _resultListener.scene = this;
     _optionListener.scene = this;
+    _replayListener.scene = this;
     _telopGoAnimation = PlayerOf(_parts.telopGo);
     _telopReadyAnimation = PlayerOf(_parts.telopReady);
     _telopFinishAnimation = PlayerOf(_parts.telopFinish);
@@ -75,8 +76,8 @@ void GameScene::Start() {
         // A round watched again deals from its log's seed and plays its commands; every other round
         // deals from a seed of its own.
         // A round watched from the ranking screen plays its log the same way.
-        if (NextRound::GetKind() == NextRound::Kind::Replay)
-            _watched = RoundLog::FromBytes(NextRound::GetReplayLog(), nullptr);
+        const bool watching = NextRound::GetKind() == NextRound::Kind::Replay;
+        if (watching) _watched = RoundLog::FromBytes(NextRound::GetReplayLog(), nullptr);
         if (const RoundLog* replay = _watched ? &*_watched : RoundDealer::Replay()) {
             RoundDealer::NextSeed();
             _parts.puzzle->SetRoundSeed(replay->seed);
@@ -84,7 +85,8 @@ void GameScene::Start() {
         } else {
             _parts.puzzle->SetRoundSeed(RoundDealer::NextSeed());
             // A ranked round plays the seed its ticket names; without one the round is the player's own.
-            TakeTicket();
+            // (A replay whose log would not read plays as practice, never as a ranked round.)
+            if (!watching) TakeTicket();
         }
         _puzzleTrace.Attach(this, _parts.puzzle);
         _parts.puzzle->Initialize(&_puzzleTrace);
@@ -94,11 +96,22 @@ void GameScene::Start() {
     if (_parts.pauseView) _parts.pauseView->Initialize(this);
     if (_parts.resultView) _parts.resultView->Initialize(&_resultListener);
     if (_parts.optionView) _parts.optionView->Initialize(&_optionListener);
+    if (_parts.replayView) _parts.replayView->Initialize(&_replayListener);
     if (AdManager* ads = Ads()) {
         ads->LoadBanner();
         ads->LoadBannerRectangle();
         ads->LoadInterstitial();
-        ads->ShowBanner();
+        // A replay's controls stand where the banner goes.
+        if (_watched)
+            ads->HideBanner();
+        else
+            ads->ShowBanner();
+    }
+    if (_watched && _parts.replayView) {
+        _parts.replayView->Show();
+        _parts.replayView->SetPlayback(false, false);
+        if (_parts.gameView && _parts.gameView->GetParts().buttonPause)
+            _parts.gameView->GetParts().buttonPause->gameObject()->SetActive(false);
     }
     SetActive(_parts.telopReady, false);
     SetActive(_parts.telopGo, false);
@@ -134,6 +147,9 @@ void GameScene::Update() {
             break;
     }
     if (_parts.puzzle) _parts.puzzle->ManagedUpdate();
+    // Double speed: a second step of the watched round in the same frame.
+    if (_watched && _replayFast && !_replayPaused && _state == State::Play && _parts.puzzle)
+        _parts.puzzle->ManagedUpdate();
     if (_comboShowTime > 0.0f) {
         _comboShowTime -= Time::deltaTime();
         if (_comboShowTime <= 0.0f) {
@@ -253,6 +269,14 @@ void GameScene::StateFinish() {
 void GameScene::SetupResult() {
     _playScore = _parts.puzzle ? _parts.puzzle->GetScore() : 0;
     SaveData& save = SaveData::Instance();
+    // Someone's round watched again is theirs: it sets no best and leaves no record here.
+    if (_watched) {
+        _isNewHighScore = false;
+        _highScore = save.GetHighScore();
+        if (_parts.replayView) _parts.replayView->Hide();
+        if (Trace::enabled()) Trace::Write("result", {{"score", _playScore}, {"watched", true}});
+        return;
+    }
     if (save.IsNewHighScore(_playScore)) {
         _isNewHighScore = true;
         _highScore = _playScore;
@@ -262,8 +286,6 @@ void GameScene::SetupResult() {
         _isNewHighScore = false;
         _highScore = save.GetHighScore();
     }
-    // Someone's round watched again is theirs: it leaves no record here.
-    if (_watched) return;
     // The local records take every round; the leaderboard gets the best score, as always.
     RecordBook::Instance().AddRound(RoundRecord{_playScore, RecordBook::Now(), _bestCombo, _bombs});
     if (_parts.puzzle) {
@@ -285,7 +307,7 @@ void GameScene::SetupResult() {
 
 // --- board reports ---
 
-bool GameScene::IsActive() { return _state == State::Play; }
+bool GameScene::IsActive() { return _state == State::Play && !_replayPaused; }
 
 void GameScene::OnUpdateTime(float time, float timeMax) {
     if (_parts.gameView) _parts.gameView->SetTimeGage(time, timeMax);
@@ -459,4 +481,23 @@ void GameScene::UpdateOnlineLine() {
         _onlineLine = text;
         line->SetText(text);
     }
+}
+
+void GameScene::ReplayListener::OnButtonClickPause() {
+    scene->_replayPaused = !scene->_replayPaused;
+    if (scene->_parts.replayView)
+        scene->_parts.replayView->SetPlayback(scene->_replayPaused, scene->_replayFast);
+}
+
+void GameScene::ReplayListener::OnButtonClickFast() {
+    scene->_replayFast = !scene->_replayFast;
+    if (scene->_parts.replayView)
+        scene->_parts.replayView->SetPlayback(scene->_replayPaused, scene->_replayFast);
+}
+
+void GameScene::ReplayListener::OnButtonClickLeave() {
+    if (scene->_parts.replayView) scene->_parts.replayView->Hide();
+    NextRound::Reset();
+    Time::SetTimeScale(1.0f);
+    scene->JumpScene(SceneNames::Title);
 }

@@ -11,6 +11,7 @@
 #include "game/OptionView.h"
 #include "game/PauseView.h"
 #include "game/PuzzleTrace.h"
+#include "game/ReplayView.h"
 #include "game/ResultView.h"
 #include "online/Ticket.h"
 #include "platform/objects/Component.h"
@@ -43,6 +44,7 @@ public:
         GameObject* telopReady = nullptr;
         GameObject* telopGo = nullptr;
         GameObject* telopFinish = nullptr;
+        ReplayView* replayView = nullptr;
     };
     void SetParts(const Parts& parts) { _parts = parts; }
     const Parts& GetParts() const { return _parts; }
@@ -80,6 +82,10 @@ public:
     // things, so they listen through adapters of their own.
     ResultView::IListener* GetResultListener() { return &_resultListener; }
     OptionView::IListener* GetOptionListener() { return &_optionListener; }
+    // A round watched from the ranking screen: its playback's state.
+    bool IsWatching() const { return _watched.has_value(); }
+    bool IsReplayPaused() const { return _replayPaused; }
+    bool IsReplayFast() const { return _replayFast; }
 
 protected:
     void Awake() override;
@@ -130,6 +136,14 @@ private:
         void OnButtonClickRetry() override { scene->ResultRetry(); }
         void OnButtonClickTitle() override { scene->ResultTitle(); }
     } _resultListener;
+    struct ReplayListener : ReplayView::IListener {
+        GameScene* scene = nullptr;
+        void OnButtonClickPause() override;
+        void OnButtonClickFast() override;
+        void OnButtonClickLeave() override;
+    } _replayListener;
+    bool _replayPaused = false;
+    bool _replayFast = false;
     struct OptionListener : OptionView::IListener {
         GameScene* scene = nullptr;
         void OnButtonClickBack() override { scene->OptionBack(); }

@@ -16,6 +16,7 @@
 #include "game/PlaneBack.h"
 #include "game/PopupScore.h"
 #include "game/RecordCelebration.h"
+#include "game/ReplayView.h"
 #include "game/ResultView.h"
 #include "pieces/PuzzlePiecePrefab.h"
 #include "platform/app/Screen.h"
@@ -172,6 +173,32 @@ GameView* BuildHud(Transform* canvas, Camera* camera, float* hudBottom) {
                                  BombColor, TextAlign::MiddleRight, true);
     *hudBottom = RectOf(parts.textBurstCount)->GetScreenRect().y;
     view->SetParts(std::move(parts));
+    return view;
+}
+
+// The controls of a replay, along the bottom where the banner is while a round plays (a replay shows none).
+ReplayView* BuildReplay(Transform* canvas) {
+    auto* view = ViewLayout::CreateView<ReplayView>(canvas, "ReplayView");
+    RectTransform* panel = ViewLayout::CreatePanel<ReplayView>(canvas, "ReplayPanel");
+    panel->gameObject()->AddComponent<UISafeAreaBounds>();
+    Transform* p = panel->transform();
+    Image* bar = UIBuilder::CreateImage(p, "ReplayBar", {0.5f, 0.0f}, {0.0f, 16.0f}, {720.0f, 120.0f},
+                                        UIStyle::Panel, 30.0f);
+    Transform* b = bar->transform();
+    ReplayView::Parts parts;
+    parts.textCaption =
+        Label(b, "ReplayCaption", TextTable::Get(TextId::ReplayCaption), {0.0f, 0.5f}, {24.0f, 0.0f},
+              {200.0f, 60.0f}, 34.0f, UIStyle::Primary, TextAlign::MiddleLeft, true);
+    parts.buttonPause =
+        UIBuilder::CreateButton(b, "ButtonReplayPause", TextTable::Get(TextId::ReplayPause), {0.0f, 0.5f},
+                                {226.0f, 4.0f}, {180.0f, 84.0f}, UIStyle::Secondary, 30.0f);
+    parts.buttonFast =
+        UIBuilder::CreateButton(b, "ButtonReplayFast", TextTable::Get(TextId::ReplayFast), {0.0f, 0.5f},
+                                {420.0f, 4.0f}, {110.0f, 84.0f}, UIStyle::Secondary, 34.0f);
+    parts.buttonLeave =
+        UIBuilder::CreateButton(b, "ButtonReplayLeave", TextTable::Get(TextId::ReplayLeave), {1.0f, 0.5f},
+                                {-20.0f, 4.0f}, {150.0f, 84.0f}, UIStyle::Primary, 30.0f);
+    view->SetParts(parts);
     return view;
 }
 
@@ -351,10 +378,11 @@ void GameSceneSetup::Setup(Scene&) {
     PauseView* pauseView = BuildPause(ct);
     ResultView* resultView = BuildResult(ct);
     OptionView* optionView = OptionViewSetup::Create(ct);
+    ReplayView* replayView = BuildReplay(ct);
 
     auto* scene = GameObject::Create("GameScene")->AddComponent<GameScene>();
     scene->SetParts(GameScene::Parts{puzzle, gameView, pauseView, resultView, optionView, planeBack,
-                                     telopReady, telopGo, telopFinish});
+                                     telopReady, telopGo, telopFinish, replayView});
 }
 
 GameScene* GameSceneSetup::Find() { return FindFirstActive<GameScene>(); }

@@ -213,7 +213,7 @@ void TitleSceneSetup::Setup(Scene&) {
     Canvas* canvas = UIBuilder::CreateCanvas("TitleCanvas", 0);
     TitleView* titleView = BuildTitle(canvas->transform());
     AboutView* aboutView = BuildAbout(canvas->transform());
-    OptionView* optionView = OptionViewSetup::Create(canvas->transform());
+    OptionView* optionView = OptionViewSetup::Create(canvas->transform(), true);
     RecordsView* recordsView = RecordsViewSetup::Create(canvas->transform());
     HowToPlayView* howToPlayView = HowToPlayViewSetup::Create(canvas->transform());
     RankingView* rankingView = OnlineViewsSetup::CreateRanking(canvas->transform());

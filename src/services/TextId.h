@@ -108,6 +108,7 @@ enum class TextId : int32_t {
     OptionOnline,
     OptionDeleteAccount,
     OptionDeleted,
+    OptionDeleteConfirm,
     ReplayCaption,
     ReplayPause,
     ReplayResume,
