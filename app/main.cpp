@@ -31,9 +31,10 @@ void ConfigureOnline(const ProgramOptions& options) {
         candidate = true;
     }
     if (server.empty()) return;
+    HttpClient::SetLockstep(options.netLockstep);
     // Headless frames do not wait for the network: the service fetches its tickets as it starts, before
     // a round can begin, and the rounds played are sent after the last frame.
-    OnlineService::Configure(server, options.serverGiven, candidate, options.headless);
+    OnlineService::Configure(server, options.serverGiven && !options.askOnline, candidate, options.headless);
     if (!options.headless) return;
     AppRunner::AddEndHook([](int) {
         if (OnlineService* online = OnlineService::Instance())

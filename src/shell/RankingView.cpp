@@ -3,6 +3,7 @@
 #include "game/RecordBook.h"
 #include "online/OnlineApi.h"
 #include "online/OnlineService.h"
+#include "platform/io/Trace.h"
 #include "platform/net/HttpClient.h"
 #include "platform/objects/GameObject.h"
 #include "platform/ui/Button.h"
@@ -194,7 +195,33 @@ void RankingView::FillRow(const Row& row, const BoardRow* data, bool mine, bool 
     if (row.watch) UISafeControl::SetButtonEnable(row.watch, watchable && IsVisible());
 }
 
+namespace {
+const char* StateName(RankingView::State s) {
+    switch (s) {
+        case RankingView::State::Loading:
+            return "loading";
+        case RankingView::State::Shown:
+            return "shown";
+        case RankingView::State::Empty:
+            return "empty";
+        case RankingView::State::Offline:
+            return "offline";
+        case RankingView::State::Error:
+            return "error";
+        case RankingView::State::Off:
+            return "off";
+    }
+    return "";
+}
+}  // namespace
+
 void RankingView::Fill() {
+    if (Trace::enabled())
+        Trace::Write("ranking", {{"board", static_cast<int>(_board)},
+                                 {"state", StateName(_state)},
+                                 {"page", _page},
+                                 {"rows", _rows.size()},
+                                 {"own", _ownRows.size()}});
     const bool mine = _board == Board::Mine;
     OnlineService* online = OnlineService::Instance();
     const std::string me = online ? online->GetAccount().GetPlayer() : "";

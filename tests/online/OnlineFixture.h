@@ -26,6 +26,7 @@ public:
 
     TinyAnswer Answer(const TinyRequest& r) {
         std::lock_guard lock(_mutex);
+        ++paths[r.method + " " + r.path.substr(0, r.path.find('?'))];
         TinyAnswer a;
         switch (_mode) {
             case Mode::Down:
@@ -63,6 +64,21 @@ public:
             a.body = "{\"ticket\":\"k" + std::to_string(_tickets) +
                      "\",\"seed\":" + std::to_string(1000 + _tickets) + ",\"board\":\"" +
                      (daily ? "daily:2027-01-04" : "all") + "\",\"expires\":0}";
+        } else if (r.path.rfind("/v1/boards/", 0) == 0 && r.path.find("/top?") != std::string::npos) {
+            // Twelve rows a page, two pages: enough to page through.
+            const bool second = r.path.find("after=") != std::string::npos;
+            std::string rows;
+            for (int i = 1; i <= (second ? 12 : 50); ++i) {
+                const int rank = (second ? 50 : 0) + i;
+                rows += std::string(rows.empty() ? "" : ",") + "{\"rank\":" + std::to_string(rank) +
+                        ",\"player\":\"q" + std::to_string(rank) + "\",\"name\":\"N" + std::to_string(rank) +
+                        "\",\"score\":" + std::to_string(10000 - rank) +
+                        ",\"round\":" + std::to_string(rank) + "}";
+            }
+            a.body = "{\"entries\":[" + rows + "],\"next\":" + (second ? "null" : "\"c50\"") + "}";
+        } else if (r.path.rfind("/v1/boards/", 0) == 0 && r.path.find("/around/me") != std::string::npos) {
+            a.body = R"({"entries":[{"rank":7,"player":"q7","name":"N7","score":9993,"round":7},)"
+                     R"({"rank":8,"player":"p1","name":"Kumi","score":9992,"round":8}]})";
         } else if (r.method == "POST" && r.path == "/v1/rounds") {
             const auto at = r.body.find("\"ticket\":\"");
             const std::string ticket = r.body.substr(at + 10, r.body.find('"', at + 10) - at - 10);
@@ -78,6 +94,14 @@ public:
         std::lock_guard lock(_mutex);
         _mode = m;
     }
+    std::map<std::string, std::string> Names() {
+        std::lock_guard lock(_mutex);
+        return names;
+    }
+    std::map<std::string, int> Paths() {
+        std::lock_guard lock(_mutex);
+        return paths;
+    }
     std::map<std::string, int> Received() {
         std::lock_guard lock(_mutex);
         return received;
@@ -85,6 +109,7 @@ public:
 
     std::map<std::string, int> received;  // rounds by ticket
     std::map<std::string, std::string> names;
+    std::map<std::string, int> paths;  // requests by method and path
 
 private:
     std::mutex _mutex;

@@ -111,6 +111,10 @@ Testing aids
                         first round's result has been shown
   --no-ads              show no advertisements
   --debug-overlay       show the debug overlay (frame rate, memory)
+  --ask-online          with --server: put the question whether to send rounds, as a window run with
+                        the server in its configuration does, instead of taking --server as the yes
+  --net-lockstep        wait for every answer of the server before the next frame, so that a headless
+                        run against a server repeats (without it nothing ever waits for the network)
   --help                show this text
   --version             show the program's version
 
@@ -120,6 +124,7 @@ Input files: one event per line, '#' starts a comment, blank lines are ignored.
   FRAME up [X Y]        the pointer goes up (optionally moving to (X, Y) first)
   FRAME key NAME        key NAME goes down: escape, backspace, return, space, f1, f2,
                         left, right, up, down
+  FRAME text WORD       WORD is typed into the text field that is open (the online name)
 FRAME is the frame number (the first frame is 1) whose input the event is; events of one frame apply
 in file order, the pointer keeps its state between events. X and Y are game-screen pixels with the
 origin at the bottom-left. A press and its release need different frames.
@@ -257,6 +262,10 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
                 return bad("an http:// or https:// address, e.g. http://127.0.0.1:8080");
             o.server = value;
             o.serverGiven = true;
+        } else if (arg == "--net-lockstep") {
+            if (!flag(o.netLockstep)) return false;
+        } else if (arg == "--ask-online") {
+            if (!flag(o.askOnline)) return false;
         } else if (arg == "--lang") {
             if (!take()) return false;
             if (value != "en" && value != "ja") return bad("en or ja");

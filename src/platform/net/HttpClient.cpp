@@ -19,6 +19,7 @@
 // a short lock.
 namespace {
 int g_timeoutCap = 0;
+bool g_lockstep = false;
 
 double Clock() {
     using namespace std::chrono;
@@ -280,6 +281,13 @@ void HttpClient::Poll() {
         auto more = s.worker->TakeFinished();
         finished.insert(finished.end(), std::make_move_iterator(more.begin()),
                         std::make_move_iterator(more.end()));
+        // Lock-step: every request still out is waited for (each ends by its own time limit).
+        while (g_lockstep && finished.size() < s.waiting.size()) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            more = s.worker->TakeFinished();
+            finished.insert(finished.end(), std::make_move_iterator(more.begin()),
+                            std::make_move_iterator(more.end()));
+        }
     }
     for (auto& [id, response] : finished) {
         auto it = s.waiting.find(id);
@@ -307,3 +315,5 @@ int HttpClient::TimeLimitOf(const HttpRequest& request) {
     const int limit = request.timeoutMs > 0 ? request.timeoutMs : DefaultTimeoutMs;
     return g_timeoutCap > 0 && g_timeoutCap < limit ? g_timeoutCap : limit;
 }
+
+void HttpClient::SetLockstep(bool on) { g_lockstep = on; }

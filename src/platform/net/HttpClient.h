@@ -58,6 +58,11 @@ public:
     static void SetTimeoutCap(int ms);
     static int TimeLimitOf(const HttpRequest& request);
 
+    // Lock-step (repeatable headless runs against a server, for tests and screenshots): every Poll first
+    // waits until each request sent so far has its answer (or its time ran out), so a request sent in one
+    // frame is always answered in the next. Off unless asked; a page cannot wait and ignores it.
+    static void SetLockstep(bool on);
+
     // The page's own origin ("https://host:port"), or "" outside a page.
     static std::string PageOrigin();
 };

@@ -147,3 +147,5 @@ int HttpClient::TimeLimitOf(const HttpRequest& request) {
     const int limit = request.timeoutMs > 0 ? request.timeoutMs : DefaultTimeoutMs;
     return g_timeoutCap > 0 && g_timeoutCap < limit ? g_timeoutCap : limit;
 }
+
+void HttpClient::SetLockstep(bool) {}
