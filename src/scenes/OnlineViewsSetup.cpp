@@ -1,5 +1,7 @@
 #include "scenes/OnlineViewsSetup.h"
 
+#include <string>
+
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/ui/Button.h"
@@ -84,7 +86,7 @@ RankingView* OnlineViewsSetup::CreateRanking(Transform* canvas) {
             c, tabNames[i], TextTable::Get(tabs[i]), Top, {(static_cast<float>(i) - 1.5f) * 162.0f, -118.0f},
             {154.0f, 76.0f}, UIStyle::Secondary, 30.0f);
 
-    auto row = [&](const char* name, float y, float height, float font) {
+    auto row = [&](const std::string& name, float y, float height, float font) {
         RankingView::Row r;
         r.band = UIBuilder::CreateImage(c, name, Top, {0.0f, y}, {660.0f, height},
                                         Color{1.0f, 1.0f, 1.0f, 0.05f}, 10.0f);
@@ -105,7 +107,7 @@ RankingView* OnlineViewsSetup::CreateRanking(Transform* canvas) {
     constexpr float RowTop = -206.0f, RowStep = 50.0f;
     for (int i = 0; i < RankingView::RowsPerPage; ++i)
         parts.rows[static_cast<size_t>(i)] =
-            row("Row", RowTop - RowStep * static_cast<float>(i), 46.0f, 29.0f);
+            row("Row" + std::to_string(i), RowTop - RowStep * static_cast<float>(i), 46.0f, 29.0f);
     parts.textStatus = UIBuilder::CreateText(c, "Status", "", Top, {0.0f, -380.0f}, {620.0f, 180.0f}, 34.0f,
                                              UIStyle::TextMuted);
     const float pagerY = RowTop - RowStep * RankingView::RowsPerPage - 6.0f;
@@ -122,7 +124,7 @@ RankingView* OnlineViewsSetup::CreateRanking(Transform* canvas) {
     parts.textOwn->bold = true;
     for (int i = 0; i < RankingView::OwnRows; ++i)
         parts.own[static_cast<size_t>(i)] =
-            row("OwnRow", ownTop - 40.0f - 42.0f * static_cast<float>(i), 40.0f, 26.0f);
+            row("OwnRow" + std::to_string(i), ownTop - 40.0f - 42.0f * static_cast<float>(i), 40.0f, 26.0f);
     parts.buttonBack = UIBuilder::CreateButton(c, "ButtonBack", TextTable::Get(TextId::RankingBack), Bottom,
                                                {0.0f, 20.0f}, {340.0f, 80.0f}, UIStyle::Secondary, 38.0f);
     view->SetParts(parts);

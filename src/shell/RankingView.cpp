@@ -181,7 +181,7 @@ void RankingView::LoadMore() {
                                    });
 }
 
-void RankingView::FillRow(const Row& row, const BoardRow* data, bool mine, bool watchable) {
+void RankingView::FillRow(const Row& row, const BoardRow* data, bool watchable) {
     SetShown(row.band, data != nullptr);
     if (!data) {
         for (Text* t : {row.rank, row.name, row.score}) Set(t, "");
@@ -189,7 +189,7 @@ void RankingView::FillRow(const Row& row, const BoardRow* data, bool mine, bool 
         return;
     }
     Set(row.rank, std::to_string(data->rank));
-    Set(row.name, mine ? data->player : DisplayName(*data));  // Mine shows the date where a name goes
+    Set(row.name, DisplayName(*data));  // Mine holds the date where a name goes
     Set(row.score, std::to_string(data->score));
     SetShown(row.watch, watchable);
     if (row.watch) UISafeControl::SetButtonEnable(row.watch, watchable && IsVisible());
@@ -230,7 +230,7 @@ void RankingView::Fill() {
         const BoardRow* data = _state == State::Shown && at < _rows.size() ? &_rows[at] : nullptr;
         // Online rows with a round can be watched; in Mine the best round is, when it was kept.
         const bool watchable = data && (mine ? at == 0 && RecordBook::HasBestLog() : data->round > 0);
-        FillRow(_parts.rows[static_cast<size_t>(i)], data, mine, watchable);
+        FillRow(_parts.rows[static_cast<size_t>(i)], data, watchable);
         if (data && _parts.rows[static_cast<size_t>(i)].name)
             _parts.rows[static_cast<size_t>(i)].name->color =
                 !me.empty() && data->player == me ? UIStyle::Primary : UIStyle::TextLight;
@@ -240,7 +240,7 @@ void RankingView::Fill() {
     for (int i = 0; i < OwnRows; ++i) {
         const size_t at = static_cast<size_t>(i);
         const BoardRow* data = own && at < _ownRows.size() ? &_ownRows[at] : nullptr;
-        FillRow(_parts.own[at], data, false, data && data->round > 0);
+        FillRow(_parts.own[at], data, data && data->round > 0);
         if (data && _parts.own[at].name)
             _parts.own[at].name->color = data->player == me ? UIStyle::Primary : UIStyle::TextLight;
     }
@@ -270,6 +270,9 @@ void RankingView::Fill() {
     const bool shown = _state == State::Shown;
     Set(_parts.textPage,
         shown ? std::to_string(_page + 1) + " / " + std::to_string(pages) + (_next.empty() ? "" : "+") : "");
+    // The pager shows with rows to page through.
+    SetShown(_parts.buttonPrev, shown);
+    SetShown(_parts.buttonNext, shown);
     const bool canPrev = shown && _page > 0;
     const bool canNext =
         shown && ((_page + 1) * RowsPerPage < static_cast<int>(_rows.size()) || !_next.empty());

@@ -115,7 +115,7 @@ private:
     void LoadMore();
     void LoadMine();
     void Fill();
-    void FillRow(const Row& row, const BoardRow* data, bool mine, bool watchable);
+    void FillRow(const Row& row, const BoardRow* data, bool watchable);
     void CancelRequests();
 
     Board _board = Board::Today;
