@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/AutoPlayer.h"
+#include "game/NextRound.h"
 #include "game/RoundDealer.h"
 #include "online/OnlineService.h"
 #include "platform/app/AppRunner.h"
@@ -32,6 +33,7 @@ void ConfigureOnline(const ProgramOptions& options) {
     }
     if (server.empty()) return;
     HttpClient::SetLockstep(options.netLockstep);
+    if (options.daily) NextRound::Set(NextRound::Kind::Daily);
     // Headless frames do not wait for the network: the service fetches its tickets as it starts, before
     // a round can begin, and the rounds played are sent after the last frame.
     OnlineService::Configure(server, options.serverGiven && !options.askOnline, candidate, options.headless);

@@ -139,6 +139,17 @@ TEST_F(ServerRoundTest, ABotRoundIsOnTheBoardWithItsScoreAndReplaysTheSame) {
     const json all = Board("all");
     ASSERT_TRUE(all.contains("entries") && all["entries"].size() == 1) << all.dump();
     EXPECT_EQ(all["entries"][0].value("score", -1), score);
+    // The daily challenge: the day's board, with the score of its own result line.
+    const auto dailyTrace = PlayRound(6, {"--daily"});
+    const auto dailySent = Online(dailyTrace, "sent");
+    ASSERT_EQ(dailySent.size(), 1u);
+    EXPECT_EQ(dailySent[0].value("status", ""), "accepted");
+    auto today = Get(url + "/v1/boards/daily");
+    ASSERT_TRUE(today && today->ok());
+    const std::string dailyBoard = json::parse(today->body, nullptr, false).value("board", "");
+    const json daily = Board(dailyBoard);
+    ASSERT_TRUE(daily.contains("entries") && daily["entries"].size() == 1) << daily.dump();
+    EXPECT_EQ(daily["entries"][0].value("score", -1), ResultScore(dailyTrace));
 
     // The round's log as the server keeps it, played back: the same result.
     const int64_t round = sent[0].value("round", 0);
@@ -153,6 +164,28 @@ TEST_F(ServerRoundTest, ABotRoundIsOnTheBoardWithItsScoreAndReplaysTheSame) {
     ASSERT_EQ(sub::Run({LB_PROGRAM, "--verify", file}, verify), 0) << sub::Read(verify);
     const json outcome = json::parse(sub::Read(verify), nullptr, false);
     EXPECT_EQ(outcome.value("score", -1), score);
+    // Watched again in the game: the same boards and the same reports, line for line.
+    const std::string replayTrace = (dir / "replayed.jsonl").string();
+    fs::create_directories(dir / "watch");
+    ASSERT_EQ(sub::Run({LB_PROGRAM, "--headless", "--scene", "Game", "--replay", file, "--data-dir",
+                        (dir / "watch").string(), "--trace", replayTrace, "--frames",
+                        std::to_string(trace.back().value("frame", 0))},
+                       (dir / "run.log").string()),
+              0);
+    auto boardAndReports = [](const std::vector<json>& lines) {
+        std::vector<json> out;
+        for (const json& j : lines)
+            if (j.is_object() && (j.value("event", "") == "board" || j.value("event", "") == "report"))
+                out.push_back(j);
+        return out;
+    };
+    std::vector<json> replayed;
+    for (const std::string& l : sub::Lines(replayTrace)) replayed.push_back(json::parse(l, nullptr, false));
+    const auto played = boardAndReports(trace), watched = boardAndReports(replayed);
+    ASSERT_GT(played.size(), 100u);
+    ASSERT_EQ(played.size(), watched.size());
+    for (size_t i = 0; i < played.size(); ++i)
+        ASSERT_EQ(played[i], watched[i]) << "first difference at " << i;
 }
 
 TEST_F(ServerRoundTest, RoundsPlayedWhileTheServerIsDownAreSentOnceEachByTheNextRun) {

@@ -113,6 +113,8 @@ Testing aids
   --debug-overlay       show the debug overlay (frame rate, memory)
   --ask-online          with --server: put the question whether to send rounds, as a window run with
                         the server in its configuration does, instead of taking --server as the yes
+  --daily               with --server: the first round is today's daily challenge, as the title's
+                        Daily challenge button plays it
   --net-lockstep        wait for every answer of the server before the next frame, so that a headless
                         run against a server repeats (without it nothing ever waits for the network)
   --help                show this text
@@ -262,6 +264,8 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
                 return bad("an http:// or https:// address, e.g. http://127.0.0.1:8080");
             o.server = value;
             o.serverGiven = true;
+        } else if (arg == "--daily") {
+            if (!flag(o.daily)) return false;
         } else if (arg == "--net-lockstep") {
             if (!flag(o.netLockstep)) return false;
         } else if (arg == "--ask-online") {

@@ -48,6 +48,7 @@ struct ProgramOptions {
     std::string server;
     bool serverGiven = false;
     bool askOnline = false;    // --ask-online: the question is put even so (tests, screenshots)
+    bool daily = false;        // --daily: the first round plays today's daily board
     bool netLockstep = false;  // --net-lockstep: each answer from the server comes the frame after
 
     // argv[0] is the program name. Options given set their fields on top of what `out` holds (the
