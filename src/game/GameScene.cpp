@@ -18,6 +18,7 @@
 #include "platform/input/Input.h"
 #include "platform/io/ProgramOptions.h"
 #include "platform/io/Trace.h"
+#include "platform/net/HttpClient.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Time.h"
@@ -97,6 +98,10 @@ void GameScene::Start() {
     if (_parts.resultView) _parts.resultView->Initialize(&_resultListener);
     if (_parts.optionView) _parts.optionView->Initialize(&_optionListener);
     if (_parts.replayView) _parts.replayView->Initialize(&_replayListener);
+    if (_parts.resultView && _parts.resultView->GetParts().buttonShare)
+        _parts.resultView->GetParts().buttonShare->AddOnClick([this] {
+            if (!_shareLink.empty()) Application::OpenURL(_shareLink);
+        });
     if (AdManager* ads = Ads()) {
         ads->LoadBanner();
         ads->LoadBannerRectangle();
@@ -480,6 +485,16 @@ void GameScene::UpdateOnlineLine() {
     if (text != _onlineLine) {
         _onlineLine = text;
         line->SetText(text);
+        // On the page a ranked round's link can be shared: it opens the page on that round.
+        Button* share = _parts.resultView->GetParts().buttonShare;
+        const OnlineService::RoundState s =
+            online && _queued ? online->GetRoundState(_queued) : OnlineService::RoundState{};
+        const std::string origin = HttpClient::PageOrigin();
+        if (share && !origin.empty() && s.round > 0 && !share->gameObject()->activeSelf()) {
+            _shareLink = origin + "/?replay=" + std::to_string(s.round);
+            share->gameObject()->SetActive(true);
+            UISafeControl::SetButtonEnable(share, true);
+        }
     }
 }
 

@@ -242,8 +242,12 @@ ResultView* BuildResult(Transform* canvas) {
                             UIStyle::Primary, TextAlign::MiddleCenter, true);
     parts.textHighScore = Label(c, "HighScore", "", {0.5f, 1.0f}, {0.0f, -330.0f}, {600.0f, 50.0f}, 36.0f,
                                 UIStyle::TextMuted, TextAlign::MiddleCenter);
-    parts.textOnline = Label(c, "Online", "", {0.5f, 1.0f}, {0.0f, -384.0f}, {600.0f, 44.0f}, 30.0f,
+    parts.textOnline = Label(c, "Online", "", {0.5f, 1.0f}, {0.0f, -380.0f}, {600.0f, 40.0f}, 28.0f,
                              UIStyle::TextLight, TextAlign::MiddleCenter);
+    parts.buttonShare =
+        UIBuilder::CreateButton(c, "ButtonShare", TextTable::Get(TextId::ResultShare), {1.0f, 1.0f},
+                                {-24.0f, -376.0f}, {130.0f, 48.0f}, Color::Hex(0x3f4a86), 24.0f);
+    parts.buttonShare->gameObject()->SetActive(false);
     // The new-record mark straddles the card's top edge, so that without it the card has no gap; it
     // celebrates when it comes on.
     parts.textNewRecord =

@@ -105,6 +105,7 @@ enum class TextId : int32_t {
     ResultNotRanked,
     ResultUnranked,
     ResultLink,
+    ResultShare,
     OptionOnline,
     OptionDeleteAccount,
     OptionDeleted,

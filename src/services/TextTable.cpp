@@ -133,6 +133,7 @@ constexpr Entry Entries[] = {
     {TextId::ResultNotRanked, "Not ranked: {0}", "ランク外：{0}"},
     {TextId::ResultUnranked, "Practice round (not ranked)", "練習プレイ（ランキング外）"},
     {TextId::ResultLink, "Replay: {0}", "リプレイ：{0}"},
+    {TextId::ResultShare, "Share", "シェア"},
     {TextId::OptionOnline, "Online boards", "オンライン"},
     {TextId::OptionDeleteAccount, "Delete online account", "オンラインアカウント削除"},
     {TextId::OptionDeleted, "Deleted on the server and here", "サーバーとこの端末から削除しました"},

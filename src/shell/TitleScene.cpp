@@ -7,6 +7,7 @@
 #include "game/RecordBook.h"
 #include "online/OnlineService.h"
 #include "platform/app/Application.h"
+#include "platform/app/Host.h"
 #include "platform/io/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/objects/GameObject.h"
@@ -38,6 +39,19 @@ void TitleScene::Start() {
         ads->ShowBanner();
     }
     Tasks::Start(this, CoStartInitialize());
+    OpenLinkedReplay();
+}
+
+// A page opened as "?replay=ROUND" (a link shared from a result screen) plays that round at once, the
+// first time the title comes up.
+void TitleScene::OpenLinkedReplay() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const std::string round = Host::PageParameter("replay");
+    if (round.empty() || round.size() > 18 || round.find_first_not_of("0123456789") != std::string::npos)
+        return;
+    _rankingListener.OnButtonClickWatch(std::stoll(round));
 }
 
 void TitleScene::Update() {

@@ -125,6 +125,7 @@ private:
     // The online parts of the menu, once a frame: the question when it is due, the daily button.
     void UpdateOnline();
     void StartGame();
+    void OpenLinkedReplay();
     Task CoStartInitialize();
     Task CoRateApp();
     void JumpScene(const std::string& name);
