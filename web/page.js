@@ -16,6 +16,7 @@
     let size = false;
     for (const [key, value] of new URLSearchParams(search)) {
       if (key === 'fixed') args.push('--fixed-step');
+      else if (key === 'replay') continue;  // ?replay=ROUND: a round of the online boards, read by the game
       else if (key === 'trace') args.push('--trace', value || TRACE_FILE);
       else {
         if (key === 'size') size = true;

@@ -17,6 +17,8 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const req = event.request;
   if (req.method !== 'GET' || new URL(req.url).origin !== self.location.origin) return;
+  // The score server's answers are never kept: an old one served offline would say the server is there.
+  if (new URL(req.url).pathname.startsWith('/v1/')) return;
   event.respondWith(fetch(req).then((res) => {
     if (res.ok) {
       const copy = res.clone();

@@ -485,6 +485,7 @@ void GameScene::UpdateOnlineLine() {
     if (text != _onlineLine) {
         _onlineLine = text;
         line->SetText(text);
+        if (Trace::enabled()) Trace::Write("result_online", {{"text", text}});
         // On the page a ranked round's link can be shared: it opens the page on that round.
         Button* share = _parts.resultView->GetParts().buttonShare;
         const OnlineService::RoundState s =

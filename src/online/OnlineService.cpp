@@ -168,8 +168,10 @@ int64_t OnlineService::QueueRound(const Ticket& ticket, std::string log, int32_t
     }
     _answers[local] = RoundState{RoundState::Kind::Queued, 0, 0, score, ""};
     s_lastQueued = local;
-    // A round just played goes now, whatever the schedule of earlier failures says.
+    // A round just played goes now (after a look whether the server is back), whatever the schedule of
+    // earlier failures says.
     _sendBackoff.Succeeded();
+    if (!_healthy && !_healthRequest) _healthBackoff.Succeeded();
     TraceOnline("queued", {{"local", local}, {"board", ticket.board}, {"score", score}});
     return local;
 }

@@ -19,6 +19,7 @@ void NameEntryView::OnShow() {
     if (_parts.field)
         if (auto* rt = _parts.field->gameObject()->GetComponent<RectTransform>()) at = rt->GetScreenRect();
     TextInput::Begin(_initial, MaxChars, at);
+    _placed = at;
     _shown.clear();
     OnVisibleUpdate();
 }
@@ -29,6 +30,16 @@ void NameEntryView::OnHide() {
 }
 
 void NameEntryView::OnVisibleUpdate() {
+    // The box grows in as the view shows: the field follows it.
+    if (_parts.field)
+        if (auto* rt = _parts.field->gameObject()->GetComponent<RectTransform>()) {
+            const Rect at = rt->GetScreenRect();
+            if (at.x != _placed.x || at.y != _placed.y || at.width != _placed.width ||
+                at.height != _placed.height) {
+                _placed = at;
+                TextInput::Place(at);
+            }
+        }
     const std::string name = GetName();
     if (_parts.textName && name != _shown) {
         _shown = name;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/math/Math.h"
 #include "services/ButtonView.h"
 
 class Image;
@@ -53,4 +54,5 @@ private:
     std::string _initial;
     std::string _shown;
     bool _submitted = false;
+    Rect _placed{};
 };

@@ -39,6 +39,13 @@ void TextInput::Begin(const std::string& initial, std::size_t maxChars, Rect scr
     }
 }
 
+void TextInput::Place(Rect screenRect) {
+    if (!F().active || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_Rect r{static_cast<int>(screenRect.x), static_cast<int>(screenRect.y),
+               static_cast<int>(screenRect.width), static_cast<int>(screenRect.height)};
+    SDL_SetTextInputRect(&r);
+}
+
 void TextInput::End() {
     F().active = false;
     F().submitted = false;

@@ -14,6 +14,8 @@ public:
     // pixels, origin bottom-left; where the page puts its element and the desktop its input method).
     static void Begin(const std::string& initial, std::size_t maxChars, Rect screenRect);
     static void End();
+    // Moves the open field to `screenRect` (its box may still be growing in as the view shows).
+    static void Place(Rect screenRect);
     static bool active();
     // The text as typed so far (UTF-8).
     static std::string text();

@@ -13,26 +13,30 @@ bool g_active = false;
 bool g_submitted = false;
 }  // namespace
 
-void TextInput::Begin(const std::string& initial, std::size_t maxChars, Rect r) {
+namespace {
+// The field's box in CSS pixels from the page's top-left corner, for a rectangle of the game's screen.
+void CssBox(Rect r, float box[4]) {
     int bufferW = 0, bufferH = 0;
     emscripten_get_canvas_element_size("#canvas", &bufferW, &bufferH);
     double cssW = 0.0, cssH = 0.0;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    float box[4] = {0, 0, 0, 0};
-    if (bufferW > 0 && bufferH > 0 && cssW > 0.0 && cssH > 0.0) {
-        const Letterbox lb = Letterbox::Fit(Screen::width(), Screen::height(), bufferW, bufferH);
-        const float toX = static_cast<float>(cssW) / static_cast<float>(bufferW);
-        const float toY = static_cast<float>(cssH) / static_cast<float>(bufferH);
-        box[0] = (lb.x + r.x * lb.scale) * toX;
-        box[1] = (lb.y + (static_cast<float>(Screen::height()) - r.y - r.height) * lb.scale) * toY;
-        box[2] = r.width * lb.scale * toX;
-        box[3] = r.height * lb.scale * toY;
-    }
+    box[0] = box[1] = box[2] = box[3] = 0.0f;
+    if (bufferW <= 0 || bufferH <= 0 || cssW <= 0.0 || cssH <= 0.0) return;
+    const Letterbox lb = Letterbox::Fit(Screen::width(), Screen::height(), bufferW, bufferH);
+    const float toX = static_cast<float>(cssW) / static_cast<float>(bufferW);
+    const float toY = static_cast<float>(cssH) / static_cast<float>(bufferH);
+    box[0] = (lb.x + r.x * lb.scale) * toX;
+    box[1] = (lb.y + (static_cast<float>(Screen::height()) - r.y - r.height) * lb.scale) * toY;
+    box[2] = r.width * lb.scale * toX;
+    box[3] = r.height * lb.scale * toY;
+}
+}  // namespace
+
+void TextInput::Begin(const std::string& initial, std::size_t maxChars, Rect r) {
     g_active = true;
     g_submitted = false;
     EM_ASM(
         {
-            var canvas = document.getElementById("canvas");
             var field = document.getElementById("lb-text");
             if (!field) {
                 field = document.createElement("input");
@@ -54,14 +58,8 @@ void TextInput::Begin(const std::string& initial, std::size_t maxChars, Rect r) 
                 field.addEventListener("keypress", stop);
                 document.body.appendChild(field);
             }
-            var at = canvas ? canvas.getBoundingClientRect() : ({left : 0, top : 0});
             var s = field.style;
             s.position = "fixed";
-            s.left = (at.left + $1) + "px";
-            s.top = (at.top + $2) + "px";
-            s.width = $3 + "px";
-            s.height = $4 + "px";
-            s.fontSize = Math.max(16, $4 * 0.5) + "px";  // 16 px or more: a phone does not zoom in
             s.boxSizing = "border-box";
             s.textAlign = "center";
             s.border = "2px solid #ffc37a";
@@ -70,12 +68,36 @@ void TextInput::Begin(const std::string& initial, std::size_t maxChars, Rect r) 
             s.color = "#ffffff";
             s.zIndex = 10;
             s.display = "block";
-            field.maxLength = $5;
+            field.maxLength = $1;
             field.value = UTF8ToString($0);
             Module.lbTextSubmitted = false;
-            field.focus();
         },
-        initial.c_str(), box[0], box[1], box[2], box[3], static_cast<int>(maxChars));
+        initial.c_str(), static_cast<int>(maxChars));
+    Place(r);
+    EM_ASM({
+        var field = document.getElementById("lb-text");
+        if (field) field.focus();
+    });
+}
+
+void TextInput::Place(Rect r) {
+    if (!g_active) return;
+    float box[4];
+    CssBox(r, box);
+    EM_ASM(
+        {
+            var field = document.getElementById("lb-text");
+            var canvas = document.getElementById("canvas");
+            if (!field) return;
+            var at = canvas ? canvas.getBoundingClientRect() : ({left : 0, top : 0});
+            var s = field.style;
+            s.left = (at.left + $0) + "px";
+            s.top = (at.top + $1) + "px";
+            s.width = $2 + "px";
+            s.height = $3 + "px";
+            s.fontSize = Math.max(16, $3 * 0.5) + "px";  // 16 px or more: a phone does not zoom in
+        },
+        box[0], box[1], box[2], box[3]);
 }
 
 void TextInput::End() {
