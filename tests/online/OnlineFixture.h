@@ -22,7 +22,7 @@
 
 class ScoreApiDouble {
 public:
-    enum class Mode { Up, Down, Fail, Garbage, Slow };
+    enum class Mode { Up, Down, Fail, Garbage, Slow, BoardsFail };
 
     TinyAnswer Answer(const TinyRequest& r) {
         std::lock_guard lock(_mutex);
@@ -44,6 +44,12 @@ public:
                 break;
             case Mode::Slow:
                 a.delayMs = 600;
+                break;
+            case Mode::BoardsFail:
+                if (r.path.rfind("/v1/boards/", 0) == 0) {
+                    a.status = 500;
+                    return a;
+                }
                 break;
             case Mode::Up:
                 break;

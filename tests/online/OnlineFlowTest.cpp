@@ -74,6 +74,21 @@ TEST_F(OnlineFlowTest, TheQuestionYesAndANameMakeTheAccountAndTheRankingReadsThe
     EXPECT_TRUE(named);
 }
 
+// The ranking says what is wrong: a server that fails its board reads, and one that does not answer.
+TEST_F(OnlineFlowTest, TheRankingSaysWhenTheServerFailsOrIsGone) {
+    for (auto [mode, state] : {std::pair{ScoreApiDouble::Mode::BoardsFail, "error"},
+                               std::pair{ScoreApiDouble::Mode::Down, "offline"}}) {
+        SCOPED_TRACE(state);
+        api.SetMode(mode);
+        ScriptedWalk walk(Dir(), {"--server", server.url(""), "--net-lockstep", "--scene", "Title"});
+        walk.Click(30, title["TitlePanel/ButtonRanking"]);
+        const int f = walk.WaitFor("ranking", {{"board", 0}, {"state", state}});
+        // Mine is the local records, whatever the server does.
+        walk.Click(f + Settle, title["RankingPanel/TabMine"]);
+        walk.WaitFor("ranking", {{"board", 3}, {"state", "empty"}});
+    }
+}
+
 TEST_F(OnlineFlowTest, NoIsKeptAndNothingButTheHealthCheckGoesOut) {
     ScriptedWalk walk(Dir(), {"--server", server.url(""), "--ask-online", "--net-lockstep"});
     walk.Click(70, {W * 0.5f, H * 0.5f});
