@@ -1,5 +1,7 @@
 // loopburst: the game on a desktop. Reads the command line, registers the scenes and runs.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "online/OnlineService.h"
 #include "platform/app/AppRunner.h"
 #include "platform/app/Application.h"
+#include "platform/app/Process.h"
 #include "platform/io/Assets.h"
 #include "platform/io/Files.h"
 #include "platform/io/ProgramOptions.h"
@@ -44,6 +47,14 @@ void ConfigureOnline(const ProgramOptions& options) {
     });
 }
 
+// Standard output that cannot take the text (a full disk, a closed pipe) is lost output: exit 1.
+int Print(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "loopburst: output lost: cannot write to standard output: %s\n",
+                 std::strerror(errno));
+    return 1;
+}
+
 // A round log from a file, either form; nothing, with a reason, for one that cannot be read or parsed.
 std::optional<RoundLog> ReadRoundLog(const std::string& path, std::string& why) {
     std::string bytes;
@@ -69,13 +80,13 @@ int Verify(const std::string& path) {
         std::fprintf(stderr, "loopburst: %s: %s\n", path.c_str(), why.c_str());
         return 1;
     }
-    const std::string line = RoundReplay::ToJson(*outcome) + "\n";
-    if (std::fputs(line.c_str(), stdout) < 0 || std::fflush(stdout) != 0) return 1;
-    return 0;
+    return Print(RoundReplay::ToJson(*outcome) + "\n");
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is opened: descriptors 0-2 in place, SIGPIPE ignored, stop signals noted.
+    Process::Prepare();
     Assets::SetExecutablePath(argc > 0 ? argv[0] : "loopburst");
     ProgramOptions options;
     std::string error;
@@ -83,14 +94,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "loopburst: %s\nTry 'loopburst --help' for the options.\n", error.c_str());
         return 2;
     }
-    if (options.help) {
-        std::fputs(ProgramOptions::Usage().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("loopburst %s\n", Application::version().c_str());
-        return 0;
-    }
+    if (options.help) return Print(ProgramOptions::Usage());
+    if (options.version) return Print("loopburst " + Application::version() + "\n");
     if (!options.verifyFile.empty()) return Verify(options.verifyFile);
     if (!options.replayFile.empty()) {
         std::string why;

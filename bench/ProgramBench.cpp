@@ -3,8 +3,8 @@
 //                        CPU time) of the frames between a short and a long run, so start-up cancels out
 //   ProgramAllocations   C++ allocations per frame (the game's own: the C libraries and the GL driver
 //                        allocate with malloc, which is not counted), from the difference of a short and a
-//                        long run: headless, headless with --trace, and in a window (needs a display:
-//                        xvfb-run -a build/lb_bench --benchmark_filter=Program)
+//                        long run: headless, headless with --trace, and in a window (on the display in
+//                        DISPLAY, else on an Xvfb the benchmarks start)
 //   WindowPeakHeap       peak heap of a window run of a round's first seconds, every allocator counted
 //                        (heaptrack; skipped without it or without a display), and the part of it the
 //                        game's own code allocated, told apart from what the libraries (the GL driver,
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "VirtualDisplay.h"
 
 namespace {
 constexpr double FramesPerSecond = 60.0;
@@ -71,7 +72,7 @@ enum Mode { Headless, Traced, Window };
 void ProgramAllocations(benchmark::State& state) {
     const Mode mode = static_cast<Mode>(state.range(0));
     if (mode == Window && !bench::HaveDisplay())
-        return state.SkipWithError("no display: run under xvfb-run -a");
+        return state.SkipWithError("no display, and no Xvfb to start one");
     const std::string dir = bench::TempDir();
     // Both lengths stay inside the first round, past its first seconds (glyphs and pooled tweens made once);
     // a window runs at the display's rate, so its runs are shorter.
@@ -138,7 +139,7 @@ double OwnPeakMb(const std::string& stacks) {
 }
 
 void WindowPeakHeap(benchmark::State& state) {
-    if (!bench::HaveDisplay()) return state.SkipWithError("no display: run under xvfb-run -a");
+    if (!bench::HaveDisplay()) return state.SkipWithError("no display, and no Xvfb to start one");
     if (std::system("command -v heaptrack >/dev/null 2>&1 && command -v heaptrack_print >/dev/null 2>&1") !=
         0)
         return state.SkipWithError("heaptrack is not installed");

@@ -75,9 +75,4 @@ inline double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-inline bool HaveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
-
 }  // namespace bench

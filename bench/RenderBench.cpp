@@ -6,9 +6,9 @@
 //                      from_s: seconds into the scene where the frames start (70: the round's last ten
 //                      seconds, the sky pulsing)
 //   ClearAndPresent    that clear-and-present alone
-//   WindowBusyFrame    the same frames in an OpenGL window, over a clear-and-present of it (needs a display:
-//                      xvfb-run -a build/lb_bench --benchmark_filter=Window); gles2:1 through SDL's OpenGL ES
-//                      2 renderer (the one the game picks), gles2:0 through its desktop OpenGL one
+//   WindowBusyFrame    the same frames in an OpenGL window, over a clear-and-present of it (on the display
+//                      in DISPLAY, else on an Xvfb of its own); gles2:1 through SDL's OpenGL ES 2 renderer
+//                      (the one the game picks), gles2:0 through its desktop OpenGL one
 //                      For comparisons: LB_BENCH_NO_COVER=1 draws the world under the board frame's bands too
 //                      (both benchmarks)
 //   StartupToFirstFrame  the program from exec to its first drawn frame written out (headless, one frame
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "VirtualDisplay.h"
 #include "game/AutoPlayer.h"
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
@@ -67,6 +68,8 @@ void LayerCounters(benchmark::State& state, const RenderSystem& system, int fram
     state.counters["still_faces"] = s.stillFaces;
     state.counters["other_faces"] = s.otherFaces;
     state.counters["covered_pct"] = s.covered * 100.0 / (Width * Height);
+    state.counters["pictures_copied"] =
+        frames > 0 ? static_cast<double>(system.pictureStats().copied) / frames : 0.0;
 }
 
 void ClearAndPresent(benchmark::State& state) {
@@ -157,7 +160,7 @@ BENCHMARK(RenderBusyFrame)
 // The same frame in a window through OpenGL, against a clear-and-present of that window. Each frame is
 // waited for (one pixel read back) before it is presented, so queued work cannot hide in the next one.
 void WindowBusyFrame(benchmark::State& state) {
-    if (!bench::HaveDisplay()) return state.SkipWithError("no display: run under xvfb-run -a");
+    if (!bench::HaveDisplay()) return state.SkipWithError("no display, and no Xvfb to start one");
     BusyRound round;
     const char* driver = state.range(1) != 0 ? WindowRenderer::Preferred : "opengl";
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, driver, SDL_HINT_OVERRIDE);
@@ -229,8 +232,9 @@ BENCHMARK(WindowBusyFrame)
 void StartupToFirstFrame(benchmark::State& state) {
     const std::string dir = bench::TempDir();
     for (auto _ : state) {
-        bench::RunResult r = bench::Run({LB_PROGRAM, "--headless", "--frames", "1", "--data-dir", dir,
-                                         "--size", "750x1334", "--screenshot", dir + "/first.png@1"});
+        bench::RunResult r =
+            bench::Run({LB_PROGRAM, "--headless", "--frames", "1", "--data-dir", dir + "/data", "--size",
+                        "750x1334", "--screenshot", dir + "/first.png@1"});
         if (!r.ok) {
             state.SkipWithError("the program failed");
             break;
@@ -251,7 +255,7 @@ void RoundPeakMemory(benchmark::State& state) {
             const double r = bench::PeakMemoryMb(
                 LB_PEAK_MEMORY, dir,
                 {LB_PROGRAM, "--headless", "--bot", "--seed", "3", "--scene", "Game", "--frames", "40000",
-                 "--data-dir", dir, "--trace", dir + "/round.jsonl"});
+                 "--data-dir", dir + "/data", "--trace", dir + "/round.jsonl"});
             const double b =
                 bench::PeakMemoryMb(LB_PEAK_MEMORY, dir, {LB_BARE_SDL}, {{"SDL_VIDEODRIVER", "dummy"}});
             if (r <= 0.0 || b <= 0.0) return state.SkipWithError("a program failed");

@@ -26,7 +26,14 @@ foreach(dir ${LB_TEST_DIRS})
     if(test_sources AND NOT name STREQUAL "support" AND NOT name STREQUAL "web")
       # tests/support/TestEnvironment.cpp: silent audio drivers for every test program.
       add_executable(test_${name} ${test_sources} ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
-      if(name STREQUAL "rules")
+      if(name STREQUAL "server")
+        # The score server's tests link its library and run its program, never the game's.
+        target_link_libraries(test_${name} PRIVATE lb_server GTest::gtest GTest::gmock GTest::gtest_main)
+        # The game's own program plays the rounds they send.
+        target_compile_definitions(test_${name} PRIVATE LB_SERVER_PROGRAM="$<TARGET_FILE:loopburst-server>"
+          LB_CPACK_COMMAND="${CMAKE_CPACK_COMMAND}")
+        add_dependencies(test_${name} loopburst-server)
+      elseif(name STREQUAL "rules")
         # The board value's tests need nothing above the rules.
         target_link_libraries(test_${name} PRIVATE lb_rules GTest::gtest GTest::gmock GTest::gtest_main)
       else()

@@ -10,14 +10,36 @@
   const statusText = document.getElementById('status');
   const loading = document.getElementById('loading');
 
+  // A round log to watch, fetched before the program starts: ?replay=ADDRESS, where ADDRESS is the log's
+  // address on this origin or a data: address holding it (so a log can travel inside a link).
+  const REPLAY_FILE = '/replay.log';
+  function replayLogAddress(value) {
+    return /^(data:|\/|\.\/|https?:)/.test(value || '') ? value : null;
+  }
+  function loadReplayLog() {
+    const address = replayLogAddress(new URLSearchParams(location.search).get('replay'));
+    if (!address) return;
+    Module.addRunDependency('replay');
+    fetch(address)
+      .then((r) => {
+        if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+        return r.arrayBuffer();
+      })
+      .then((bytes) => Module.FS.writeFile(REPLAY_FILE, new Uint8Array(bytes)))
+      .catch((e) => console.warn('LoopBurst: the round log could not be fetched: ' + e))
+      .finally(() => Module.removeRunDependency('replay'));
+  }
+
   // ?scene=Game&seed=3&bot&trace&fixed -> --scene Game --seed 3 --bot --trace /trace.jsonl --fixed-step
   function programArguments(search) {
     const args = [];
     let size = false;
     for (const [key, value] of new URLSearchParams(search)) {
       if (key === 'fixed') args.push('--fixed-step');
-      else if (key === 'replay') continue;  // ?replay=ROUND: a round of the online boards, read by the game
+      // ?replay=ROUND (a number): a round of the online boards, which the game fetches itself.
+      else if (key === 'replay' && /^[0-9]+$/.test(value)) continue;
       else if (key === 'trace') args.push('--trace', value || TRACE_FILE);
+      else if (key === 'replay' && replayLogAddress(value)) args.push('--replay', REPLAY_FILE);
       else {
         if (key === 'size') size = true;
         args.push('--' + key);
@@ -155,6 +177,7 @@
       });
       makeClips('SE');
       loadMusic();
+      loadReplayLog();
     }],
     monitorRunDependencies(left) {
       totalDependencies = Math.max(totalDependencies, left);

@@ -16,6 +16,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
 #include "platform/input/Input.h"
+#include "platform/io/DataLock.h"
 #include "platform/io/ProgramOptions.h"
 #include "platform/io/Trace.h"
 #include "platform/net/HttpClient.h"
@@ -282,11 +283,15 @@ void GameScene::SetupResult() {
         if (Trace::enabled()) Trace::Write("result", {{"score", _playScore}, {"watched", true}});
         return;
     }
+    // The save and the records are written as one step for any game sharing the data folder, which reads
+    // them under the same lock: none sees a new best in the save before its round is in the records.
+    DataLock lock(Application::persistentDataPath());
     if (save.IsNewHighScore(_playScore)) {
-        _isNewHighScore = true;
-        _highScore = _playScore;
         save.SetHighScore(_playScore);
         save.Save();
+        // A game sharing the folder may have saved a higher best meanwhile; the save keeps that one.
+        _highScore = save.GetHighScore();
+        _isNewHighScore = _highScore == _playScore;
     } else {
         _isNewHighScore = false;
         _highScore = save.GetHighScore();
@@ -295,7 +300,7 @@ void GameScene::SetupResult() {
     RecordBook::Instance().AddRound(RoundRecord{_playScore, RecordBook::Now(), _bestCombo, _bombs});
     if (_parts.puzzle) {
         std::string why;
-        if (!RoundDealer::Finished(_parts.puzzle->GetRound(), &why))
+        if (!RoundDealer::Finished(_parts.puzzle->GetRound(), {_playScore, _bestCombo, _bombs}, &why))
             Log::Warning("cannot write the round log " + ProgramOptions::current().roundLogFile + ": " + why);
     }
     // The leaderboard submission: the round's log, when it was ranked, goes to the online boards.

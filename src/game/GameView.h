@@ -83,6 +83,8 @@ private:
     friend ButtonView;
     auto Controls() const { return std::array{Control{_parts.buttonPause, Tag::ButtonPause}}; }
     static constexpr std::array Actions{&IListener::OnButtonClickPause};
+    // One action for every button tag, in tag order: a missed one would leave a button doing nothing.
+    static_assert(Actions.size() == static_cast<size_t>(Tag::ButtonPause) + 1);
     void UpdateScore(int32_t num);
     void UpdateCombo(float scale);
     void UpdateBonusTime(float time);

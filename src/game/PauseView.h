@@ -39,4 +39,6 @@ private:
     }
     static constexpr std::array Actions{&IListener::OnButtonClickBack, &IListener::OnButtonClickRetry,
                                         &IListener::OnButtonClickTitle, &IListener::OnButtonClickOption};
+    // One action for every button tag, in tag order: a missed one would leave a button doing nothing.
+    static_assert(Actions.size() == static_cast<size_t>(Tag::ButtonOption) + 1);
 };

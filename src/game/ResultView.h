@@ -44,4 +44,6 @@ private:
                           Control{_parts.buttonTitle, Tag::ButtonTitle}};
     }
     static constexpr std::array Actions{&IListener::OnButtonClickRetry, &IListener::OnButtonClickTitle};
+    // One action for every button tag, in tag order: a missed one would leave a button doing nothing.
+    static_assert(Actions.size() == static_cast<size_t>(Tag::ButtonTitle) + 1);
 };

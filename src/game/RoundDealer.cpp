@@ -10,6 +10,7 @@ struct State {
     int32_t dealt = 0;
     std::optional<RoundLog> replay;
     std::optional<RoundLog> last;
+    std::function<void(const RoundLog&, const RoundDealer::Result&)> observer;
 };
 State& S() {
     static State s;
@@ -29,8 +30,13 @@ int32_t RoundDealer::RoundsDealt() { return S().dealt; }
 void RoundDealer::SetReplay(std::optional<RoundLog> log) { S().replay = std::move(log); }
 const RoundLog* RoundDealer::Replay() { return S().replay ? &*S().replay : nullptr; }
 
-bool RoundDealer::Finished(const Round& round, std::string* why) {
+void RoundDealer::SetObserver(std::function<void(const RoundLog&, const Result&)> observer) {
+    S().observer = std::move(observer);
+}
+
+bool RoundDealer::Finished(const Round& round, const Result& result, std::string* why) {
     S().last = RoundLog::Of(round);
+    if (S().observer) S().observer(*S().last, result);
     const std::string& file = ProgramOptions::current().roundLogFile;
     if (file.empty()) return true;
     return Files::WriteAtomic(file, S().last->ToBinary(), why);
@@ -38,4 +44,8 @@ bool RoundDealer::Finished(const Round& round, std::string* why) {
 
 const RoundLog* RoundDealer::LastLog() { return S().last ? &*S().last : nullptr; }
 
-void RoundDealer::Reset() { S() = State{}; }
+void RoundDealer::Reset() {
+    auto observer = std::move(S().observer);
+    S() = State{};
+    S().observer = std::move(observer);
+}

@@ -4,6 +4,7 @@
 // what the menus or earlier rounds drew. With --replay every round plays the given log back; with
 // --round-log each finished round's log is written out, the last one winning.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,9 +23,17 @@ public:
     static void SetReplay(std::optional<RoundLog> log);
     static const RoundLog* Replay();
 
+    // What the game scene counted for a round it closed.
+    struct Result {
+        int32_t score = 0;
+        int32_t bestCombo = 0;
+        int32_t bombs = 0;
+    };
     // A round reached its result: its log is kept, and written to --round-log when given. False, with a
     // reason, when the file could not be written.
-    static bool Finished(const Round& round, std::string* why = nullptr);
+    static bool Finished(const Round& round, const Result& result, std::string* why = nullptr);
+    // Told of every finished round with its log and the game's result (tests that replay them).
+    static void SetObserver(std::function<void(const RoundLog&, const Result&)> observer);
     // The log of the last round that reached its result.
     static const RoundLog* LastLog();
 

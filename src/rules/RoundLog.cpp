@@ -178,7 +178,8 @@ std::optional<RoundLog> RoundLog::FromBinary(std::string_view bytes, std::string
         }
         step += static_cast<int64_t>(delta);
         const uint8_t kind = head & 3, axis = head >> 2;
-        if (kind == 0 || axis > 2) {
+        // A grab has no axis; anything else would not come back the same through the text form.
+        if (kind == 0 || axis > 2 || (kind == static_cast<uint8_t>(RoundCommand::Kind::Grab) && axis != 0)) {
             Fail(error, "command " + std::to_string(i) + " is of no known kind");
             return std::nullopt;
         }

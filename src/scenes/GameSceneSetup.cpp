@@ -35,6 +35,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIElement.h"
+#include "platform/ui/UIPicture.h"
 #include "rules/PuzzleConst.h"
 #include "scenes/BoardSetup.h"
 #include "scenes/OptionViewSetup.h"
@@ -153,6 +154,11 @@ GameView* BuildHud(Transform* canvas, Camera* camera, float* hudBottom) {
                                                  UIStyle::Primary, 13.0f);
     parts.imageTimeGage->raycastTarget = false;
     parts.timeGageWarningColor = Warning;
+    // The card is kept as a picture between changes of its texts; the gauge and the running clock of the
+    // last seconds change every frame and are drawn over it.
+    card->gameObject()->AddComponent<UIPicture>();
+    parts.imageTimeGage->gameObject()->AddComponent<UIPicture>()->live = true;
+    parts.textTimeLeft->gameObject()->AddComponent<UIPicture>()->live = true;
 
     // The chain's read-outs. The bonus and the bombs slide in from 50 units to the right of their places,
     // which leave that much room to the screen's edge.

@@ -11,6 +11,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
+#include "platform/io/DataLock.h"
 #include "platform/io/Files.h"
 #include "platform/io/Trace.h"
 #include "services/Crypt.h"
@@ -92,23 +93,6 @@ void TraceRecord(const char* event, const char* result, const SaveDataObject& r,
     Trace::Write(event, fields);
 }
 
-// The numbers of the rejected files kept beside the save ("savedata.json.rejected-N"), oldest first.
-std::vector<long> RejectedNumbers(const std::string& path) {
-    namespace fs = std::filesystem;
-    const fs::path p(path);
-    const std::string prefix = p.filename().string() + SaveData::RejectedSuffix;
-    std::vector<long> numbers;
-    std::error_code ec;
-    for (fs::directory_iterator it(p.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string digits = name.substr(prefix.size());
-        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-        numbers.push_back(std::stol(digits));
-    }
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
-}
 }  // namespace
 
 SaveData& SaveData::Instance() {
@@ -192,60 +176,80 @@ bool SaveData::Save() {
     bool ok = false;
     if (Application::persistentDataPath().empty()) {
         why = Application::persistentDataPathError();
-    } else if (_rejectedInPlace) {
-        why = "the rejected save file " + Path() + " could not be moved aside, so it is not overwritten";
-    } else if (auto file = Encode(_data)) {
-        ok = Files::WriteAtomic(Path(), *file, &why);
     } else {
-        why = "no usable cipher key in the settings";
+        // Another game may share the folder: what it saved since is read first, under the folder's lock,
+        // so the best never falls (the volumes are this game's, just set).
+        DataLock lock(Application::persistentDataPath());
+        if (!Encode(_data)) {
+            why = "no usable cipher key in the settings";  // and no file can be read either: it stays
+        } else if (!TakeFromFile()) {
+            why = "the rejected save file " + Path() + " could not be moved aside, so it is not overwritten";
+        } else if (auto file = Encode(_data)) {
+            ok = Files::WriteAtomic(Path(), *file, &why);
+        }
     }
     if (!ok) Log::Warning("the game was not saved (" + why + "); the previous save file is kept");
     TraceRecord("save", ok ? "ok" : "failed", _data, ok ? "" : "reason", why);
     return ok;
 }
 
-std::string SaveData::MoveAside(const std::string& path) {
-    auto numbers = RejectedNumbers(path);
-    const long next = numbers.empty() ? 1 : numbers.back() + 1;
-    const std::string aside = path + RejectedSuffix + std::to_string(next);
-    // rename never replaces a folder and the number is new, so nothing kept is lost here.
-    if (::rename(path.c_str(), aside.c_str()) != 0) return std::string();
-    numbers.push_back(next);
-    std::error_code ec;
-    for (std::size_t i = 0; i + MaxRejectedKept < numbers.size(); ++i)
-        std::filesystem::remove_all(path + RejectedSuffix + std::to_string(numbers[i]), ec);
-    return aside;
-}
-
-bool SaveData::Load() {
-    _rejectedInPlace = false;
-    if (Application::persistentDataPath().empty()) return false;  // nowhere to look; the run says why
+SaveData::FileState SaveData::Read(SaveDataObject& record) {
     std::string file, why;
     const std::string path = Path();
     switch (Files::ReadAll(path, MaxFileSize, file, &why)) {
         case Files::ReadResult::Missing:
-            TraceRecord("load", "missing", _data);
-            return false;
+            // A link to nothing is something: it is moved aside like any file that cannot be read.
+            if (!Files::Exists(path)) return FileState::Missing;
+            why = "a link to nothing";
+            break;
         case Files::ReadResult::Failed:
             break;
         case Files::ReadResult::Ok:
-            if (auto record = Decode(file)) {
-                _data = *record;
-                TraceRecord("load", "ok", _data);
-                return true;
+            if (auto decoded = Decode(file)) {
+                record = *decoded;
+                return FileState::Ok;
             }
             why = "not a save record";
             break;
     }
     // Kept, never overwritten: the player's best may be in there, and the file says what went wrong.
-    const std::string aside = MoveAside(path);
-    if (aside.empty()) {
-        _rejectedInPlace = true;
+    std::string moveWhy;
+    const std::string aside = Files::MoveAside(path, MaxRejectedKept, &moveWhy);
+    if (aside.empty())
         Log::Warning("the save file " + path + " was rejected (" + why + ") and cannot be moved aside (" +
-                     std::strerror(errno) + "); it is left as it is and the game will not save");
-    } else {
+                     moveWhy + "); it is left as it is and the game will not save");
+    else
         Log::Warning("the save file " + path + " was rejected (" + why + "); it is kept as " + aside);
-    }
     TraceRecord("load", "rejected", _data, "kept", aside.empty() ? path : aside);
-    return false;
+    return aside.empty() ? FileState::RejectedInPlace : FileState::Rejected;
+}
+
+bool SaveData::TakeFromFile() {
+    SaveDataObject onDisk;
+    switch (Read(onDisk)) {
+        case FileState::Ok:
+            _data.highScore = std::max(_data.highScore, onDisk.highScore);
+            return true;
+        case FileState::RejectedInPlace:
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool SaveData::Load() {
+    if (Application::persistentDataPath().empty()) return false;  // nowhere to look; the run says why
+    DataLock lock(Application::persistentDataPath());
+    SaveDataObject record;
+    switch (Read(record)) {
+        case FileState::Missing:
+            TraceRecord("load", "missing", _data);
+            return false;
+        case FileState::Ok:
+            _data = record;
+            TraceRecord("load", "ok", _data);
+            return true;
+        default:
+            return false;
+    }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/io/Files.h"
 #include "services/SaveDataObject.h"
 
 class SaveData {
@@ -24,15 +25,16 @@ public:
     static constexpr std::size_t MaxFileSize = 64 * 1024;
 
     // Replaces the file with the current record, atomically: on any failure the old file stays as it was.
-    // Returns whether the new file is in place.
+    // Under the data folder's lock the file is read first: a higher best saved there by another game
+    // sharing the folder is kept (and becomes the current one). Returns whether the new file is in place.
     bool Save();
     // Reads the file into the current record. Returns true when it did; a missing or malformed file
     // leaves the record as it was and returns false. A file that is there but rejected (unreadable, not
-    // a save record, a key of the wrong type) is first renamed "savedata.json.rejected-N", so no later
-    // Save overwrites it; the newest MaxRejectedKept of those are kept. Should the rename fail, Save
-    // refuses to write until the next Load.
+    // a save record, a key of the wrong type, a link to nothing) is first renamed
+    // "savedata.json.rejected-N", so no later Save overwrites it; the newest MaxRejectedKept of those are
+    // kept. Should the rename fail, Save refuses to write over it.
     bool Load();
-    static constexpr const char* RejectedSuffix = ".rejected-";
+    static constexpr const char* RejectedSuffix = Files::RejectedSuffix;
     static constexpr std::size_t MaxRejectedKept = 5;
     void Dump() {}
 
@@ -47,10 +49,7 @@ public:
 
     const SaveDataObject& Data() const { return _data; }
     // Back to a new record (tests; the run itself never forgets its record).
-    void Reset() {
-        _data = SaveDataObject{};
-        _rejectedInPlace = false;
-    }
+    void Reset() { _data = SaveDataObject{}; }
 
     // Full path of the save file.
     static std::string Path();
@@ -66,9 +65,11 @@ public:
 
 private:
     SaveData() = default;
-    // Renames the rejected file at `path` to the next free "<path>.rejected-N" and drops the oldest beyond
-    // MaxRejectedKept; the new name, or "" when the rename failed (errno says why).
-    static std::string MoveAside(const std::string& path);
+    enum class FileState { Missing, Ok, Rejected, RejectedInPlace };
+    // Reads the file into `record`; a file that is there and rejected is moved aside (or, when it cannot
+    // be, left in place) with a warning and a trace line.
+    FileState Read(SaveDataObject& record);
+    // Before a write: takes the higher best of the file; false when a rejected file sits in the way.
+    bool TakeFromFile();
     SaveDataObject _data;
-    bool _rejectedInPlace = false;
 };

@@ -2,6 +2,7 @@
 
 #include "debug/DebugManager.h"
 #include "game/RecordBook.h"
+#include "platform/io/Files.h"
 #include "services/FadeManager.h"
 #include "services/PlayerOptions.h"
 #include "services/SaveData.h"
@@ -33,6 +34,9 @@ void AppDelegate::Initialize() {
     // The player's options and records sit in files of their own beside the save file.
     PlayerOptions::Instance().Load();
     RecordBook::Instance().Load();
+    // A game ended between writing its new best and its round (killed, the power gone) left the records
+    // without that round: it is counted now, dated when the save was written.
+    RecordBook::Instance().FoldBest(save.GetHighScore(), Files::ModifiedTime(SaveData::Path()));
     ViewController::Instance().Initialize();
     // Keys and game controllers reach the menus through one focus that outlives the scenes.
     if (!GetComponent<ViewFocus>()) gameObject()->AddComponent<ViewFocus>();

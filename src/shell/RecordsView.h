@@ -51,4 +51,6 @@ private:
     friend ButtonView;
     auto Controls() const { return std::array{Control{_parts.buttonBack, Tag::ButtonBack}}; }
     static constexpr std::array Actions{&IListener::OnButtonClickBack};
+    // One action for every button tag, in tag order: a missed one would leave a button doing nothing.
+    static_assert(Actions.size() == static_cast<size_t>(Tag::ButtonBack) + 1);
 };

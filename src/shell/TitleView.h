@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "rules/PuzzleConst.h"
 #include "services/ButtonView.h"
 
 class Image;
@@ -41,7 +42,7 @@ struct TitleViewTypes {
         Image* imageGameCenter = nullptr;
         Image* imageGameService = nullptr;
         // The pattern symbols on the logo's six tiles, shown while colour symbols are on.
-        Image* logoSymbols[6] = {};
+        Image* logoSymbols[PuzzleConst::PatternMax] = {};
         Text* textBestScore = nullptr;  // "BEST n" under the name once a best score is stored
         // The daily challenge, in the upper left corner; shown only while playing online.
         Button* buttonDaily = nullptr;
@@ -74,4 +75,6 @@ private:
     static constexpr std::array Actions{&IListener::OnButtonClickStart,     &IListener::OnButtonClickOption,
                                         &IListener::OnButtonClickRanking,   &IListener::OnButtonClickAbout,
                                         &IListener::OnButtonClickHowToPlay, &IListener::OnButtonClickDaily};
+    // One action for every button tag, in tag order: a missed one would leave a button doing nothing.
+    static_assert(Actions.size() == static_cast<size_t>(Tag::ButtonDaily) + 1);
 };

@@ -85,9 +85,9 @@ TEST_F(BoardTest, AChainEndsWithItsBonusTimeCappedAtThePlayTime) {
         {3, 0, 20.0f, 1.5f, 21.5f},
         {1, 1, 20.0f, 1.0f, 21.0f},
         {3, 2, 20.0f, 3.5f, 23.5f},
-        {3, 0, 29.5f, 1.5f, 30.0f},  // the reported bonus is what was earned, not
-                                     // what fitted
-        {4, 0, 30.0f, 2.0f, 30.0f},
+        {3, 0, 29.5f, 1.5f, PuzzleConst::PlayTime},  // the reported bonus is what was earned, not
+                                                     // what fitted
+        {4, 0, PuzzleConst::PlayTime, 2.0f, PuzzleConst::PlayTime},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "combo " << c.combo << " burst " << c.burst << " at " << c.time);
@@ -110,13 +110,13 @@ TEST_F(BoardTest, TheClockRunsAtTheTimeScaleAndStopsAtZero) {
     Access::SetTimeScale(*board, 1.5f);
     Step();
     ASSERT_EQ(listener.Kinds(), "T");
-    EXPECT_EQ(listener.reports[0].a, 30.0f - Dt * 1.5f);
-    EXPECT_EQ(listener.reports[0].b, 30.0f);
+    EXPECT_EQ(listener.reports[0].a, PuzzleConst::PlayTime - Dt * 1.5f);
+    EXPECT_EQ(listener.reports[0].b, PuzzleConst::PlayTime);
 
     listener.active = false;
     Step(30);
     EXPECT_EQ(listener.Kinds(), "T");
-    EXPECT_EQ(board->GetTime(), 30.0f - Dt * 1.5f);
+    EXPECT_EQ(board->GetTime(), PuzzleConst::PlayTime - Dt * 1.5f);
 
     // Running out: reported as 0, and a press in that very frame is not looked at.
     listener.active = true;

@@ -44,7 +44,7 @@ TEST_F(BoardTest, StartBoardHasNoPairAndWaitsBelowTheCells) {
         EXPECT_EQ(fresh->GetPiecePool()->GetObjects().size(), 100u);
         EXPECT_EQ(fresh->GetRespawnStep(), 0);
         EXPECT_EQ(fresh->GetRespawnCycle(), 50);
-        EXPECT_EQ(fresh->GetTime(), 30.0f);
+        EXPECT_EQ(fresh->GetTime(), PuzzleConst::PlayTime);
         EXPECT_EQ(fresh->GetTimeScale(), 1.0f);
         EXPECT_EQ(fresh->GetState(), Puzzle::State::Playable);
     }

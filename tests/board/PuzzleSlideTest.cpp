@@ -165,7 +165,7 @@ TEST_F(BoardTest, PressesThatDoNotStartOnACellMoveNothing) {
 TEST_F(BoardTest, WhileTheListenerIsInactiveTheClockStandsAndTouchesAreIgnored) {
     listener.active = false;
     Drag(Centre(0, 3) + Vector3{0.1f, 0.0f, 0.0f}, Centre(1, 3));
-    EXPECT_EQ(board->GetTime(), 30.0f);
+    EXPECT_EQ(board->GetTime(), PuzzleConst::PlayTime);
     EXPECT_TRUE(listener.reports.empty());
     EXPECT_FALSE(board->IsTouching());
     EXPECT_EQ(board->GetState(), State::Playable);
@@ -173,8 +173,8 @@ TEST_F(BoardTest, WhileTheListenerIsInactiveTheClockStandsAndTouchesAreIgnored) 
     listener.active = true;
     Step();
     ASSERT_EQ(listener.Kinds(), "T");
-    EXPECT_FLOAT_EQ(listener.reports[0].a, 30.0f - Dt);
-    EXPECT_EQ(listener.reports[0].b, 30.0f);
+    EXPECT_FLOAT_EQ(listener.reports[0].a, PuzzleConst::PlayTime - Dt);
+    EXPECT_EQ(listener.reports[0].b, PuzzleConst::PlayTime);
 }
 
 TEST_F(BoardTest, AFrameWhoseRayMissesHandlesNeitherMoveNorRelease) {

@@ -1,11 +1,14 @@
 // The game as a packager meets it: the desktop entry and metainfo validate, the manual page renders,
 // the installed program is stripped and names no build folder, an installed copy without its files
-// says so, the .deb plays the same round as the build tree, and a second build elsewhere without the
-// test tools installs the same program.
+// says so, the .deb passes lintian and hardening-check, names the libraries it opens late at versions
+// that have what it calls, plays the same round as the build tree, and a second build elsewhere without
+// the test tools installs the same program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -45,7 +48,20 @@ protected:
         EXPECT_EQ(
             Run({LB_CMAKE_COMMAND, "--install", LB_BINARY_DIR, "--prefix", prefix, "--strip"}, "install"), 0)
             << Output("install");
-        return prefix + "/bin/loopburst";
+        return prefix + "/games/loopburst";
+    }
+    // The .deb cpack makes of the build tree, in `dir`/pack; "" (with a failure) when there is none.
+    std::string MakeDeb() {
+        EXPECT_EQ(Run({LB_CPACK_COMMAND, "-G", "DEB", "--config",
+                       std::string(LB_BINARY_DIR) + "/CPackConfig.cmake", "-B", dir + "pack"},
+                      "cpack"),
+                  0)
+            << Output("cpack");
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir + "pack", ec))
+            if (e.path().extension() == ".deb") return e.path().string();
+        ADD_FAILURE() << "cpack made no .deb: " << Output("cpack");
+        return "";
     }
     // The score of the bot's first round, played headless from `program` with a data folder of its own.
     int BotScore(const std::string& program, const std::string& name) {
@@ -99,10 +115,17 @@ TEST_F(PackageTest, DesktopEntryAndMetainfoValidateAndMatchTheGame) {
 
 TEST_F(PackageTest, TheManualPageRendersAndNamesEveryOptionOfHelp) {
     if (!Have("man")) GTEST_SKIP() << "man is not installed";
-    setenv("MANWIDTH", "100", 1);
+    setenv("MANWIDTH", "80", 1);
     ASSERT_EQ(Run({"man", "--warnings", "-l", LB_MAN_PAGE}, "man"), 0) << Output("man");
     const std::string page = Output("man");
     EXPECT_EQ(page.find("warning"), std::string::npos) << page;
+    for (const auto& line : sub::Lines(dir + "man.txt")) {  // characters, not bytes: man may write UTF-8
+        const auto columns =
+            std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+        EXPECT_LE(columns, 80) << line;
+    }
+    for (const char* word : {"FRAME press NAME", "FRAME release NAME", "pad_start", "pad_right"})
+        EXPECT_NE(page.find(word), std::string::npos) << word;
     EXPECT_NE(page.find("LoopBurst " + Application::version()), std::string::npos);
     for (const char* section :
          {"SYNOPSIS", "OPTIONS", "INPUT FILES", "CONFIGURATION", "EXIT STATUS", "FILES"})
@@ -128,43 +151,110 @@ TEST_F(PackageTest, TheInstalledProgramIsStrippedAndNamesNoBuildFolder) {
     for (const char* section : {".debug_info", ".symtab"})
         EXPECT_EQ(bytes.find(section), std::string::npos) << section;
 
-    // Without its share/loopburst the copy says where it looked, instead of reaching for a build tree.
-    fs::rename(dir + "prefix/share/loopburst", dir + "prefix/share/moved");
+    // Without its share/games/loopburst the copy says where it looked, instead of reaching for a build tree.
+    fs::rename(dir + "prefix/share/games/loopburst", dir + "prefix/share/games/moved");
     EXPECT_EQ(Run({program, "--headless", "--frames", "5", "--data-dir", dir + "data"}, "run"), 1)
         << Output("run");
-    EXPECT_NE(Output("run").find("cannot find the game's files; looked in " + dir + "prefix/share/loopburst"),
-              std::string::npos)
+    EXPECT_NE(
+        Output("run").find("cannot find the game's files; looked in " + dir + "prefix/share/games/loopburst"),
+        std::string::npos)
         << Output("run");
+}
+
+TEST_F(PackageTest, TheDebPassesLintianAndIsHardened) {
+    if (!Have("dpkg-deb") || !Have("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is missing";
+    if (!Have("lintian") || !Have("hardening-check")) GTEST_SKIP() << "lintian or hardening-check is missing";
+    const std::string deb = MakeDeb();
+    ASSERT_FALSE(deb.empty());
+    // Errors and warnings fail; what lintian only notes (I:) is left to read in the output.
+    EXPECT_EQ(Run({"lintian", "--fail-on", "error,warning", "--tag-display-limit", "0", deb}, "lintian"), 0)
+        << Output("lintian");
+    EXPECT_FALSE(std::regex_search(Output("lintian"), std::regex("(^|\n)[EW]: "))) << Output("lintian");
+
+    ASSERT_EQ(Run({"dpkg-deb", "-x", deb, dir + "root"}, "unpack"), 0) << Output("unpack");
+    // Control-flow marks are left out: Debian 12's C start files carry none, so no program there has them.
+    EXPECT_EQ(Run({"hardening-check", "--nocfprotection", dir + "root/usr/games/loopburst"}, "hardening"), 0)
+        << Output("hardening");
+    for (const char* found : {"Stack protected: yes", "Fortify Source functions: yes",
+                              "Read-only relocations: yes", "Immediate binding: yes"})
+        EXPECT_NE(Output("hardening").find(found), std::string::npos) << found << "\n" << Output("hardening");
+}
+
+// The libraries opened at their first use are no NEEDED entries, so dpkg-shlibdeps cannot see them: the
+// Depends the package names by hand must be at least the version that brought every function called.
+TEST_F(PackageTest, TheLibrariesOpenedLateAreDependedOnAtVersionsThatHaveEveryCall) {
+    if (!Have("dpkg-deb") || !Have("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is missing";
+    const std::string deb = MakeDeb();
+    ASSERT_FALSE(deb.empty());
+    ASSERT_EQ(Run({"dpkg-deb", "--field", deb, "Depends"}, "depends"), 0);
+    std::map<std::string, std::string> depends;  // package -> the version after ">="
+    const std::string field = Output("depends");
+    const std::regex versioned(R"(([a-z0-9.+-]+) \(>= ([^)]+)\))");
+    for (std::sregex_iterator it(field.begin(), field.end(), versioned), end; it != end; ++it)
+        depends[(*it)[1].str()] = (*it)[2].str();
+
+    const std::string calls =
+        sub::Read(std::string(LB_SOURCE_DIR) + "/src/platform/render/DrawLibraryCalls.cpp");
+    ASSERT_FALSE(calls.empty());
+    const struct Library {
+        const char* package;
+        const char* prefix;  // of the names the game calls in it (types share it, but have no symbol)
+    } libraries[] = {
+        {"libsdl2-ttf-2.0-0", "TTF_"}, {"libsdl2-image-2.0-0", "IMG_"}, {"libfontconfig1", "Fc"}};
+    for (const Library& library : libraries) {
+        SCOPED_TRACE(library.package);
+        ASSERT_TRUE(depends.count(library.package)) << "no versioned Depends in " << field;
+        if (Run({"dpkg-query", "--control-path", library.package, "symbols"}, "symbols-path") != 0)
+            continue;  // not installed from a Debian package here
+        std::string path = Output("symbols-path");
+        path.erase(path.find_last_not_of("\n") + 1);
+        const std::string symbols = sub::Read(path);
+        int found = 0;
+        const std::regex name(std::string("\\b(") + library.prefix + "[A-Za-z0-9_]+)\\b");
+        std::vector<std::string> seen;
+        for (std::sregex_iterator it(calls.begin(), calls.end(), name), end; it != end; ++it) {
+            const std::string fn = (*it)[1].str();
+            if (std::find(seen.begin(), seen.end(), fn) != seen.end()) continue;
+            seen.push_back(fn);
+            std::smatch m;
+            if (!std::regex_search(symbols, m, std::regex("\n " + fn + "@[A-Za-z0-9_.]+ ([^ \n]+)")))
+                continue;
+            ++found;
+            const std::string needed = m[1].str(), named = depends[library.package];
+            EXPECT_EQ(Run({"dpkg", "--compare-versions", named, "ge", needed}, "compare"), 0)
+                << fn << " needs " << library.package << " " << needed << ", the package names " << named;
+        }
+        EXPECT_GE(found, 2) << "the calls were not found in " << path;
+    }
 }
 
 TEST_F(PackageTest, TheDebPlaysTheSameRoundAsTheBuildTree) {
     if (!Have("dpkg-deb") || !Have("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is missing";
-    ASSERT_EQ(Run({LB_CPACK_COMMAND, "-G", "DEB", "--config",
-                   std::string(LB_BINARY_DIR) + "/CPackConfig.cmake", "-B", dir + "pack"},
-                  "cpack"),
-              0)
-        << Output("cpack");
-    std::string deb;
-    for (const auto& e : fs::directory_iterator(dir + "pack"))
-        if (e.path().extension() == ".deb") deb = e.path().string();
-    ASSERT_FALSE(deb.empty()) << Output("cpack");
+    const std::string deb = MakeDeb();
+    ASSERT_FALSE(deb.empty());
 
     ASSERT_EQ(Run({"dpkg-deb", "--field", deb, "Package", "Section", "Depends"}, "fields"), 0);
     const std::string fields = Output("fields");
     EXPECT_NE(fields.find("Package: loopburst\n"), std::string::npos) << fields;
     EXPECT_NE(fields.find("Section: games\n"), std::string::npos) << fields;
     for (const char* dep : {"fonts-dejavu-core", "fonts-vlgothic", "libsdl2-2.0-0", "libopenal1",
-                            "libsdl2-ttf-2.0-0", "libsdl2-image-2.0-0", "libfontconfig1"})
+                            "libvorbisfile3", "libsdl2-ttf-2.0-0", "libsdl2-image-2.0-0", "libfontconfig1"})
         EXPECT_NE(fields.find(dep), std::string::npos) << dep << " in " << fields;
 
     ASSERT_EQ(Run({"dpkg-deb", "-x", deb, dir + "root"}, "unpack"), 0) << Output("unpack");
     for (const std::string& file :
-         std::vector<std::string>{"usr/bin/loopburst", "usr/share/loopburst/settings.json",
+         std::vector<std::string>{"usr/games/loopburst", "usr/share/games/loopburst/settings.json",
+                                  "usr/share/games/loopburst/Audio/BGM/00_Title.ogg",
+                                  "usr/share/games/loopburst/Audio/BGM/01_Game.ogg",
                                   "usr/share/applications/" + std::string(LB_APP_ID) + ".desktop",
                                   "usr/share/metainfo/" + std::string(LB_APP_ID) + ".metainfo.xml",
-                                  "usr/share/man/man6/loopburst.6", "usr/share/doc/loopburst/copyright"})
+                                  "usr/share/man/man6/loopburst.6.gz", "usr/share/doc/loopburst/copyright",
+                                  "usr/share/doc/loopburst/changelog.gz"})
         EXPECT_TRUE(fs::exists(dir + "root/" + file)) << file;
-    const int packed = BotScore(dir + "root/usr/bin/loopburst", "packed");
+    // The music travels compressed only: its waves are nine tenths of what the build tree holds.
+    for (const auto& e : fs::directory_iterator(dir + "root/usr/share/games/loopburst/Audio/BGM"))
+        EXPECT_EQ(e.path().extension(), ".ogg") << e.path();
+    const int packed = BotScore(dir + "root/usr/games/loopburst", "packed");
     EXPECT_GT(packed, 0) << "the bot scored nothing";
     EXPECT_EQ(packed, BotScore(LB_PROGRAM, "built"));
 }
@@ -194,7 +284,7 @@ TEST_F(PackageTest, ASecondBuildElsewhereWithoutTheTestToolsInstallsTheSameProgr
         << Output("install-other");
 
     const std::string ours = sub::Read(InstallStripped(dir + "ours"));
-    const std::string theirs = sub::Read(dir + "other/bin/loopburst");
+    const std::string theirs = sub::Read(dir + "other/games/loopburst");
     ASSERT_FALSE(ours.empty());
     EXPECT_EQ(ours.size(), theirs.size());
     EXPECT_TRUE(ours == theirs) << "the two builds differ";

@@ -19,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIElement.h"
+#include "rules/PuzzleConst.h"
 #include "scenes/GameSceneSetup.h"
 #include "scenes/InitializeScene.h"
 #include "scenes/QuitDialogSetup.h"
@@ -29,6 +30,10 @@
 #include "shell/TitleScene.h"
 
 namespace flows {
+
+// Frames within which a scripted round reaches its result: the round's play time at 60 steps a second,
+// five times over for the bonus time a walk's chains earn, and a minute for the captions around it.
+constexpr int ResultWithinFrames = static_cast<int>(PuzzleConst::PlayTime * 60.0f) * 5 + 60 * 60;
 
 struct Point {
     float x = 0.0f, y = 0.0f;

@@ -116,7 +116,8 @@ TEST_P(KeyRoundTest, MovesPlayedWithKeysAreCommittedLikeAFingersAndTheRoundEnds)
         ++played;
         cells = walk.Trace("board").back()["cells"];
     }
-    const int end = walk.WaitFor("result", Json::object(), 9000);
+    const int end = walk.WaitFor("result", Json::object(), flows::ResultWithinFrames);
+    EXPECT_GT(walk.verified(), 0) << "the round's log replays to its result";
     ASSERT_GT(end, 0);
     ASSERT_EQ(walk.Finish(end + 5), 0) << walk.output();
 
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, KeyRoundTest,
 
 TEST(KeyRoundTest, APointerRoundPassesTheSameChecks) {
     ScriptedWalk walk(Dir("Pointer"), {"--scene", "Game", "--seed", "3", "--bot"});
-    const int end = walk.WaitFor("result", Json::object(), 9000);
+    const int end = walk.WaitFor("result", Json::object(), flows::ResultWithinFrames);
     ASSERT_GT(end, 0);
     ASSERT_EQ(walk.Finish(end + 5), 0) << walk.output();
     EXPECT_GT(CheckBoardTrace(walk.Trace()), 3);

@@ -6,6 +6,7 @@
 // change of a caption's timing or a round's length moves the presses with it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -75,6 +76,9 @@ public:
     std::string output() const { return sub::Read(_dir + "/out.txt"); }
     int lastInputFrame() const { return _last; }
 
+    // How many runs so far ended with a round whose log replayed to its result.
+    int verified() const { return _verified; }
+
 private:
     static bool Matches(const Json& line, const std::string& event, const Json& fields) {
         if (!line.is_object() || line.value("event", "") != event) return false;
@@ -97,11 +101,45 @@ private:
         fs::remove_all(dataDir());
         if (!_startData.empty()) fs::copy(_startData, dataDir(), fs::copy_options::recursive);
         std::ofstream(_dir + "/script.txt") << _script.str();
+        fs::remove(_dir + "/round.log");
         std::vector<std::string> args = {
-            LB_PROGRAM,           "--headless", "--data-dir",          dataDir(),  "--input",
-            _dir + "/script.txt", "--trace",    _dir + "/trace.jsonl", "--frames", std::to_string(frames)};
+            LB_PROGRAM, "--headless",           "--data-dir",  dataDir(),
+            "--input",  _dir + "/script.txt",   "--trace",     _dir + "/trace.jsonl",
+            "--frames", std::to_string(frames), "--round-log", _dir + "/round.log"};
         args.insert(args.end(), _args.begin(), _args.end());
-        return sub::Run(args, _dir + "/out.txt", 60.0);
+        const int code = sub::Run(args, _dir + "/out.txt", 60.0);
+        if (code == 0) CheckLastRoundReplays();
+        return code;
+    }
+
+    // The log of the walk's last finished round, replayed with --verify, gives what the game reported for
+    // that round: its result's score, its best combo and its bombs.
+    void CheckLastRoundReplays() {
+        if (!std::filesystem::exists(_dir + "/round.log")) return;
+        // The counts as they stood at the last result: a walk may go on into another round after it.
+        int score = -1, bestCombo = 0, bombs = 0, resultCombo = -1, resultBombs = -1;
+        for (const std::string& line : sub::Lines(_dir + "/trace.jsonl")) {
+            const Json j = Json::parse(line, nullptr, false);
+            if (!j.is_object()) continue;
+            const std::string event = j.value("event", "");
+            if (event == "board" && j.value("reason", "") == "setup") bestCombo = bombs = 0;
+            if (event == "result") {
+                score = j.value("score", -1);
+                resultCombo = bestCombo;
+                resultBombs = bombs;
+            }
+            if (event != "report") continue;
+            if (j.value("name", "") == "OnUpdateCombo") bestCombo = std::max(bestCombo, j.value("combo", 0));
+            if (j.value("name", "") == "OnFinishCombo") bombs += j.value("burst", 0);
+        }
+        ASSERT_EQ(sub::Run({LB_PROGRAM, "--verify", _dir + "/round.log"}, _dir + "/verify.txt", 30.0), 0)
+            << sub::Read(_dir + "/verify.txt");
+        const Json outcome = Json::parse(sub::Read(_dir + "/verify.txt"), nullptr, false);
+        ASSERT_TRUE(outcome.is_object()) << sub::Read(_dir + "/verify.txt");
+        EXPECT_EQ(outcome.value("score", -2), score);
+        EXPECT_EQ(outcome.value("bestCombo", -2), resultCombo);
+        EXPECT_EQ(outcome.value("bombs", -2), resultBombs);
+        ++_verified;
     }
 
     std::string _dir;
@@ -109,6 +147,7 @@ private:
     std::string _startData;
     std::ostringstream _script;
     int _last = 0;
+    int _verified = 0;
 };
 
 }  // namespace flows

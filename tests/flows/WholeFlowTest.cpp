@@ -150,7 +150,7 @@ TEST(WholeFlowTest, ASessionVisitsEveryScreenAndQuitsFromTheDialog) {
 TEST(WholeFlowTest, TheBestScoreOutlivesTheProgram) {
     // First session: the bot plays one round of the game scene, a new best.
     ScriptedWalk first(Dir("best_first"), {"--scene", "Game", "--bot", "--seed", "3"});
-    const int resultFrame = first.WaitFor("result", Json::object(), 9000);
+    const int resultFrame = first.WaitFor("result", Json::object(), flows::ResultWithinFrames);
     ASSERT_GT(resultFrame, 0);
     ASSERT_EQ(first.Finish(resultFrame + 5), 0) << first.output();
     auto firstResult = first.Trace("result");

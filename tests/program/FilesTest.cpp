@@ -115,7 +115,7 @@ TEST_F(FilesTest, BrokenSettingsGiveTheDefaultsAndAWarning) {
 
 // The records file is replaced whole or not at all: a full disk leaves the previous book intact with one
 // warning and "written": false in the trace; a pipe at its path neither freezes the reader nor stops the
-// next round from replacing it with a real file.
+// next round from writing a real file (the pipe is moved aside).
 TEST_F(FilesTest, RecordsAreReplacedWholeOrNotAtAll) {
     Application::SetPersistentDataPath(dir);
     Trace::SetCapture(true);
@@ -146,8 +146,12 @@ TEST_F(FilesTest, RecordsAreReplacedWholeOrNotAtAll) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 
     EXPECT_TRUE(fs::is_regular_file(RecordBook::Path()));
-    ASSERT_EQ(Log::captured().size(), 1u);
-    EXPECT_NE(Log::captured()[0].find("records"), std::string::npos) << Log::captured()[0];
+    EXPECT_TRUE(fs::is_fifo(RecordBook::Path() + ".rejected-1")) << "the pipe is kept aside";
+    ASSERT_EQ(Log::captured().size(), 2u);
+    EXPECT_NE(Log::captured()[0].find("the round was not added to the records"), std::string::npos)
+        << Log::captured()[0];
+    EXPECT_NE(Log::captured()[1].find("rejected (a pipe, not a file)"), std::string::npos)
+        << Log::captured()[1];
     std::vector<std::string> written;
     for (const std::string& line : Trace::captured())
         if (line.find("\"event\":\"records\"") != std::string::npos)
@@ -157,7 +161,8 @@ TEST_F(FilesTest, RecordsAreReplacedWholeOrNotAtAll) {
 }
 
 // With HOME unset or empty the data folder comes from the password database, never the current folder
-// or "/"; the folder is the same one SDL would pick from a proper HOME.
+// or "/"; the folder is the same one SDL would pick from a proper HOME; an empty or relative
+// XDG_DATA_HOME is ignored.
 TEST_F(FilesTest, TheDataFolderWithoutAUsableHome) {
     const char* oldHome = std::getenv("HOME");
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
@@ -167,6 +172,21 @@ TEST_F(FilesTest, TheDataFolderWithoutAUsableHome) {
     Application::ResetPersistentDataPath();
     const std::string withHome = Application::persistentDataPath();
     EXPECT_EQ(withHome, dir + "/.local/share/tirvane/LoopBurst/");
+    // An XDG_DATA_HOME that is empty or relative is ignored, as the XDG rules say: never "/" or the
+    // current folder.
+    for (const char* xdg : {"", "relative/data"}) {
+        SCOPED_TRACE(std::string("XDG_DATA_HOME=") + xdg);
+        setenv("XDG_DATA_HOME", xdg, 1);
+        Application::ResetPersistentDataPath();
+        EXPECT_EQ(Application::persistentDataPath(), withHome);
+        EXPECT_EQ(Application::playerDataPath(), withHome);
+    }
+    EXPECT_FALSE(fs::exists("relative/data"));
+    setenv("XDG_DATA_HOME", (dir + "/xdg").c_str(), 1);
+    Application::ResetPersistentDataPath();
+    EXPECT_EQ(Application::persistentDataPath(), dir + "/xdg/tirvane/LoopBurst/");
+    EXPECT_TRUE(fs::is_directory(dir + "/xdg/tirvane/LoopBurst/"));
+    unsetenv("XDG_DATA_HOME");
 
     std::string expected;
     if (struct passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/' && pw->pw_dir[1])

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/input/Input.h"
 #include "platform/io/ProgramOptions.h"
 
 namespace {
@@ -60,6 +63,9 @@ TEST(ProgramOptionsTest, GoodCommandLines) {
          [](auto& o) { return o.traceFile == "t.jsonl" && o.lang == "ja" && o.scene == "Title"; }},
         {{"--help"}, [](auto& o) { return o.help; }},
         {{"--version"}, [](auto& o) { return o.version; }},
+        // "--" ends the options; as a value it is only a value.
+        {{"--headless", "--"}, [](auto& o) { return o.headless; }},
+        {{"--scene", "--", "--"}, [](auto& o) { return o.scene == "--"; }},
         {{"--window-size", "900x1600", "--fullscreen"},
          [](auto& o) {
              return o.windowWidth == 900 && o.windowHeight == 1600 && o.fullscreen && o.width == 450;
@@ -81,10 +87,14 @@ TEST(ProgramOptionsTest, BadCommandLinesSayWhatIsWrong) {
     } cases[] = {
         {{"--frobnicate"}, "unknown option --frobnicate"},
         {{"stray"}, "unexpected argument"},
+        {{"--", "--headless"}, "unexpected argument '--headless'"},
+        {{"--bot", "--", "stray"}, "unexpected argument 'stray'"},
         {{"--frames"}, "needs a value"},
         {{"--frames", "0"}, "--frames"},
         {{"--frames", "12x"}, "--frames"},
         {{"--frames", "-3"}, "--frames"},
+        {{"--frames", "1000000001"}, "1..1000000000"},
+        {{"--screenshot", "shot.png@1000000001"}, "1..1000000000"},
         {{"--seed", "4294967296"}, "--seed"},
         {{"--seed", "-1"}, "--seed"},
         {{"--screenshot", "shot.png"}, "FILE@FRAME"},
@@ -123,5 +133,23 @@ TEST(ProgramOptionsTest, UsageDocumentsEveryOption) {
           "--no-ads",      "--debug-overlay", "--lang",      "--scene", "--help",   "--version",
           "--window-size", "--fullscreen",    "--fixed-step"})
         EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+    EXPECT_NE(usage.find("stop after N frames (window or headless),\n                       1..1000000000"),
+              std::string::npos)
+        << "the frame limit is stated";
+    EXPECT_NE(usage.find("\n  --  "), std::string::npos) << "the end of the options";
+    // Every event an input file may hold, and every key name it may give.
+    for (const char* event : {"down", "move", "up", "key", "press", "release"})
+        EXPECT_NE(usage.find("FRAME " + std::string(event) + " "), std::string::npos) << event;
+    for (int k = static_cast<int>(KeyCode::None) + 1; k <= static_cast<int>(KeyCode::PadRight); ++k) {
+        const std::string name = KeyName(static_cast<KeyCode>(k));
+        EXPECT_TRUE(std::regex_search(usage, std::regex("\\s" + name + "[,.]"))) << name;
+    }
+    // A terminal's 80 columns, the last left free.
+    std::istringstream lines(usage);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        EXPECT_LE(line.size(), 79u) << "line " << number << ": " << line;
+    }
 }
 }  // namespace

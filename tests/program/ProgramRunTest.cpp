@@ -170,10 +170,11 @@ TEST_F(ProgramRunTest, AnInstalledCopyRunsFromItsOwnPrefix) {
         sub::Run({LB_CMAKE_COMMAND, "--install", LB_BINARY_DIR, "--prefix", prefix}, dir + "install.txt"), 0)
         << sub::Read(dir + "install.txt");
     for (const char* file :
-         {"bin/loopburst", "share/loopburst/settings.json", "share/loopburst/Audio/SE",
-          "share/applications/jp.tirvane.LoopBurst.desktop",
-          "share/metainfo/jp.tirvane.LoopBurst.metainfo.xml", "share/man/man6/loopburst.6",
-          "share/doc/loopburst/copyright", "share/icons/hicolor/48x48/apps/jp.tirvane.LoopBurst.png",
+         {"games/loopburst", "share/games/loopburst/settings.json", "share/games/loopburst/Audio/SE",
+          "share/games/loopburst/Audio/BGM/01_Game.ogg", "share/applications/jp.tirvane.LoopBurst.desktop",
+          "share/metainfo/jp.tirvane.LoopBurst.metainfo.xml", "share/man/man6/loopburst.6.gz",
+          "share/doc/loopburst/copyright", "share/doc/loopburst/changelog.gz",
+          "share/icons/hicolor/48x48/apps/jp.tirvane.LoopBurst.png",
           "share/icons/hicolor/256x256/apps/jp.tirvane.LoopBurst.png"})
         EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
     const std::string desktop = sub::Read(prefix + "/share/applications/jp.tirvane.LoopBurst.desktop");
@@ -182,14 +183,14 @@ TEST_F(ProgramRunTest, AnInstalledCopyRunsFromItsOwnPrefix) {
         EXPECT_NE(desktop.find(key), std::string::npos) << key;
 
     ASSERT_EQ(Run({"--bot", "--scene", "Game", "--seed", "2", "--frames", "1200", "--trace", dir + "t.jsonl"},
-                  prefix + "/bin/loopburst"),
+                  prefix + "/games/loopburst"),
               0)
         << Output();
     auto trace = Trace(dir + "t.jsonl");
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace[0].value("event", ""), "run");
-    EXPECT_EQ(fs::weakly_canonical(trace[0].value("assets", "")),
-              fs::weakly_canonical(prefix + "/share/loopburst"));
+    // Named from the program's folder, so the line is the same wherever the prefix lies.
+    EXPECT_EQ(trace[0].value("assets", ""), "../share/games/loopburst");
     EXPECT_GT(Count(trace, "se"), 0) << "no sound clip was found";
     EXPECT_GT(Count(trace, "board"), 2) << "the bot made no slide";
 }

@@ -19,6 +19,7 @@ struct Outcome {
     bool fullscreen;
     std::string lang;
     std::vector<std::string> warnings;  // a part of each warning, in order
+    bool noAds = false;
 };
 
 TEST(UserConfigTest, GoodLinesApplyAndBadOnesAreSkippedWithAWarning) {
@@ -50,6 +51,16 @@ TEST(UserConfigTest, GoodLinesApplyAndBadOnesAreSkippedWithAWarning) {
         {"a value that smuggles an option",
          "lang = ja --headless\nwindow-size = 800x600=1\n",
          {0, 0, false, "", {"x:1:", "x:2:"}}},
+        {"a byte-order mark before the first line",
+         "\xEF\xBB\xBFlang = ja\nfullscreen = true\n",
+         {0, 0, true, "ja", {}}},
+        {"a byte-order mark later is part of its line",
+         "lang = ja\n\xEF\xBB\xBF fullscreen = true\n",
+         {0, 0, false, "ja", {"x:2: unknown key"}}},
+        {"the ad stand-ins off, then a bad value that leaves them so",
+         "ads = off\nads = no\n",
+         {0, 0, false, "", {"x:2: ads is on or off"}, true}},
+        {"the ad stand-ins on again", "ads = off\nads=on\n", {0, 0, false, "", {}, false}},
         {"a long line without a newline",
          "lang = " + std::string(100000, 'j'),
          {0, 0, false, "", {"x:1: the value of lang is too long"}}},
@@ -63,6 +74,7 @@ TEST(UserConfigTest, GoodLinesApplyAndBadOnesAreSkippedWithAWarning) {
         EXPECT_EQ(o.windowHeight, c.want.windowHeight);
         EXPECT_EQ(o.fullscreen, c.want.fullscreen);
         EXPECT_EQ(o.lang, c.want.lang);
+        EXPECT_EQ(o.noAds, c.want.noAds);
         EXPECT_FALSE(o.headless);
         EXPECT_FALSE(o.seed.has_value());
         ASSERT_EQ(warnings.size(), c.want.warnings.size());

@@ -223,6 +223,7 @@ TEST(RoundLog, HostileLogsAreRefusedWithAReason) {
         {"a grab off the board", Lbrl({1, 1, 1, 1, 0, 1, 42}), "off the board"},
         {"a command of no kind", Lbrl({1, 1, 1, 1, 0, 0, 0}), "no known kind"},
         {"an axis of no kind", Lbrl({1, 1, 1, 1, 0, 0x0e, 0}), "no known kind"},
+        {"a grab with an axis", Lbrl({1, 1, 1, 1, 0, 0x05, 0}), "no known kind"},
         {"an offset out of range", Lbrl({1, 1, 1, 1, 0, 6, 0xff, 0xff, 0xff, 0xff, 0x7f}), "out of range"},
         {"a varint that never ends",
          Lbrl({1, 1, 1, 1, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}), "cut short"},

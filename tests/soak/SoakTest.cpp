@@ -20,6 +20,7 @@
 #include "SoakPresser.h"
 #include "game/AutoPlayer.h"
 #include "game/GameManager.h"
+#include "game/RoundDealer.h"
 #include "platform/app/AppRunner.h"
 #include "platform/app/Application.h"
 #include "platform/input/Input.h"
@@ -28,6 +29,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Tween.h"
+#include "rules/RoundReplay.h"
 #include "scenes/SceneRegistry.h"
 #include "services/SaveData.h"
 #include "support/TempDir.h"
@@ -227,4 +229,41 @@ TEST(SoakMonitorTest, StandardChecksReportTheFaultsTheyGuardAgainst) {
         Engine::Reset();
         RemoveTempDir(dataDir);
     }
+}
+
+// Every round the bot finishes, replayed from its log through the round value alone, gives the result the
+// game scene counted for it: score, best combo and bombs. Each round deals from a seed of its own.
+TEST(Soak, EveryFinishedRoundReplaysFromItsLogToTheGamesResult) {
+#ifdef LB_SANITIZED
+    const int rounds = EnvInt("LB_REPLAY_ROUNDS", 40);
+#else
+    // A thousand (LB_REPLAY_ROUNDS=1000) take about three minutes here; CI checks a quarter of them.
+    const int rounds = EnvInt("LB_REPLAY_ROUNDS", 250);
+#endif
+    int checked = 0;
+    std::set<uint32_t> seeds;
+    std::vector<std::string> mismatches;
+    RoundDealer::SetObserver([&](const RoundLog& log, const RoundDealer::Result& game) {
+        ++checked;
+        seeds.insert(log.seed);
+        std::string why;
+        const std::optional<RoundOutcome> replayed = RoundReplay::Replay(log, &why);
+        if (!replayed || replayed->score != game.score || replayed->bestCombo != game.bestCombo ||
+            replayed->bombs != game.bombs)
+            mismatches.push_back("seed " + std::to_string(log.seed) + ": game " + std::to_string(game.score) +
+                                 "/" + std::to_string(game.bestCombo) + "/" + std::to_string(game.bombs) +
+                                 ", replay " + (replayed ? RoundReplay::ToJson(*replayed) : why));
+    });
+    SoakRun run;
+    run.scene = "Game";
+    run.rounds = rounds;
+    run.maxFrames = rounds * 60 * 60 * 15;
+    run.seed = 21;
+    const SoakResult r = RunSoak(run);
+    RoundDealer::SetObserver(nullptr);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_GE(checked, rounds) << Describe(r);
+    EXPECT_EQ(seeds.size(), static_cast<size_t>(checked)) << "every round deals from a seed of its own";
+    EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " of " << checked
+                                    << ", first: " << (mismatches.empty() ? "" : mismatches.front());
 }

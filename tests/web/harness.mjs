@@ -115,7 +115,7 @@ export function desktopTrace(args) {
   const dir = mkdtempSync(path.join(tmpdir(), 'lb-desktop-'));
   const file = path.join(dir, 'trace.jsonl');
   try {
-    execFileSync(PROGRAM, ['--headless', '--data-dir', dir, '--trace', file, ...args], { stdio: 'inherit' });
+    execFileSync(PROGRAM, ['--headless', '--data-dir', path.join(dir, 'data'), '--trace', file, ...args], { stdio: 'inherit' });
     const text = execFileSync('cat', [file], { encoding: 'utf8', maxBuffer: 1 << 28 });
     return text.split('\n').filter((l) => l).map((l) => JSON.parse(l));
   } finally {

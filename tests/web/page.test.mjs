@@ -3,7 +3,8 @@
 // weight and speed budgets. Screenshots go to LB_WEB_SHOTS (default: build-web/screenshots).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
   ROOT, serve, launch, phonePage, traceOf, waitForTrace, frameOf, centreOf, gameLines, desktopTrace,
@@ -156,6 +157,33 @@ test('the same seed and bot give the desktop trace\'s board and report lines', a
     assert.deepEqual(page.errors, []);
   } finally {
     await browser.close();
+  }
+});
+
+test('a round log made on the desktop replays on the page to the same board and report lines', async () => {
+  const frames = 1200;
+  const dir = mkdtempSync(path.join(tmpdir(), 'lb-replay-'));
+  try {
+    const log = path.join(dir, 'round.log');
+    desktopTrace(['--scene', 'Game', '--round-seed', '5', '--bot', '--round-log', log]);
+    const desktop = gameLines(desktopTrace(['--scene', 'Game', '--replay', log, '--frames', String(frames),
+      '--size', '1125x2436']));
+    assert.ok(desktop.length > 100, 'the desktop replay reported');
+    const address = 'data:application/octet-stream;base64,' + readFileSync(log).toString('base64');
+    const browser = await launch();
+    try {
+      const page = await phonePage(browser);
+      await page.goto(server.url + `?scene=Game&replay=${encodeURIComponent(address)}&trace&fixed&frames=${frames}`);
+      await page.waitForFunction(() => window.LoopBurst.exitCode !== null, { timeout: 240000, polling: 500 });
+      const web = gameLines(await traceOf(page));
+      for (let i = 0; i < Math.max(web.length, desktop.length); ++i)
+        if (web[i] !== desktop[i]) assert.fail(`line ${i} differs:\n web:     ${web[i]}\n desktop: ${desktop[i]}`);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
   }
 });
 

@@ -318,6 +318,10 @@ int main(int argc, char** argv) {
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
+    // The records screen shows the day its rounds were played: one fixed day, in one time zone, so a
+    // fresh run makes the same pictures as the ones kept.
+    setenv("SOURCE_DATE_EPOCH", "1798113600", 1);  // 2026-12-24 12:00 UTC
+    setenv("TZ", "UTC", 1);
     g_program = argv[1];
     g_out = argv[2];
     // A folder of its own unless one is given, so two runs at once never share their files.

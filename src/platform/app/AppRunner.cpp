@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <signal.h>
 #include <stdlib.h>
 #if defined(LB_SANITIZED)
 #include <dlfcn.h>
@@ -23,6 +22,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Host.h"
+#include "platform/app/Process.h"
 #include "platform/app/Screen.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
@@ -30,6 +30,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInput.h"
 #include "platform/io/Assets.h"
+#include "platform/io/Files.h"
 #include "platform/io/Trace.h"
 #include "platform/math/Random.h"
 #include "platform/objects/Engine.h"
@@ -55,9 +56,8 @@ Hooks& H() {
 double g_updateSeconds = 0.0;
 double g_renderSeconds = 0.0;
 
-// The signal that asked a headless run to stop (SIGINT, SIGTERM), 0 while none did.
-volatile sig_atomic_t g_stopSignal = 0;
-void OnStopSignal(int signal) { g_stopSignal = signal; }
+// After its reader has gone, a headless run plays on at most this long for the round under way to end.
+constexpr int kPlayOnFrames = 60 * 180;
 
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -98,6 +98,8 @@ private:
     void Shutdown();
     bool UseThrowAwayDataFolder();
     std::string OutputFailure() const;  // "" while the trace and the recording are fine
+    bool PlayOnWithoutOutput();         // an output was lost, but the run goes on for the player's data
+    std::string OutputInDataFolder() const;
 
     const ProgramOptions _o;  // a copy: in a page the run outlives the caller's options
     SDL_Window* _window = nullptr;
@@ -120,9 +122,9 @@ private:
     double _resumedAfter = -1.0;  // seconds spent suspended, reported with the first frame after it
     std::string _throwAwayDataDir;
     bool _wasMuted = false;
-    struct sigaction _oldInt {
-    }, _oldTerm{};
-    bool _signalsSet = false;
+    bool _signalsSet = false;  // this run installed the stop handlers
+    int _lostAtFrame = -1;
+    uint64_t _commitsAtLoss = 0;
 };
 
 bool Runner::UseThrowAwayDataFolder() {
@@ -140,6 +142,40 @@ std::string Runner::OutputFailure() const {
     return std::string();
 }
 
+bool Runner::PlayOnWithoutOutput() {
+    // A full disk loses what follows too: stop. A reader that has gone loses the output, not the game: a
+    // window plays on to its end; a headless run until the round under way has written its data (or a
+    // few minutes of game time, when nothing does).
+    if ((!Trace::ok() && !Trace::readerGone()) || (_recording && !_recorder.ok() && !_recorder.readerGone()))
+        return false;
+    if (_lostAtFrame < 0) {
+        _lostAtFrame = _frames;
+        _commitsAtLoss = Files::commitCount();
+    }
+    if (_window) return true;
+    return Files::commitCount() == _commitsAtLoss && _frames - _lostAtFrame < kPlayOnFrames;
+}
+
+std::string Runner::OutputInDataFolder() const {
+    // An output in the data folder would truncate or replace a save before it is read: the run's own
+    // folder, and the player's when the run has another.
+    const std::string folders[] = {Application::persistentDataPath(), Application::playerDataPath()};
+    auto check = [&](const char* option, const std::string& file) {
+        for (const std::string& data : folders)
+            if (!file.empty() && Files::IsInFolder(file, data))
+                return std::string(option) + " " + file + " names a file in the data folder " + data +
+                       "; outputs never go there";
+        return std::string();
+    };
+    for (auto [option, file] : {std::pair<const char*, std::string>{"--trace", _o.traceFile},
+                                std::pair<const char*, std::string>{"--record", _o.recordFile},
+                                std::pair<const char*, std::string>{"--round-log", _o.roundLogFile}})
+        if (auto why = check(option, file); !why.empty()) return why;
+    for (const auto& shot : _o.screenshots)
+        if (auto why = check("--screenshot", shot.file); !why.empty()) return why;
+    return std::string();
+}
+
 #if defined(LB_SANITIZED)
 // Mesa unloads its DRI driver when the display closes; the memory the driver keeps for the whole run is
 // then reachable from nowhere and LeakSanitizer reports it, from a module it can no longer name (so no
@@ -148,8 +184,10 @@ void KeepGraphicsDriversLoaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.find("/dri/") != std::string::npos && name.size() > 7 &&
-                name.compare(name.size() - 7, 7, "_dri.so") == 0)
+            // The EGL vendor library too, which SDL's offscreen driver goes through.
+            if ((name.find("/dri/") != std::string::npos && name.size() > 7 &&
+                 name.compare(name.size() - 7, 7, "_dri.so") == 0) ||
+                name.find("/libEGL_mesa.so") != std::string::npos)
                 dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
@@ -160,6 +198,7 @@ void KeepGraphicsDriversLoaded() {
 bool Runner::OpenWindow() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are read as touches, once
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours end the run the ordinary way, window or not
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
     _sdlReady = true;
     // With no display SDL falls back to drivers that show nothing: a window run would go on unseen.
@@ -229,7 +268,8 @@ void Runner::TakeScreenshots(int frame) {
         if (shot.frame != frame) continue;
         std::string why = "cannot draw off screen";
         if (_offscreen->ok() && _offscreen->SavePNG(shot.file, &why)) continue;
-        std::fprintf(stderr, "loopburst: cannot write screenshot %s: %s\n", shot.file.c_str(), why.c_str());
+        std::fprintf(stderr, "loopburst: output lost: cannot write screenshot %s: %s\n", shot.file.c_str(),
+                     why.c_str());
         _screenshotFailed = true;
     }
 }
@@ -264,7 +304,9 @@ Runner::Pump Runner::PumpEvents() {
                 Trace::Flush();
             }
         }
-        bool got = minimised && mayWait ? SDL_WaitEvent(&e) == 1 : SDL_PollEvent(&e) == 1;
+        // Waiting wakes now and then, so a stop signal ends a hidden window too.
+        bool got = minimised && mayWait ? SDL_WaitEventTimeout(&e, 100) == 1 : SDL_PollEvent(&e) == 1;
+        if (Process::stopSignal() != 0) return Pump::Quit;
         if (!got) {
             if (minimised && mayWait) continue;
             break;
@@ -329,8 +371,7 @@ void Runner::Shutdown() {
     _recorder.Close();
     _sdlInput.CloseControllers();
     if (_signalsSet) {
-        sigaction(SIGINT, &_oldInt, nullptr);
-        sigaction(SIGTERM, &_oldTerm, nullptr);
+        Process::RestoreStopHandlers();
         _signalsSet = false;
     }
     if (!_throwAwayDataDir.empty()) {
@@ -353,6 +394,12 @@ void Runner::Shutdown() {
 }
 
 int Runner::Start(const std::string& firstScene) {
+    // Stopped from outside at any moment, a run still ends the way it always does: end hooks, closed
+    // trace. The program installs the handlers first thing; a run started in-process does it here.
+    if (Process::InstallStopHandlers()) {
+        Process::ClearStopSignal();
+        _signalsSet = true;
+    }
     if (_o.headless) {
         // No device of any kind, even when the environment names one.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -369,6 +416,7 @@ int Runner::Start(const std::string& firstScene) {
     else if (_o.headless && !Application::persistentDataPathSet() && !UseThrowAwayDataFolder())
         return Fail(1, std::string("cannot make a data folder for the run: ") + std::strerror(errno));
     if (Application::persistentDataPath().empty()) return Fail(1, Application::persistentDataPathError());
+    if (const std::string why = OutputInDataFolder(); !why.empty()) return Fail(2, why);
     if (_o.lang == "en") Application::SetSystemLanguage(SystemLanguage::English);
     if (_o.lang == "ja") Application::SetSystemLanguage(SystemLanguage::Japanese);
     if (_o.mute) AudioDevice::SetDisabled(true);  // no device is opened at all
@@ -393,13 +441,15 @@ int Runner::Start(const std::string& firstScene) {
     if (!_o.traceFile.empty() && !Trace::Open(_o.traceFile))
         return Fail(2, "cannot write the trace file " + _o.traceFile + ": " + Trace::error());
     if (Trace::enabled()) {
-        // Which build ran, and from where it took its files (an installed copy must use its own).
+        // Which build ran, and from where it took its files (an installed copy must use its own), named
+        // from the program's folder so that the trace does not depend on where the copy lies.
         std::string settings = Assets::Find("settings.json");
-        Trace::Write("run",
-                     {{"version", Application::version()},
-                      {"assets", settings.empty() ? std::string() : settings.substr(0, settings.rfind('/'))},
-                      {"headless", _o.headless},
-                      {"seed", Random::seed()}});
+        Trace::Write("run", {{"version", Application::version()},
+                             {"assets", settings.empty()
+                                            ? std::string()
+                                            : Assets::FromProgram(settings.substr(0, settings.rfind('/')))},
+                             {"headless", _o.headless},
+                             {"seed", Random::seed()}});
     }
     if (!_o.recordFile.empty()) {
         if (!_recorder.Open(_o.recordFile))
@@ -409,18 +459,10 @@ int Runner::Start(const std::string& firstScene) {
     if (!SceneManager::IsRegistered(firstScene)) return Fail(2, "unknown scene '" + firstScene + "'");
     if (!_o.headless && !OpenWindow()) return Fail(1, std::string("cannot open a window: ") + SDL_GetError());
     // Without a font every screen would be drawn without its text.
-    if ((_window || !_o.screenshots.empty()) && !Fonts::AnyUsable())
-        return Fail(1, std::string("no usable font: looked for ") + Fonts::LookedFor());
-    if (_o.headless) {
-        // Stopped from outside, a headless run still ends the way it always does: end hooks, closed trace.
-        g_stopSignal = 0;
-        struct sigaction stop {};
-        stop.sa_handler = OnStopSignal;
-        sigemptyset(&stop.sa_mask);
-        sigaction(SIGINT, &stop, &_oldInt);
-        sigaction(SIGTERM, &stop, &_oldTerm);
-        _signalsSet = true;
-    }
+    // (A signal during the search ends the run at its first frame instead.)
+    if ((_window || !_o.screenshots.empty()) && !Fonts::AnyUsable() && Process::stopSignal() == 0)
+        return Fail(1,
+                    std::string("no usable font: looked for ") + Fonts::LookedFor() + Fonts::SearchFailure());
 
     if (_window) Input::AddSource(&_sdlInput);
     if (_script) Input::AddSource(_script.get());
@@ -440,6 +482,7 @@ int Runner::Start(const std::string& firstScene) {
 }
 
 bool Runner::Frame() {
+    if (Process::stopSignal() != 0) return false;  // stopped before the first frame
     double delta = 1.0 / 60.0;
     if (_window) {
         const Pump pump = PumpEvents();
@@ -462,8 +505,8 @@ bool Runner::Frame() {
     if (_o.frames > 0 && _frames >= _o.frames) return false;
     if (ScriptDone()) return false;
     if (Application::quitRequested()) return false;
-    if (g_stopSignal != 0) return false;
-    if (!OutputFailure().empty()) return false;  // a full disk: what follows would be lost
+    if (Process::stopSignal() != 0) return false;
+    if (!OutputFailure().empty() && !PlayOnWithoutOutput()) return false;
     if (_window) {
         Trace::Flush();
         if (!Host::browserPaced()) Pace(_frameStart);
@@ -511,7 +554,8 @@ int Runner::Finish() {
     const int frames = _frames;
     for (const auto& shot : _o.screenshots)
         if (shot.frame > frames) {
-            std::fprintf(stderr, "loopburst: screenshot %s not written: the run ended at frame %d\n",
+            std::fprintf(stderr,
+                         "loopburst: output lost: screenshot %s not written: the run ended at frame %d\n",
                          shot.file.c_str(), frames);
             _screenshotFailed = true;
         }
@@ -525,11 +569,10 @@ int Runner::Finish() {
     const bool recordClosed = !_recording || _recorder.Close();
     if (failure.empty() && !traceClosed) failure = Trace::error();
     if (failure.empty() && !recordClosed) failure = _recorder.error();
-    if (!failure.empty()) return Fail(1, failure);
-    if (g_stopSignal != 0) {
-        const int signal = g_stopSignal;
-        std::fprintf(stderr, "loopburst: stopped by %s after %d frames\n",
-                     signal == SIGINT ? "SIGINT" : "SIGTERM", frames);
+    if (!failure.empty()) return Fail(1, "output lost: " + failure);
+    if (const int signal = Process::stopSignal(); signal != 0) {
+        std::fprintf(stderr, "loopburst: stopped by %s after %d frames\n", Process::SignalName(signal),
+                     frames);
         return 128 + signal;
     }
     return _screenshotFailed ? 1 : 0;

@@ -35,7 +35,19 @@ bool Absolute(const char* path) { return path && path[0] == '/' && path[1] != '\
 // The player's folder the way SDL_GetPrefPath finds it, with the home folder taken from the password
 // database when the environment gives none worth using (an empty or relative HOME would put the save
 // under "/" or the current folder).
+std::string HomeFromPasswords() {
+    std::vector<char> buffer(16384);
+    passwd entry{}, *found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        Absolute(found->pw_dir))
+        return found->pw_dir;
+    return std::string();
+}
+
 std::string FindDataPath(std::string& error) {
+    // An XDG_DATA_HOME that is empty or relative is to be ignored (the XDG rules): SDL would take it as
+    // it is and put the folder under "/" or the current folder.
+    if (const char* set = std::getenv("XDG_DATA_HOME"); set && !Absolute(set)) unsetenv("XDG_DATA_HOME");
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (Absolute(xdg) || ((!xdg || !xdg[0]) && Absolute(std::getenv("HOME")))) {
         char* p = SDL_GetPrefPath("tirvane", "LoopBurst");
@@ -47,12 +59,7 @@ std::string FindDataPath(std::string& error) {
         error = std::string("cannot make the data folder: ") + SDL_GetError();
         return std::string();
     }
-    std::string home;
-    std::vector<char> buffer(16384);
-    passwd entry{}, *found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        Absolute(found->pw_dir))
-        home = found->pw_dir;
+    const std::string home = HomeFromPasswords();
     if (home.empty()) {
         error =
             "no data folder: HOME is not set and the password database has no home folder for this "
@@ -76,6 +83,14 @@ std::string Application::persistentDataPath() {
     return st.dataPath;
 }
 
+std::string Application::playerDataPath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (Absolute(xdg)) return std::string(xdg) + "/tirvane/LoopBurst/";
+    const char* home = std::getenv("HOME");
+    const std::string base = Absolute(home) ? std::string(home) : HomeFromPasswords();
+    return base.empty() ? std::string() : base + "/.local/share/tirvane/LoopBurst/";
+}
+
 std::string Application::persistentDataPathError() {
     persistentDataPath();
     return S().dataPathError;
@@ -97,6 +112,17 @@ void Application::SetPersistentDataPath(const std::string& dir) {
     S().dataPath = d;
     S().dataPathError.clear();
     S().dataPathSet = true;
+    // A folder that cannot be made, or a file in its place, holds no save: said now, not after a round.
+    std::error_code kind;
+    if (!std::filesystem::is_directory(d, kind)) {
+        std::string bare = d;
+        while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
+        const bool file = std::filesystem::exists(bare, kind);
+        S().dataPath.clear();
+        S().dataPathError = "cannot use the data folder " + dir + ": " +
+                            (file ? std::string("it is a file, not a folder")
+                                  : (ec ? ec.message() : std::string("it cannot be made")));
+    }
 }
 
 std::string Application::version() { return LB_VERSION; }

@@ -10,17 +10,23 @@ enum class RuntimePlatform { LinuxPlayer, Android };
 class Application {
 public:
     // Folder for the save file and other per-user files, ending in '/': the one set below, else
-    // SDL_GetPrefPath ("$XDG_DATA_HOME/tirvane/LoopBurst/", "~/.local/share/tirvane/LoopBurst/"). With HOME
+    // SDL_GetPrefPath ("$XDG_DATA_HOME/tirvane/LoopBurst/", "~/.local/share/tirvane/LoopBurst/"; an empty or
+    // relative XDG_DATA_HOME is ignored). With HOME
     // unset or not an absolute path, the home folder comes from the password database; never the current
     // folder or "/". Empty when there is no home at all, with persistentDataPathError() saying why.
     static std::string persistentDataPath();
     static std::string persistentDataPathError();
-    static void SetPersistentDataPath(const std::string& dir);  // created if missing
-    static bool persistentDataPathSet();                        // SetPersistentDataPath was called
-    static void ResetPersistentDataPath();                      // back to the player's own folder
-    static std::string version();                               // from the build
-    static SystemLanguage systemLanguage();                     // from the preferred locales
-    static void SetSystemLanguage(SystemLanguage lang);         // override (tests, --lang)
+    // Where a played window keeps the player's files, worked out and made nowhere ("" without a home):
+    // a run with a folder of its own must not write there either.
+    static std::string playerDataPath();
+    // Created if missing; a folder that cannot be made, or a file in its place, leaves the path empty and
+    // persistentDataPathError() saying why.
+    static void SetPersistentDataPath(const std::string& dir);
+    static bool persistentDataPathSet();                 // SetPersistentDataPath was called
+    static void ResetPersistentDataPath();               // back to the player's own folder
+    static std::string version();                        // from the build
+    static SystemLanguage systemLanguage();              // from the preferred locales
+    static void SetSystemLanguage(SystemLanguage lang);  // override (tests, --lang)
     static RuntimePlatform platform() { return RuntimePlatform::LinuxPlayer; }
 
     static void Quit();

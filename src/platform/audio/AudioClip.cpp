@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/OggReader.h"
 #include "platform/io/Assets.h"
 #include "platform/io/Files.h"
 
@@ -137,7 +138,29 @@ std::shared_ptr<AudioClip> AudioClip::OpenWAV(const std::string& path) {
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::OpenOgg(const std::string& path) {
+    // The header is read and the file closed again: a run that never plays the clip keeps nothing open.
+    const auto reader = OggReader::Open(path);
+    if (!reader) return nullptr;
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->_name = ClipName(path);
+    clip->_path = path;
+    clip->_ogg = true;
+    clip->_unread = true;
+    clip->_channels = reader->channels();
+    clip->_frequency = reader->frequency();
+    clip->_frames = reader->frames();
+    return clip;
+}
+
 size_t AudioClip::ReadFrames(size_t first, size_t count, int16_t* out) const {
+    if (_ogg) {
+        if (first >= _frames) return 0;
+        if (!_oggReader) _oggReader = OggReader::Open(_path);
+        // A file that changed shape since it was opened reads as silence, as a changed WAV file does.
+        if (!_oggReader || _oggReader->channels() != _channels || _oggReader->frames() != _frames) return 0;
+        return _oggReader->Read(first, std::min(count, _frames - first), out);
+    }
     if (_dataOffset < 0 || first >= _frames) return 0;
     count = std::min(count, _frames - first);
     std::FILE* f = std::fopen(_path.c_str(), "rb");
@@ -155,6 +178,14 @@ size_t AudioClip::ReadFrames(size_t first, size_t count, int16_t* out) const {
 void AudioClip::ReadDeferred() const {
     if (!_unread) return;
     _unread = false;
+    if (_ogg) {
+        // Decoded whole (a short clip, or one asked for its samples), the decoder closed afterwards; what a
+        // damaged file does not give stays silent, so the clip keeps its length.
+        _samples.assign(_frames * static_cast<size_t>(_channels), 0);
+        ReadFrames(0, _frames, _samples.data());
+        _oggReader.reset();
+        return;
+    }
     const std::string& path = _path;
     int channels = 0, frequency = 0;
     std::vector<int16_t> samples;
@@ -216,15 +247,21 @@ std::vector<std::shared_ptr<AudioClip>> AudioResources::LoadAll(const std::strin
         if (!entry.is_regular_file(ec)) continue;
         std::string ext = entry.path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (ext == ".wav") names.push_back(entry.path().filename().string());
+        if (ext == ".wav" || ext == ".ogg") names.push_back(entry.path().filename().string());
     }
+    // In name order, where "NN_Name.ogg" comes before "NN_Name.wav": the compressed file is played when a
+    // folder holds both (a build tree keeps the generated waves beside the music made from them).
     std::sort(names.begin(), names.end());
     AudioDevice::Ensure();
     // Without a device nothing is ever uploaded: opening is enough to keep time by.
     if (!AudioDevice::isOpen()) deferred = true;
     auto load = [&](const std::string& name) {
         const std::string path = (fs::path(dir) / name).string();
-        auto clip = deferred ? AudioClip::OpenWAV(path) : AudioClip::LoadWAV(path);
+        std::string ext = fs::path(name).extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        auto clip = ext == ".ogg" ? AudioClip::OpenOgg(path)
+                    : deferred    ? AudioClip::OpenWAV(path)
+                                  : AudioClip::LoadWAV(path);
         if (clip && !deferred) clip->Buffer();  // upload now rather than at the first play
         return clip;
     };

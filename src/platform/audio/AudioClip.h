@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class OggReader;
+
 class AudioClip {
 public:
     // A clip file far larger than any sound of the game is not read.
@@ -17,6 +19,9 @@ public:
     // first play on an open device) or samples() call, so a run without sound never holds them. Files
     // whose header this does not know (not plain 16-bit PCM) are read at once, as LoadWAV does.
     static std::shared_ptr<AudioClip> OpenWAV(const std::string& path);
+    // An Ogg Vorbis file (the music), opened as OpenWAV opens one: only its header now, decoded as it
+    // plays. Null when it is not a seekable Vorbis file of one or two channels.
+    static std::shared_ptr<AudioClip> OpenOgg(const std::string& path);
     // A clip from interleaved 16-bit samples (generated sounds, tests).
     static std::shared_ptr<AudioClip> FromPCM(std::string name, std::vector<int16_t> samples, int channels,
                                               int frequency);
@@ -40,10 +45,10 @@ public:
     // reads them again if they are asked for).
     unsigned Buffer();
 
-    // Long clips opened from plain 16-bit files (the music) are played from the file a piece at a time
-    // (AudioSource queues StreamChunkFrames at a time), never held whole by the device.
+    // Long clips opened from plain 16-bit or Ogg Vorbis files (the music) are played from the file a piece
+    // at a time (AudioSource queues StreamChunkFrames at a time), never held whole by the device.
     static constexpr size_t StreamChunkFrames = 8192;
-    bool streamed() const { return _dataOffset >= 0 && _frames >= 8 * StreamChunkFrames; }
+    bool streamed() const { return (_dataOffset >= 0 || _ogg) && _frames >= 8 * StreamChunkFrames; }
     // Up to `count` frames from frame `first` of an opened clip's file into `out` (interleaved); the frames
     // read: fewer at the clip's end, 0 when the file cannot be read.
     size_t ReadFrames(size_t first, size_t count, int16_t* out) const;
@@ -53,8 +58,11 @@ private:
     // Reads the samples of an opened clip; a file that has changed shape since gives an empty clip.
     void ReadDeferred() const;
     std::string _name;
-    std::string _path;             // the file a clip was read from ("" for generated sounds)
-    long _dataOffset = -1;         // where an opened clip's samples start in its file
+    std::string _path;      // the file a clip was read from ("" for generated sounds)
+    long _dataOffset = -1;  // where an opened clip's samples start in its file
+    bool _ogg = false;      // opened from an Ogg Vorbis file
+    // Its decoder, open while it streams.
+    mutable std::shared_ptr<OggReader> _oggReader;
     mutable bool _unread = false;  // its samples wait to be read (opened, or handed to the device)
     mutable std::vector<int16_t> _samples;
     mutable size_t _frames = 0;
@@ -72,5 +80,6 @@ public:
     // missing folder gives an empty list.
     // With `deferred`, or while no audio device is open, each clip is opened (OpenWAV) rather than read
     // (music: long, and played one at a time).
+    // Ogg Vorbis files count as clips too, always opened (OpenOgg); of a number's .ogg and .wav, the .ogg.
     static std::vector<std::shared_ptr<AudioClip>> LoadAll(const std::string& folder, bool deferred = false);
 };

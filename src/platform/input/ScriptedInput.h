@@ -64,6 +64,7 @@ public:
     // False once a write failed; error() says why.
     bool ok() const { return _file.ok(); }
     const std::string& error() const { return _file.error(); }
+    bool readerGone() const { return _file.readerGone(); }
 
 private:
     void Line(const ScriptedEvent& e);

@@ -19,6 +19,11 @@ std::string ExeDir() {
     }
     return g_exeDir;
 }
+
+// Debian's place for a game: the program in PREFIX/games, its data in PREFIX/share/games/loopburst.
+fs::path InstalledRoot(const std::string& exeDir) {
+    return (fs::path(exeDir) / ".." / "share" / "games" / "loopburst").lexically_normal();
+}
 }  // namespace
 
 void Assets::SetExecutablePath(const std::string& argv0) {
@@ -42,7 +47,7 @@ std::vector<std::string> Assets::Roots() {
     }
     // An installed copy uses its own files only: without them it finds nothing and says so.
     std::error_code ec;
-    fs::path installed = (fs::path(exe) / ".." / "share" / "loopburst").lexically_normal();
+    fs::path installed = InstalledRoot(exe);
     if (fs::is_directory(installed, ec)) roots.push_back(installed.string());
     return roots;
 }
@@ -51,9 +56,21 @@ std::string Assets::Explain() {
     std::string where;
     if (const char* env = std::getenv("LOOPBURST_ASSETS"); env && *env) where += std::string(env) + ", ";
     const std::string exe = ExeDir();
-    where += (fs::path(exe) / ".." / "share" / "loopburst").lexically_normal().string();
+    where += InstalledRoot(exe).string();
     where += " (or a build tree's " + std::string(kBuildTreeList) + " beside " + exe + ")";
     return where;
+}
+
+std::string Assets::FromProgram(const std::string& path) {
+    const std::string exe = ExeDir();
+    if (exe.empty() || path.empty()) return path;
+    std::error_code ec;
+    const fs::path from = fs::weakly_canonical(exe, ec);
+    if (ec) return path;
+    const fs::path to = fs::weakly_canonical(path, ec);
+    if (ec) return path;
+    const fs::path relative = to.lexically_relative(from);
+    return relative.empty() ? path : relative.string();
 }
 
 std::string Assets::Find(const std::string& relative) {

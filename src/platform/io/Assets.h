@@ -2,7 +2,7 @@
 // Finds the game's asset files. LOOPBURST_ASSETS names a folder searched first. Then, found from where
 // the program itself lies and never from a path built into it: in a build tree, the folders listed in
 // "loopburst-assets.txt" beside the program (the generated assets, then the hand-made ones); in an
-// installed copy, ../share/loopburst.
+// installed copy (PREFIX/games/loopburst), ../share/games/loopburst.
 #include <string>
 #include <vector>
 
@@ -16,4 +16,7 @@ public:
     // Where the roots are looked for, for the message when nothing is found.
     static std::string Explain();
     static void SetExecutablePath(const std::string& argv0);
+    // `path` relative to the program's own folder ("../share/games/loopburst" for an installed copy), so
+    // that two copies laid out alike name their files alike; `path` itself when that cannot be said.
+    static std::string FromProgram(const std::string& path);
 };

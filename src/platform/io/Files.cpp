@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "platform/io/DataSync.h"
 
@@ -86,9 +89,20 @@ const char* KindOf(mode_t mode) {
     return "not a regular file";
 }
 
+uint64_t g_commits = 0;
+
 void Committed(const std::string& path) {
+    ++g_commits;
     DataSync::AfterWrite();  // a page stores its data folder in IndexedDB here
     if (Observer()) Observer()(path);
+    // For the tests of a run stopped at the worst moment: "NAME:SIGNAL" sends SIGNAL to the process the
+    // moment the data file NAME is in place (9: as a power cut or kill -9 would end it there).
+    if (const char* hook = std::getenv("LB_TEST_SIGNAL_AFTER_WRITING")) {
+        const std::string_view text = hook;
+        const auto colon = text.rfind(':');
+        if (colon != std::string_view::npos && text.substr(0, colon) == NameOf(path))
+            ::kill(::getpid(), std::atoi(hook + colon + 1));
+    }
 }
 
 // The process id in a temporary's name "<target>.tmp-<pid>-XXXXXX", or 0 when the name is not one.
@@ -244,3 +258,84 @@ bool Files::AppendLine(const std::string& path, std::string_view line, std::stri
 void Files::SetCommitObserver(std::function<void(const std::string& path)> observer) {
     Observer() = std::move(observer);
 }
+
+bool Files::Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+int64_t Files::ModifiedTime(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_mtime);
+}
+
+std::string Files::MoveAside(const std::string& path, std::size_t keep, std::string* why) {
+    // The numbers already used beside the file, oldest first.
+    const std::string folder = FolderOf(path), prefix = NameOf(path) + RejectedSuffix;
+    std::vector<long> numbers;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+            const std::string digits = name.substr(prefix.size());
+            if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+            numbers.push_back(std::stol(digits));
+        }
+        ::closedir(dir);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    const long next = numbers.empty() ? 1 : numbers.back() + 1;
+    const std::string aside = path + RejectedSuffix + std::to_string(next);
+    // The number is new and rename never replaces a folder, so nothing kept is lost here. rename moves a
+    // link itself, never what it points to.
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        if (why) *why = ErrnoText();
+        return std::string();
+    }
+    if (Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.get() >= 0)
+        ::fsync(dir.get());
+    numbers.push_back(next);
+    std::error_code ec;
+    for (std::size_t i = 0; i + keep < numbers.size(); ++i)
+        std::filesystem::remove_all(path + RejectedSuffix + std::to_string(numbers[i]), ec);
+    return aside;
+}
+
+bool Files::IsInFolder(const std::string& path, const std::string& folder) {
+    struct stat dir {};
+    if (folder.empty() || ::stat(folder.c_str(), &dir) != 0) return false;
+    // The same file as one in the folder (a hard link elsewhere, or the path itself).
+    struct stat target {};
+    const bool exists = ::stat(path.c_str(), &target) == 0;
+    if (exists && S_ISREG(target.st_mode) && target.st_dev == dir.st_dev) {
+        if (DIR* d = ::opendir(folder.c_str())) {
+            bool same = false;
+            while (dirent* entry = ::readdir(d)) {
+                struct stat st {};
+                const std::string full = folder + "/" + entry->d_name;
+                if (::lstat(full.c_str(), &st) == 0 && st.st_dev == target.st_dev &&
+                    st.st_ino == target.st_ino)
+                    same = true;
+            }
+            ::closedir(d);
+            if (same) return true;
+        }
+    }
+    // The folder the file is (or would be) made in, after every link, the file's own included.
+    std::error_code ec;
+    namespace fs = std::filesystem;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec) return false;
+    for (int hops = 0; hops < 40 && fs::is_symlink(resolved, ec); ++hops) {
+        fs::path next = fs::read_symlink(resolved, ec);
+        if (ec) break;
+        resolved = fs::weakly_canonical(next.is_absolute() ? next : resolved.parent_path() / next, ec);
+        if (ec) return false;
+    }
+    struct stat parent {};
+    return ::stat(resolved.parent_path().c_str(), &parent) == 0 && parent.st_dev == dir.st_dev &&
+           parent.st_ino == dir.st_ino;
+}
+
+uint64_t Files::commitCount() { return g_commits; }

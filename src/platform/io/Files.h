@@ -7,6 +7,7 @@
 //  - AppendLine: one whole line added to a log-like data file, or nothing.
 // Every failure comes with a one-line reason.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,24 @@ public:
     // Removes the temporaries of `path` whose writer has gone (its process ended, or it is older than any
     // write could take), and a file or link left at the fixed "<path>.tmp" of older versions.
     static void RemoveStaleTemporaries(const std::string& path);
+
+    // What sits at `path` without following a final link: false when nothing does (a dangling link is
+    // something).
+    static bool Exists(const std::string& path);
+    // The last change of the file at `path` in seconds since 1970, or -1.
+    static int64_t ModifiedTime(const std::string& path);
+
+    // Renames a data file that cannot be used ("<path>.rejected-N", N one above the highest there) so that
+    // no later write replaces it, and removes the oldest beyond `keep` of those. Returns the new name, or
+    // "" when the rename failed, with `why` saying why.
+    static std::string MoveAside(const std::string& path, std::size_t keep, std::string* why = nullptr);
+    static constexpr const char* RejectedSuffix = ".rejected-";
+
+    // Whether the output `path` would write into `folder` (after links) or is the same file as one there.
+    static bool IsInFolder(const std::string& path, const std::string& folder);
+
+    // How many data files were committed so far in this process.
+    static uint64_t commitCount();
 
     // Called with the path each time a data file was committed (WriteAtomic or AppendLine succeeded), for
     // a platform that must push its files further (a browser's storage). Null: nothing more to do.

@@ -17,6 +17,7 @@ bool OutputFile::Open(const std::string& path) {
     Close();
     _path = path;
     _error.clear();
+    _errno = 0;
     _buffer.clear();
     _fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (_fd < 0) {
@@ -31,7 +32,9 @@ bool OutputFile::Open(const std::string& path) {
 }
 
 void OutputFile::Failed(const char* what) {
-    if (_error.empty()) _error = std::string(what) + " " + _path + ": " + std::strerror(errno);
+    if (!_error.empty()) return;
+    _errno = errno;
+    _error = std::string(what) + " " + _path + ": " + std::strerror(errno);
 }
 
 void OutputFile::Write(std::string_view bytes) {

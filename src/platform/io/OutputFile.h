@@ -2,6 +2,7 @@
 // A file the run writes as it goes (trace, input recording, screenshot): buffered, and every write, flush
 // and close is checked. The first failure is kept with its reason and later writes are dropped, so the
 // caller can look once (ok()) and end the run with a message instead of leaving a short or empty file.
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ public:
     bool ok() const { return _error.empty(); }
     // "cannot write FILE: reason" once something failed.
     const std::string& error() const { return _error; }
+    // The failure was a pipe whose reader has gone (SIGPIPE is ignored, so the write says so instead).
+    bool readerGone() const { return _errno == EPIPE; }
     const std::string& path() const { return _path; }
 
 private:
@@ -32,4 +35,5 @@ private:
     std::string _path;
     std::string _buffer;
     std::string _error;
+    int _errno = 0;
 };

@@ -69,76 +69,100 @@ std::vector<std::string> Split(const std::string& s, char sep) {
 }
 }  // namespace
 
+// Kept within 80 columns: the manual page is made from this text (dist/make_manpage.cpp), which reads an
+// unindented line over indented ones as a group of options and "Heading: text" as a section.
 std::string ProgramOptions::Usage() {
-    return R"(Usage: loopburst [OPTIONS]
+    return R"(Usage: loopburst [OPTIONS] [--]
 
 LoopBurst, a sliding-block puzzle. With no options it opens a 450x800 window.
 
 Running
-  --headless            no window and no audio device; every frame advances 1/60 s and runs as fast
-                        as it can; nothing is drawn except for screenshots
-  --frames N            stop after N frames (window or headless)
-  --fixed-step          in a window too, every frame advances 1/60 s whatever the real time, for runs
-                        that must repeat a headless one
-  --scene NAME          start in scene NAME instead of the usual first scene
-  --seed N              seed the random source (0..4294967295) for repeatable boards
-  --round-seed N        deal the first round from seed N (0..4294967295), later rounds from N and
-                        their number; without it rounds derive their seeds from --seed
-  --data-dir DIR        keep the save file and other per-user files in DIR (created if missing);
-                        without it a headless run uses a folder of its own, removed at the end
-  --size WxH            window and game screen size in pixels (default 450x800)
-  --window-size WxH     window size in pixels; the game screen keeps its size and is scaled to fit
-  --fullscreen          fill the whole display (the game screen is scaled to fit)
-  --safe-area X,Y,W,H   the screen's safe area in pixels, origin bottom-left (default: whole screen)
-  --mute                no sound
-  --lang en|ja          language of the texts instead of the system's
-  --server URL          play online on the score server at URL (http:// or https://): ranked rounds,
-                        the online boards and the daily challenge; naming it here is the yes to
-                        sending the rounds (a random id, the chosen name and the round logs)
+  --headless           no window and no audio device; every frame advances
+                       1/60 s, as fast as it can; nothing is drawn except for
+                       screenshots
+  --frames N           stop after N frames (window or headless),
+                       1..1000000000
+  --fixed-step         in a window too, every frame advances 1/60 s whatever
+                       the real time, for runs that must repeat a headless one
+  --scene NAME         start in scene NAME instead of the usual first scene
+  --seed N             seed the random source (0..4294967295) for repeatable
+                       boards
+  --round-seed N       deal the first round from seed N (0..4294967295), later
+                       rounds from N and their number; without it rounds
+                       derive their seeds from --seed
+  --data-dir DIR       keep the save file and other per-user files in DIR
+                       (created if missing); without it a headless run uses a
+                       folder of its own, removed at the end
+  --size WxH           window and game screen size in pixels (default 450x800)
+  --window-size WxH    window size in pixels; the game screen keeps its size
+                       and is scaled to fit
+  --fullscreen         fill the whole display (the game screen scaled to fit)
+  --safe-area X,Y,W,H  the screen's safe area in pixels, origin bottom-left
+                       (default: the whole screen)
+  --mute               no sound
+  --lang en|ja         language of the texts instead of the system's
+  --server URL         play online on the score server at URL (http:// or
+                       https://): ranked rounds, the online boards, the daily
+                       challenge; naming it here is the yes to sending rounds
+                       (a random id, the chosen name and the round logs)
 
 Input and output
-  --input FILE          play the pointer and keys scripted in FILE (format below)
-  --record FILE         write the input of this run to FILE, in the same format, for --input
-  --screenshot FILE@N   write a PNG of frame N to FILE; may be given several times
-  --trace FILE          write a JSON Lines trace of what the game did to FILE
-  --round-log FILE      write the log of each round the run finishes to FILE (the last one wins)
-  --replay FILE         play the round log in FILE back in the game scene, for watching
-  --verify FILE         replay the round log in FILE through the rules alone and print its result as
-                        one JSON line; exit 1 with a reason for a log that does not replay
+  --input FILE         play the pointer and keys scripted in FILE (see below)
+  --record FILE        write the input of this run to FILE, in the same
+                       format, for --input
+  --screenshot FILE@N  write a PNG of frame N to FILE; may be given several
+                       times
+  --trace FILE         write a JSON Lines trace of what the game did to FILE
+  --round-log FILE     write the log of each round the run finishes to FILE
+                       (the last one wins)
+  --replay FILE        play the round log in FILE back in the game scene, for
+                       watching
+  --verify FILE        replay the round log in FILE through the rules alone
+                       and print its result as one JSON line; exit 1 with a
+                       reason for a log that does not replay
 
 Testing aids
-  --bot                 let the automatic player play; a headless run without --frames ends once the
-                        first round's result has been shown
-  --no-ads              show no advertisements
-  --debug-overlay       show the debug overlay (frame rate, memory)
-  --ask-online          with --server: put the question whether to send rounds, as a window run with
-                        the server in its configuration does, instead of taking --server as the yes
-  --daily               with --server: the first round is today's daily challenge, as the title's
-                        Daily challenge button plays it
-  --net-lockstep        wait for every answer of the server before the next frame, so that a headless
-                        run against a server repeats (without it nothing ever waits for the network)
-  --help                show this text
-  --version             show the program's version
+  --bot                let the automatic player play; a headless run without
+                       --frames ends once the first round's result is shown
+  --no-ads             draw no advertisement stand-ins
+  --debug-overlay      show the debug overlay (frame rate, memory)
+  --ask-online         with --server: put the question whether to send rounds,
+                       as a window run with the server in its configuration
+                       does, instead of taking --server as the yes
+  --daily              with --server: the first round is today's daily
+                       challenge, as the title's Daily challenge plays it
+  --net-lockstep       wait for every answer of the server before the next
+                       frame, so that a headless run against a server repeats
+                       (without it nothing ever waits for the network)
+  --help               show this text
+  --version            show the program's version
+  --                   end the options
 
 Input files: one event per line, '#' starts a comment, blank lines are ignored.
-  FRAME down X Y        the pointer goes down at (X, Y)
-  FRAME move X Y        the pointer moves to (X, Y) (held or not)
-  FRAME up [X Y]        the pointer goes up (optionally moving to (X, Y) first)
-  FRAME key NAME        key NAME goes down: escape, backspace, return, space, f1, f2,
-                        left, right, up, down
-  FRAME text WORD       WORD is typed into the text field that is open (the online name)
-FRAME is the frame number (the first frame is 1) whose input the event is; events of one frame apply
-in file order, the pointer keeps its state between events. X and Y are game-screen pixels with the
-origin at the bottom-left. A press and its release need different frames.
+  FRAME down X Y       the pointer goes down at (X, Y)
+  FRAME move X Y       the pointer moves to (X, Y) (held or not)
+  FRAME up [X Y]       the pointer goes up (moving to (X, Y) first if given)
+  FRAME key NAME       key NAME is tapped: down in this frame, not held
+  FRAME press NAME     key NAME goes down and stays held
+  FRAME release NAME   held key NAME goes up
+  FRAME text WORD      WORD is typed into the open text field (the online name)
+NAME is one of escape, backspace, return, space, f1, f2, left, right, up,
+down, or a game controller's pad_a, pad_b, pad_start, pad_up, pad_down,
+pad_left, pad_right. FRAME is the frame number (the first frame is 1) whose
+input the event is; events of one frame apply in file order, the pointer keeps
+its state between events. X and Y are game-screen pixels with the origin at
+the bottom-left. A press and its release need different frames.
 
-Configuration: a window run first reads loopburst.conf in the loopburst folder of the XDG config
-folder ($XDG_CONFIG_HOME, else ~/.config): one "key = value" a line, '#' starts a comment, for the keys
-window-size, fullscreen (true or false), lang and server (the game then asks before it sends anything).
-Options on the command line win over it.
+Configuration: a window run first reads loopburst.conf in the loopburst folder
+of the XDG config folder ($XDG_CONFIG_HOME, else ~/.config): one "key = value"
+a line, '#' starts a comment, for the keys window-size, fullscreen (true or
+false), lang, ads (off: as --no-ads) and server (the game then asks before it
+sends anything). Options on the command line win.
 
-Exit status: 0 on a normal end, 1 when the program cannot run or an output could not be written, 2 for a
-bad command line (an unusable --input, or one file named twice), 128+N for a headless run stopped by
-signal N (SIGINT, SIGTERM).
+Exit status: 0 on a normal end, 1 when the program cannot run or an output is
+lost (it could not be written, this text too, or its reader went away), 2 for
+a bad command line (an unusable --input, one file named twice, an output in the
+data folder), 128+N for a run stopped by signal N (SIGHUP, SIGINT, SIGTERM).
 )";
 }
 
@@ -154,6 +178,15 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
     std::string safeAreaText;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
+        // "--" ends the options: the program takes no other arguments, so anything after it is one too
+        // many, and named as such rather than as an unknown option.
+        if (arg == "--") {
+            if (i + 1 < args.size()) {
+                error = "unexpected argument '" + args[i + 1] + "'";
+                return false;
+            }
+            break;
+        }
         std::string value;
         bool inlineValue = false;
         if (arg.rfind("--", 0) == 0) {
@@ -205,7 +238,8 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
             if (!flag(o.fullscreen)) return false;
         } else if (arg == "--frames") {
             if (!take()) return false;
-            if (!ParseInt(value, o.frames, 1, 1000000000)) return bad("a whole number of frames, at least 1");
+            if (!ParseInt(value, o.frames, 1, MaxFrames))
+                return bad("a whole number of frames, 1.." + std::to_string(MaxFrames));
         } else if (arg == "--seed") {
             if (!take()) return false;
             uint32_t seed = 0;
@@ -235,8 +269,8 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
             Screenshot shot;
             if (at == std::string::npos || at == 0) return bad("FILE@FRAME, e.g. shot.png@60");
             shot.file = value.substr(0, at);
-            if (!ParseInt(value.substr(at + 1), shot.frame, 1, 1000000000))
-                return bad("the frame must be a whole number, at least 1");
+            if (!ParseInt(value.substr(at + 1), shot.frame, 1, MaxFrames))
+                return bad("the frame must be a whole number, 1.." + std::to_string(MaxFrames));
             o.screenshots.push_back(shot);
         } else if (arg == "--size") {
             if (!take()) return false;

@@ -58,6 +58,8 @@ struct ProgramOptions {
     static bool Parse(const std::vector<std::string>& args, ProgramOptions& out,
                       std::string& error);  // no argv[0]
     static std::string Usage();
+    // The largest --frames (and screenshot frame): a run of about 193 days at 60 frames a second.
+    static constexpr int MaxFrames = 1000000000;
 
     static const ProgramOptions& current();
     static void SetCurrent(const ProgramOptions& options);

@@ -31,6 +31,7 @@ void Trace::Flush() {
 
 bool Trace::ok() { return !g_file || g_out.ok(); }
 const std::string& Trace::error() { return g_out.error(); }
+bool Trace::readerGone() { return g_file && g_out.readerGone(); }
 
 bool Trace::enabled() { return g_file != nullptr || g_capture; }
 

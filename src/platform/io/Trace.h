@@ -15,6 +15,8 @@ public:
     // so the run should end.
     static bool ok();
     static const std::string& error();
+    // The failure was a reader that went away (a closed pipe), not a full disk.
+    static bool readerGone();
     static bool enabled();
     // Hands what was written to the file now (the window flushes once a frame, so a watcher can follow).
     static void Flush();

@@ -30,7 +30,9 @@ std::string UserConfig::Path() {
 
 void UserConfig::Apply(const std::string& text, const std::string& name, ProgramOptions& options,
                        std::vector<std::string>& warnings) {
-    std::istringstream in(text);
+    // A byte-order mark some editors put first is not part of the first line.
+    const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
@@ -64,6 +66,15 @@ void UserConfig::Apply(const std::string& text, const std::string& name, Program
                 continue;
             }
             options.server = parsed.server;
+            continue;
+        }
+        if (key == "ads") {
+            // "off" draws no ad stand-ins, as --no-ads does; the ads' calls and trace lines stay.
+            if (value != "on" && value != "off") {
+                warn("ads is on or off, not '" + Printable(value) + "'");
+                continue;
+            }
+            options.noAds = value == "off";
             continue;
         }
         if (key != "window-size" && key != "lang") {

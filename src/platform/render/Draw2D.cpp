@@ -26,14 +26,9 @@ SDL_Vertex Vertex(Vector2 out, SDL_Color c, float u, float v) {
 void FlushScratch(SDL_Texture* texture, SDL_BlendMode blend = SDL_BLENDMODE_BLEND) {
     auto& v = g_target->scratchVertices();
     auto& idx = g_target->scratchIndices();
-    if (!idx.empty()) {
-        if (texture)
-            SDL_SetTextureBlendMode(texture, blend);
-        else
-            SDL_SetRenderDrawBlendMode(g_target->renderer(), blend);
-        SDL_RenderGeometry(g_target->renderer(), texture, v.data(), static_cast<int>(v.size()), idx.data(),
-                           static_cast<int>(idx.size()));
-    }
+    if (!idx.empty())
+        g_target->ScreenGeometry(texture, blend, v.data(), static_cast<int>(v.size()), idx.data(),
+                                 static_cast<int>(idx.size()));
     v.clear();
     idx.clear();
 }
@@ -45,11 +40,6 @@ void QueueQuad(const Vector2 p[4], SDL_Color c, const Vector2 uv[4]) {
     int base = static_cast<int>(v.size());
     for (int i = 0; i < 4; ++i) v.push_back(Vertex(p[i], c, uv[i].x, uv[i].y));
     for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
-}
-
-void ResetColorMod(SDL_Texture* t) {
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, 255);
 }
 
 // Next code point of a UTF-8 string; malformed bytes read as U+FFFD.
@@ -236,7 +226,6 @@ void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign
     float baseline = static_cast<float>(std::lround(top)) + static_cast<float>(m.ascent) * k;
 
     SDL_Color sc = ToSdl(c);
-    SDL_Texture* copied = nullptr;
     FlushScratch(nullptr);
     size_t i = 0;
     for (int line = 0; line < lines; ++line) {
@@ -263,21 +252,15 @@ void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign
                     dst.h = std::max(
                         1, static_cast<int>(std::lround(y0 + static_cast<float>(g->src.h) * k)) - dst.y);
                 }
-                if (g->atlas != copied) {
-                    if (copied) ResetColorMod(copied);
-                    copied = g->atlas;
-                    SDL_SetTextureBlendMode(copied, SDL_BLENDMODE_BLEND);
-                    SDL_SetTextureColorMod(copied, sc.r, sc.g, sc.b);
-                    SDL_SetTextureAlphaMod(copied, sc.a);
-                }
-                SDL_RenderCopy(g_target->renderer(), copied, &g->src, &dst);
+                SDL_ScaleMode scale = SDL_ScaleModeNearest;
+                SDL_GetTextureScaleMode(g->atlas, &scale);
+                g_target->ScreenCopy(g->atlas, g->src, dst, sc, SDL_BLENDMODE_BLEND, scale);
             }
             pen += static_cast<float>(g->advance) * k;
         }
         if (i < utf8.size()) ++i;  // the '\n'
         baseline += static_cast<float>(m.skip) * k;
     }
-    if (copied) ResetColorMod(copied);
 }
 
 void SetClip(Rect r) {
@@ -291,12 +274,25 @@ void SetClip(Rect r) {
     SDL_Rect screen = g_target->screenRect(), clip{};
     if (!SDL_IntersectRect(&want, &screen, &clip)) clip = SDL_Rect{screen.x, screen.y, 0, 0};
     if (clip.w == 0 || clip.h == 0) clip = SDL_Rect{-1, -1, 1, 1};  // clip everything, not nothing
-    SDL_RenderSetClipRect(g_target->renderer(), &clip);
+    g_target->ScreenClip(&clip);
 }
 
 void ClearClip() {
     if (!g_target) return;
     SDL_Rect screen = g_target->screenRect();
-    SDL_RenderSetClipRect(g_target->renderer(), &screen);
+    g_target->ScreenClip(&screen);
+}
+
+void BeginPicture(const void* owner) {
+    if (g_target) g_target->BeginPicture(owner);
+}
+void EndPicture(const void* owner) {
+    if (g_target) g_target->EndPicture(owner);
+}
+void BeginLive() {
+    if (g_target) g_target->BeginLive();
+}
+void EndLive() {
+    if (g_target) g_target->EndLive();
 }
 }  // namespace Draw2D

@@ -37,4 +37,11 @@ Vector2 MeasureText(const std::string& utf8, float pixelSize, bool bold = false)
 // Clip rectangle for following calls (screen pixels); ClearClip restores the whole screen.
 void SetClip(Rect r);
 void ClearClip();
+// What is drawn between BeginPicture and EndPicture of one owner may be kept as a picture and copied in
+// later frames while that drawing and what lies below it stay the same (the renderer checks both, and
+// draws it anew otherwise); what is drawn between BeginLive and EndLive inside it is drawn every frame.
+void BeginPicture(const void* owner);
+void EndPicture(const void* owner);
+void BeginLive();
+void EndLive();
 }  // namespace Draw2D

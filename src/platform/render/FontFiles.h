@@ -5,5 +5,6 @@
 
 class FontFiles {
 public:
-    static void Find(std::string& regular, std::string& bold, std::string& japanese);
+    // Returns "" when the search ran, else why it could not (every face is then "").
+    static std::string Find(std::string& regular, std::string& bold, std::string& japanese);
 };

@@ -13,6 +13,7 @@ struct State {
     bool ttfReady = false;
     bool filesKnown = false;
     std::string files[kFaceCount];
+    std::string searchFailure;
     // One font per face, opened once and set to whichever pixel size is asked for: reopening the file
     // for every size an animated text passes through held a face's tables once per size.
     struct Open {
@@ -48,7 +49,7 @@ void EnsureFiles() {
     auto& st = S();
     if (st.filesKnown) return;
     st.filesKnown = true;
-    FontFiles::Find(st.files[0], st.files[1], st.files[2]);
+    st.searchFailure = FontFiles::Find(st.files[0], st.files[1], st.files[2]);
     for (auto& f : st.files)
         if (!Readable(f)) f.clear();
     st.files[3] = st.files[2];  // VL Gothic has no bold cut; it is emboldened when opened
@@ -125,7 +126,13 @@ void Fonts::SetFontFiles(const std::string& regular, const std::string& bold, co
 
 uint32_t Fonts::generation() { return S().generation; }
 
+std::string Fonts::SearchFailure() {
+    EnsureFiles();
+    return S().searchFailure.empty() ? std::string() : " (" + S().searchFailure + ")";
+}
+
 void Fonts::Reset() {
     CloseAll();
     S().filesKnown = false;
+    S().searchFailure.clear();
 }

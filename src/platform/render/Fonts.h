@@ -27,6 +27,8 @@ public:
     static const char* LookedFor() {
         return "DejaVu Sans, DejaVu Sans Bold and VL Gothic, through fontconfig";
     }
+    // Why the search for the font files could not run, as " (reason)", or "".
+    static std::string SearchFailure();
     // Bumped whenever the open fonts are dropped, so glyph caches start again.
     static uint32_t generation();
     // Closes every font and forgets the files (they are looked up again on the next use).

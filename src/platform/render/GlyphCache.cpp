@@ -9,6 +9,7 @@ void GlyphCache::Clear() {
         if (a.texture) SDL_DestroyTexture(a.texture);
     _atlases.clear();
     _glyphs.clear();
+    ++_changes;
 }
 
 long GlyphCache::atlasPixels() const {
@@ -96,5 +97,6 @@ const Glyph* GlyphCache::Get(FontFace face, int pixelSize, uint32_t codepoint) {
         SDL_UnlockSurface(s);
     }
     if (s) SDL_FreeSurface(s);
+    ++_changes;
     return &_glyphs.emplace(key, g).first->second;
 }

@@ -37,6 +37,8 @@ public:
     int atlasCount() const { return static_cast<int>(_atlases.size()); }
     long atlasPixels() const;
     size_t glyphCount() const { return _glyphs.size(); }
+    // Counts every glyph added and every clear: what the atlases hold changed when it did.
+    uint64_t changes() const { return _changes; }
     void Clear();
 
 private:
@@ -51,4 +53,5 @@ private:
     std::vector<Atlas> _atlases;
     std::unordered_map<uint64_t, Glyph> _glyphs;
     uint32_t _fontGeneration = 0;
+    uint64_t _changes = 0;
 };

@@ -167,9 +167,7 @@ bool RenderSystem::FillAsRect(const Vector2 p[4], SDL_Color c) {
     SDL_Rect r{};
     if (!CoveredRect(p, &r)) return false;
     if (r.w <= 0 || r.h <= 0) return true;
-    SDL_SetRenderDrawBlendMode(_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(_renderer, &r);
+    ScreenFill(r, c);
     return true;
 }
 
@@ -177,8 +175,11 @@ RenderSystem::~RenderSystem() {
     if (Draw2D::Target() == this) Draw2D::SetTarget(nullptr);
     DropTextures();
     if (_backdrop.texture) SDL_DestroyTexture(_backdrop.texture);
+    if (_backdrop.column) SDL_DestroyTexture(_backdrop.column);
     if (_layer.picture) SDL_DestroyTexture(_layer.picture);
     if (_layer.scratch) SDL_DestroyTexture(_layer.scratch);
+    for (auto& [owner, picture] : _pictures)
+        if (picture.texture) SDL_DestroyTexture(picture.texture);
 }
 
 void RenderSystem::SetStillLayer(bool on, int supersample) {
@@ -188,6 +189,7 @@ void RenderSystem::SetStillLayer(bool on, int supersample) {
 }
 
 void RenderSystem::DropTextures() {
+    ++_textureChanges;
     for (auto& [tex, cached] : _textures)
         if (cached.texture) SDL_DestroyTexture(cached.texture);
     _textures.clear();
@@ -201,6 +203,7 @@ SDL_Texture* RenderSystem::GpuTexture(const Texture* t) {
     }
     CachedTexture& c = _textures[t];
     if (c.texture && c.revision == t->revision) return c.texture;
+    ++_textureChanges;
     if (c.texture && (c.width != t->width || c.height != t->height)) {
         SDL_DestroyTexture(c.texture);
         c.texture = nullptr;
@@ -231,6 +234,7 @@ SDL_Texture* RenderSystem::GpuTexture(const Texture* t) {
         }
     }
     c.revision = t->revision;
+    c.opaque = std::all_of(t->pixels.begin(), t->pixels.end(), [](uint32_t p) { return (p >> 24) == 0xffu; });
     return c.texture;
 }
 
@@ -298,12 +302,14 @@ void RenderSystem::Render() {
     if (_cameras.empty()) ClearOutput();
 
     BeginScreenSpace();
+    _coverKnown = true;
     for (auto& [order, index] : _drawableOrder) {
         ScreenDrawable* d = _drawables[static_cast<size_t>(index)];
         // An earlier DrawScreen may have switched this one off.
         if (d->isActiveAndEnabled()) d->DrawScreen();
     }
     EndScreenSpace();
+    _coverKnown = false;
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
@@ -408,8 +414,112 @@ void RenderSystem::FillScreen(const Camera& cam, const SDL_Rect& screen) {
 
 bool RenderSystem::DrawBackdrop(const Camera& cam, const SDL_Rect& screen) {
     if (!UpdateBackdrop(cam, screen)) return false;
-    CopyVisible(_backdrop.texture);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    for (const SDL_Rect& v : _visible) CopyBackdrop(v, v);
     return true;
+}
+
+void RenderSystem::DrawBackdropFace(const Face& f) {
+    int indices[9];
+    int count = 0;
+    for (int k = 1; k + 1 < f.vertexCount && count + 3 <= 9; ++k) {
+        indices[count++] = 0;
+        indices[count++] = k;
+        indices[count++] = k + 1;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, f.blend);
+    SDL_RenderGeometry(_renderer, nullptr, _vertices.data() + f.firstVertex, f.vertexCount, indices, count);
+}
+
+// The software rasteriser interpolates colours exactly, in integers, between corners it rounds to its
+// grid. When those corners make an upright rectangle with one colour along its bottom edge and one along
+// its top (a vertical gradient), every pixel of a row comes out in one colour, in either triangle: the
+// rectangle's width is a common factor of the weights and cancels exactly. One column rasterised as
+// usual then tells the colour of every row, and the backdrop is that column stretched across, instead of
+// a million pixels of triangles.
+bool RenderSystem::ReadBackdropRows(const Camera& cam, const SDL_Rect& screen, const Face& f) {
+    if (!_software || !_backdropByRows || f.vertexCount != 4 || f.texture || screen.w <= 0 || screen.h <= 0)
+        return false;
+    const SDL_Vertex* v = _vertices.data() + f.firstVertex;
+    // The corners on a grid of sixteenths, truncated: equal there, they are equal on the rasteriser's
+    // coarser one (whole or half pixels) too.
+    int x[4], y[4];
+    for (int k = 0; k < 4; ++k) {
+        const SDL_FPoint& p = v[k].position;
+        if (!(std::fabs(p.x) < 1e7f && std::fabs(p.y) < 1e7f)) return false;
+        x[k] = static_cast<int>(p.x * 16.0f);
+        y[k] = static_cast<int>(p.y * 16.0f);
+    }
+    auto same = [](const SDL_Color& a, const SDL_Color& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    // Corners bottom-left, bottom-right, top-right, top-left, drawn as the triangles (0, 1, 2) and
+    // (0, 2, 3): each has its two corners of one colour on one row.
+    if (y[0] != y[1] || y[2] != y[3] || x[0] != x[3] || x[1] != x[2] || !same(v[0].color, v[1].color) ||
+        !same(v[2].color, v[3].color))
+        return false;
+    // Every column of the screen well inside the rectangle, so a row is one colour all across it.
+    const float left = std::min(v[0].position.x, v[1].position.x),
+                right = std::max(v[0].position.x, v[1].position.x);
+    if (left > static_cast<float>(screen.x - 1) || right < static_cast<float>(screen.x + screen.w + 1))
+        return false;
+    const SDL_Rect column{screen.x, screen.y, 1, screen.h};
+    SDL_RenderSetClipRect(_renderer, &column);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    const SDL_Color fill = cam.clearBackground ? ToSdl(cam.backgroundColor, 1.0f) : SDL_Color{0, 0, 0, 255};
+    SDL_SetRenderDrawColor(_renderer, fill.r, fill.g, fill.b, 255);
+    SDL_RenderFillRect(_renderer, &column);
+    DrawBackdropFace(f);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    // The column of the whole output: black above and below the screen.
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(_renderer, &width, &height);
+    Backdrop& b = _backdrop;
+    b.rows.assign(static_cast<size_t>(height), 0u);
+    if (screen.y < 0 || screen.y + screen.h > height ||
+        SDL_RenderReadPixels(_renderer, &column, SDL_PIXELFORMAT_RGB888, b.rows.data() + screen.y, 4) != 0)
+        return false;
+    if (b.column && b.columnHeight != height) {
+        SDL_DestroyTexture(b.column);
+        b.column = nullptr;
+    }
+    if (!b.column) {
+        b.column = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, 1, height);
+        if (!b.column) return false;
+        SDL_SetTextureBlendMode(b.column, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(b.column, SDL_ScaleModeNearest);
+        b.columnHeight = height;
+    }
+    return SDL_UpdateTexture(b.column, nullptr, b.rows.data(), 4) == 0;
+}
+
+void RenderSystem::CopyBackdrop(const SDL_Rect& src, const SDL_Rect& dst) {
+    const Backdrop& b = _backdrop;
+    if (!b.byRows) {
+        SDL_RenderCopy(_renderer, b.texture, &src, &dst);
+        return;
+    }
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    // The columns of `dst` whose pixels a copy would take from the screen's columns (nearest, as SDL
+    // stretches): the column stretched across them, the rows scaled as the copy scales them; black beside
+    // them, as the clear left it.
+    auto from = [&](int i) {
+        const int64_t step = (static_cast<int64_t>(src.w) << 16) / dst.w;
+        return src.x + static_cast<int>((step / 2 + step * i) >> 16);
+    };
+    int c0 = 0;
+    while (c0 < dst.w && from(c0) < b.screen.x) ++c0;
+    int c1 = c0;
+    while (c1 < dst.w && from(c1) < b.screen.x + b.screen.w) ++c1;
+    if (c0 < c1) {
+        const SDL_Rect s{0, src.y, 1, src.h}, d{dst.x + c0, dst.y, c1 - c0, dst.h};
+        SDL_RenderCopy(_renderer, b.column, &s, &d);
+    }
+    if (c0 > 0 || c1 < dst.w) {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        const SDL_Rect left{dst.x, dst.y, c0, dst.h}, right{dst.x + c1, dst.y, dst.w - c1, dst.h};
+        if (left.w > 0) SDL_RenderFillRect(_renderer, &left);
+        if (right.w > 0) SDL_RenderFillRect(_renderer, &right);
+    }
 }
 
 bool RenderSystem::UpdateBackdrop(const Camera& cam, const SDL_Rect& screen) {
@@ -447,18 +557,14 @@ bool RenderSystem::UpdateBackdrop(const Camera& cam, const SDL_Rect& screen) {
         }
         SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
         if (SDL_SetRenderTarget(_renderer, b.texture) != 0) return false;
-        ClearOutput();
-        SDL_RenderSetClipRect(_renderer, &screen);
-        if (cam.clearBackground) FillScreen(cam, screen);
-        int indices[9];
-        int count = 0;
-        for (int k = 1; k + 1 < f.vertexCount && count + 3 <= 9; ++k) {
-            indices[count++] = 0;
-            indices[count++] = k;
-            indices[count++] = k + 1;
+        b.byRows = ReadBackdropRows(cam, screen, f);
+        _layerStats.rowBackdrops += b.byRows;
+        if (!b.byRows) {
+            ClearOutput();
+            SDL_RenderSetClipRect(_renderer, &screen);
+            if (cam.clearBackground) FillScreen(cam, screen);
+            DrawBackdropFace(f);
         }
-        SDL_SetRenderDrawBlendMode(_renderer, f.blend);
-        SDL_RenderGeometry(_renderer, nullptr, v, f.vertexCount, indices, count);
         SDL_SetRenderTarget(_renderer, previous);
         b.vertices.assign(v, v + n);
         b.screen = screen;
@@ -468,6 +574,38 @@ bool RenderSystem::UpdateBackdrop(const Camera& cam, const SDL_Rect& screen) {
         ++_backdropRevision;
     }
     return true;
+}
+
+int RenderSystem::Around(const SDL_Rect& outer, const SDL_Rect& inner, SDL_Rect* pieces) {
+    if (inner.w <= 0 || inner.h <= 0) {
+        pieces[0] = outer;
+        return outer.w > 0 && outer.h > 0 ? 1 : 0;
+    }
+    // Above and below the inner one across the outer one; beside it at its height.
+    const SDL_Rect all[4] = {{outer.x, outer.y, outer.w, inner.y - outer.y},
+                             {outer.x, inner.y + inner.h, outer.w, outer.y + outer.h - inner.y - inner.h},
+                             {outer.x, inner.y, inner.x - outer.x, inner.h},
+                             {inner.x + inner.w, inner.y, outer.x + outer.w - inner.x - inner.w, inner.h}};
+    int n = 0;
+    for (const SDL_Rect& a : all)
+        if (a.w > 0 && a.h > 0) pieces[n++] = a;
+    return n;
+}
+
+void RenderSystem::PaintBehind(const Camera& cam, const SDL_Rect& screen, bool backdrop, const SDL_Rect& r) {
+    if (backdrop) {
+        CopyBackdrop(r, r);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderFillRect(_renderer, &r);
+    SDL_Rect in{};
+    if (cam.clearBackground && SDL_IntersectRect(&r, &screen, &in)) {
+        const SDL_Color fill = ToSdl(cam.backgroundColor, 1.0f);
+        SDL_SetRenderDrawColor(_renderer, fill.r, fill.g, fill.b, 255);
+        SDL_RenderFillRect(_renderer, &in);
+    }
 }
 
 bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, size_t* drawn) {
@@ -539,6 +677,12 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
     const bool sameBase = L.valid && L.width == w && L.height == h && L.scale == scale && sameArea &&
                           (grounded || sameBehind) && std::memcmp(&L.screen, &screen, sizeof screen) == 0;
     const bool rimOnly = sameBase && !sameBehind;
+    // Over a ground, what shows around the picture's rectangle while the sky changes (its pulse) is painted
+    // straight into the output when that is cheap (a backdrop kept as a column): only what the bands
+    // leave visible, instead of all of it into the picture first. A sky that holds is kept in the picture,
+    // whose one copy shows it.
+    const bool aroundDirect = grounded && rimOnly && backdrop && _backdrop.byRows;
+    const bool needAround = grounded && !aroundDirect && (!sameBase || !sameBehind || !L.aroundHeld);
     L.width = w;
     L.height = h;
     L.scale = scale;
@@ -548,7 +692,7 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
     L.grounded = grounded;
     L.rect = rect;
     L.inner = inner;
-    any |= rimOnly;
+    any |= rimOnly || needAround;
     if (!sameBase) {
         MarkAll();
         any = true;
@@ -584,37 +728,34 @@ bool RenderSystem::DrawStillLayer(const Camera& cam, const SDL_Rect& screen, siz
                 }
             }
         }
-        if (grounded && (!sameBase || !sameBehind)) {
+        if (needAround) {
             // Around the picture's rectangle the picture holds what lies behind, so that one copy a frame
             // shows it all.
             SDL_SetRenderTarget(_renderer, L.picture);
-            const SDL_Rect around[4] = {{0, 0, w, rect.y},
-                                        {0, rect.y + rect.h, w, h - rect.y - rect.h},
-                                        {0, rect.y, rect.x, rect.h},
-                                        {rect.x + rect.w, rect.y, w - rect.x - rect.w, rect.h}};
-            for (const SDL_Rect& a : around) {
-                if (a.w <= 0 || a.h <= 0) continue;
-                SDL_RenderSetClipRect(_renderer, &a);
-                if (backdrop) {
-                    SDL_RenderCopy(_renderer, _backdrop.texture, &a, &a);
-                    continue;
-                }
-                SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-                SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-                SDL_RenderFillRect(_renderer, &a);
-                SDL_Rect in{};
-                if (cam.clearBackground && SDL_IntersectRect(&a, &screen, &in)) {
-                    SDL_SetRenderDrawColor(_renderer, fill.r, fill.g, fill.b, 255);
-                    SDL_RenderFillRect(_renderer, &in);
-                }
+            SDL_Rect around[4];
+            for (int k = 0, n = Around(SDL_Rect{0, 0, w, h}, rect, around); k < n; ++k) {
+                SDL_RenderSetClipRect(_renderer, &around[k]);
+                PaintBehind(cam, screen, backdrop, around[k]);
             }
         }
+        L.aroundHeld = grounded && !aroundDirect;
         KeepLayerKey(from);
         L.valid = true;
         SDL_SetRenderTarget(_renderer, previous);
     }
     ++_layerStats.frames;
-    CopyVisible(L.picture);
+    if (!aroundDirect) {
+        CopyVisible(L.picture);
+    } else {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        for (const SDL_Rect& v : _visible) {
+            SDL_Rect in{};
+            if (SDL_IntersectRect(&v, &rect, &in)) SDL_RenderCopy(_renderer, L.picture, &in, &in);
+            SDL_Rect around[4];
+            for (int k = 0, n = Around(v, in, around); k < n; ++k)
+                PaintBehind(cam, screen, backdrop, around[k]);
+        }
+    }
     *drawn = from;
     return true;
 }
@@ -888,7 +1029,7 @@ void RenderSystem::RedrawBand(int row, int x0, int x1, size_t from, const SDL_Re
     SDL_SetRenderTarget(_renderer, k > 1 ? L.scratch : L.picture);
     SDL_RenderSetClipRect(_renderer, &target);
     if (L.backdrop) {
-        SDL_RenderCopy(_renderer, _backdrop.texture, &band, &target);
+        CopyBackdrop(band, target);
     } else {
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
@@ -1033,13 +1174,299 @@ void RenderSystem::RebuildDrawn(size_t slots, bool forget) {
 void RenderSystem::BeginScreenSpace() {
     if (Draw2D::Target() != this) UpdateLetterbox();
     SDL_Rect screen = screenRect();
-    SDL_RenderSetClipRect(_renderer, &screen);
+    _screenPass = true;
+    _screenLog.clear();
+    _pictureDepth = 0;
+    _liveDepth = 0;
+    _live = false;
+    ScreenClip(&screen);
     Draw2D::SetTarget(this);
 }
 
 void RenderSystem::EndScreenSpace() {
     if (Draw2D::Target() == this) Draw2D::SetTarget(nullptr);
-    SDL_RenderSetClipRect(_renderer, nullptr);
+    if (_pictureDepth > 0) {  // a picture never ended: drawn as it came
+        _pictureDepth = 0;
+        for (const ScreenOp& op : _pictureOps) Execute(op, _pictureVertices.data(), _pictureIndices.data());
+    }
+    _screenPass = false;
+    ScreenClip(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The screen pass's drawing, and the pictures kept of it.
+
+namespace {
+uint64_t MixInt(uint64_t h, int64_t v) { return (h ^ static_cast<uint64_t>(v)) * 0x100000001b3ull; }
+uint64_t MixRect(uint64_t h, const SDL_Rect& r) {
+    return MixInt(MixInt(MixInt(MixInt(h, r.x), r.y), r.w), r.h);
+}
+uint64_t MixColor(uint64_t h, const SDL_Color& c) {
+    return MixInt(h, (static_cast<int64_t>(c.r) << 24) | (c.g << 16) | (c.b << 8) | c.a);
+}
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+bool Meet(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w &&
+           a.y < b.y + b.h && b.y < a.y + a.h;
+}
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+void RenderSystem::ScreenFill(const SDL_Rect& r, SDL_Color c) {
+    ScreenOp op;
+    op.kind = ScreenOp::Kind::Fill;
+    op.dst = r;
+    op.color = c;
+    op.blend = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    op.box = r;
+    Emit(op);
+}
+
+void RenderSystem::ScreenCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint,
+                              SDL_BlendMode blend, SDL_ScaleMode scale) {
+    ScreenOp op;
+    op.kind = ScreenOp::Kind::Copy;
+    op.texture = texture;
+    op.src = src;
+    op.dst = dst;
+    op.color = tint;
+    op.blend = blend;
+    op.scale = scale;
+    op.box = dst;
+    Emit(op);
+}
+
+void RenderSystem::ScreenGeometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices,
+                                  int vertexCount, const int* indices, int indexCount) {
+    if (vertexCount <= 0 || indexCount <= 0) return;
+    ScreenOp op;
+    op.kind = ScreenOp::Kind::Geometry;
+    op.texture = texture;
+    op.blend = blend;
+    op.vertexCount = vertexCount;
+    op.indexCount = indexCount;
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (int i = 0; i < vertexCount; ++i) {
+        x0 = std::min(x0, vertices[i].position.x);
+        y0 = std::min(y0, vertices[i].position.y);
+        x1 = std::max(x1, vertices[i].position.x);
+        y1 = std::max(y1, vertices[i].position.y);
+    }
+    // A pixel past the corners either way, whatever the rasteriser rounds them to.
+    if (std::fabs(x0) < 1e7f && std::fabs(y0) < 1e7f && std::fabs(x1) < 1e7f && std::fabs(y1) < 1e7f) {
+        const int ix0 = static_cast<int>(std::floor(x0)) - 1, iy0 = static_cast<int>(std::floor(y0)) - 1;
+        op.box = SDL_Rect{ix0, iy0, static_cast<int>(std::ceil(x1)) + 2 - ix0,
+                          static_cast<int>(std::ceil(y1)) + 2 - iy0};
+    } else {
+        op.box = SDL_Rect{-(1 << 20), -(1 << 20), 1 << 21, 1 << 21};
+    }
+    Emit(op, vertices, indices);
+}
+
+void RenderSystem::ScreenClip(const SDL_Rect* clip) {
+    ScreenOp op;
+    op.kind = ScreenOp::Kind::Clip;
+    op.clipOn = clip != nullptr;
+    if (clip) op.dst = *clip;
+    Emit(op);
+}
+
+void RenderSystem::Emit(ScreenOp op, const SDL_Vertex* vertices, const int* indices) {
+    if (op.kind == ScreenOp::Kind::Clip) {
+        _clipOn = op.clipOn;
+        _clip = op.dst;
+    } else if (_clipOn) {
+        SDL_Rect in{};
+        op.box = SDL_IntersectRect(&op.box, &_clip, &in) ? in : SDL_Rect{0, 0, 0, 0};
+    }
+    if (_pictureDepth > 0) {
+        op.live = _live && op.kind != ScreenOp::Kind::Clip;  // a clip holds for what follows, live or not
+        if (op.kind == ScreenOp::Kind::Geometry) {
+            op.firstVertex = static_cast<int>(_pictureVertices.size());
+            op.firstIndex = static_cast<int>(_pictureIndices.size());
+            _pictureVertices.insert(_pictureVertices.end(), vertices, vertices + op.vertexCount);
+            _pictureIndices.insert(_pictureIndices.end(), indices, indices + op.indexCount);
+        }
+        _pictureOps.push_back(op);
+        return;
+    }
+    Execute(op, vertices, indices);
+    if (_screenPass && op.kind != ScreenOp::Kind::Clip) LogDrawn(op.box, HashOp(op, vertices, indices));
+}
+
+void RenderSystem::Execute(const ScreenOp& op, const SDL_Vertex* vertices, const int* indices) {
+    switch (op.kind) {
+        case ScreenOp::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(_renderer, op.blend);
+            SDL_SetRenderDrawColor(_renderer, op.color.r, op.color.g, op.color.b, op.color.a);
+            SDL_RenderFillRect(_renderer, &op.dst);
+            break;
+        case ScreenOp::Kind::Copy: {
+            SDL_ScaleMode mode = SDL_ScaleModeNearest;
+            SDL_GetTextureScaleMode(op.texture, &mode);
+            SDL_SetTextureScaleMode(op.texture, op.scale);
+            SDL_SetTextureBlendMode(op.texture, op.blend);
+            SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
+            SDL_SetTextureAlphaMod(op.texture, op.color.a);
+            SDL_RenderCopy(_renderer, op.texture, &op.src, &op.dst);
+            SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(op.texture, 255);
+            SDL_SetTextureScaleMode(op.texture, mode);
+            break;
+        }
+        case ScreenOp::Kind::Geometry:
+            if (op.texture)
+                SDL_SetTextureBlendMode(op.texture, op.blend);
+            else
+                SDL_SetRenderDrawBlendMode(_renderer, op.blend);
+            SDL_RenderGeometry(_renderer, op.texture, vertices + op.firstVertex, op.vertexCount,
+                               indices + op.firstIndex, op.indexCount);
+            break;
+        case ScreenOp::Kind::Clip:
+            SDL_RenderSetClipRect(_renderer, op.clipOn ? &op.dst : nullptr);
+            break;
+    }
+}
+
+uint64_t RenderSystem::HashOp(const ScreenOp& op, const SDL_Vertex* vertices, const int* indices) const {
+    uint64_t h = MixInt(0xcbf29ce484222325ull, static_cast<int>(op.kind));
+    h = MixInt(h, static_cast<int64_t>(reinterpret_cast<uintptr_t>(op.texture)));
+    h = MixRect(MixRect(h, op.src), op.dst);
+    h = MixColor(h, op.color);
+    h = MixInt(MixInt(MixInt(h, op.blend), op.scale), op.clipOn);
+    h = MixRect(h, op.box);
+    if (op.kind == ScreenOp::Kind::Geometry) {
+        h = HashFace(vertices + op.firstVertex, op.vertexCount, op.blend) ^ (h * 31);
+        for (int i = 0; i < op.indexCount; ++i) h = MixInt(h, indices[op.firstIndex + i]);
+    }
+    return h;
+}
+
+void RenderSystem::LogDrawn(const SDL_Rect& box, uint64_t hash) {
+    if (box.w > 0 && box.h > 0) _screenLog.push_back(Drawn2D{box, hash});
+}
+
+void RenderSystem::BeginPicture(const void*) {
+    if (_pictureDepth++ > 0) return;  // inside another: part of that one
+    _pictureOps.clear();
+    _pictureVertices.clear();
+    _pictureIndices.clear();
+    _pictureClip = _clip;
+    _pictureClipOn = _clipOn;
+    _live = false;
+    // Drawn as it comes where pictures are not kept.
+    if (!_picturesOn || !_software || !_screenPass) _pictureDepth = 0;
+}
+
+void RenderSystem::BeginLive() { _live = ++_liveDepth > 0; }
+void RenderSystem::EndLive() { _live = --_liveDepth > 0; }
+
+void RenderSystem::EndPicture(const void* owner) {
+    if (_pictureDepth <= 0 || --_pictureDepth > 0) return;
+    _live = false;
+    const SDL_Vertex* vertices = _pictureVertices.data();
+    const int* indices = _pictureIndices.data();
+    // What the picture would hold: the pixels its own drawing may paint.
+    SDL_Rect region{0, 0, 0, 0};
+    bool liveAlone = true;  // no drawing of the picture after a live part overlaps it
+    for (size_t i = 0; i < _pictureOps.size(); ++i) {
+        const ScreenOp& op = _pictureOps[i];
+        if (op.kind == ScreenOp::Kind::Clip) continue;
+        if (!op.live) {
+            region = Union(region, op.box);
+            continue;
+        }
+        for (size_t k = i + 1; k < _pictureOps.size() && liveAlone; ++k)
+            liveAlone = _pictureOps[k].live || _pictureOps[k].kind == ScreenOp::Kind::Clip ||
+                        !Meet(_pictureOps[k].box, op.box);
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    const SDL_Rect output{0, 0, w, h};
+    bool keep = liveAlone && region.w > 0 && region.h > 0 && _coverKnown &&
+                SDL_IntersectRect(&region, &output, &region);
+    // The world below it would have to be the same too: it must not show there.
+    for (size_t i = 0; keep && i < _visible.size(); ++i) keep = !Meet(_visible[i], region);
+    // The key: the drawing, what was drawn below it, and what its glyphs and textures hold.
+    uint64_t key = MixRect(MixInt(MixInt(0xcbf29ce484222325ull, static_cast<int64_t>(_glyphs.changes())),
+                                  static_cast<int64_t>(_textureChanges)),
+                           region);
+    key = MixRect(MixInt(key, _pictureClipOn), _pictureClip);
+    if (keep) {
+        for (const ScreenOp& op : _pictureOps)
+            if (!op.live) key = MixInt(key, static_cast<int64_t>(HashOp(op, vertices, indices)));
+        for (const Drawn2D& d : _screenLog)
+            if (Meet(d.box, region)) key = MixRect(MixInt(key, static_cast<int64_t>(d.hash)), d.box);
+    }
+    auto drawLive = [&] {
+        for (const ScreenOp& op : _pictureOps) {
+            if (op.kind != ScreenOp::Kind::Clip && !op.live) continue;
+            Execute(op, vertices, indices);
+            if (op.kind != ScreenOp::Kind::Clip) LogDrawn(op.box, HashOp(op, vertices, indices));
+        }
+    };
+    if (!keep) {
+        // In order, as drawn without pictures.
+        for (const ScreenOp& op : _pictureOps) {
+            Execute(op, vertices, indices);
+            if (op.kind != ScreenOp::Kind::Clip) LogDrawn(op.box, HashOp(op, vertices, indices));
+        }
+        _pictures[owner].valid = false;
+        return;
+    }
+    Picture& p = _pictures[owner];
+    if (p.valid && p.key == key && SameRect(p.region, region)) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        const SDL_Rect all{0, 0, region.w, region.h};
+        SDL_RenderCopy(_renderer, p.texture, &all, &region);
+        ++_pictureStats.copied;
+    } else {
+        // Drawn now; taken when the same drawing comes again in the next frame, so what changes every
+        // frame is never read back.
+        SDL_RenderSetClipRect(_renderer, _pictureClipOn ? &_pictureClip : nullptr);
+        for (const ScreenOp& op : _pictureOps)
+            if (!op.live) Execute(op, vertices, indices);
+        p.valid = false;
+        if (p.pendingKey == key) {
+            if (p.texture && (p.width < region.w || p.height < region.h)) {
+                SDL_DestroyTexture(p.texture);
+                p.texture = nullptr;
+            }
+            if (!p.texture) {
+                p.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                              region.w, region.h);
+                p.width = region.w;
+                p.height = region.h;
+                if (p.texture) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_NONE);
+            }
+            _pictureCapture.resize(static_cast<size_t>(region.w) * static_cast<size_t>(region.h));
+            const SDL_Rect all{0, 0, region.w, region.h};
+            if (p.texture &&
+                SDL_RenderReadPixels(_renderer, &region, SDL_PIXELFORMAT_RGB888, _pictureCapture.data(),
+                                     region.w * 4) == 0 &&
+                SDL_UpdateTexture(p.texture, &all, _pictureCapture.data(), region.w * 4) == 0) {
+                p.valid = true;
+                p.key = key;
+                p.region = region;
+                ++_pictureStats.taken;
+            }
+        }
+        p.pendingKey = key;
+    }
+    LogDrawn(region, key);
+    // The live parts over it, from the clip the picture began with.
+    SDL_RenderSetClipRect(_renderer, _pictureClipOn ? &_pictureClip : nullptr);
+    drawLive();
+    // The clip as the drawing left it.
+    SDL_RenderSetClipRect(_renderer, _clipOn ? &_clip : nullptr);
 }
 
 void RenderSystem::CollectFaces(const Camera& cam) {
@@ -1187,17 +1614,8 @@ bool RenderSystem::CopyAsRect(const SDL_Vertex v[4], SDL_Texture* texture, SDL_B
                        static_cast<int>(std::lround((u1 - u0) * static_cast<float>(tw))),
                        static_cast<int>(std::lround((v1 - v0) * static_cast<float>(th)))};
     if (src.w <= 0 || src.h <= 0) return false;
-    SDL_ScaleMode mode = SDL_ScaleModeNearest;
-    SDL_GetTextureScaleMode(texture, &mode);
     // Nearest, as the triangle blitter samples; filtering would make the copy go through a scratch image.
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    SDL_SetTextureBlendMode(texture, blend);
-    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(texture, c.a);
-    SDL_RenderCopy(_renderer, texture, &src, &dst);
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureScaleMode(texture, mode);
+    ScreenCopy(texture, src, dst, c, blend, SDL_ScaleModeNearest);
     return true;
 }
 
@@ -1218,10 +1636,12 @@ void RenderSystem::AddMesh(const MeshRenderer& mr) {
     if (std::fabs(Determinant3(model)) < 1e-12f) return;  // scaled to nothing
     Matrix4 inverse = model.Inverse();
     SDL_Texture* tex = GpuTexture(mat.mainTexture);
-    // An opaque, untextured face looks the same written as blended, and the software rasteriser fills it
-    // several times faster without reading back every pixel it covers.
-    auto blendFor = [tex](Color a, Color b) {
-        return !tex && a.a >= 1.0f && b.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    // An opaque face (untextured, or with a texture opaque in every texel: the decor cubes) looks the same
+    // written as blended, and the software rasteriser fills it several times faster without reading back
+    // every pixel it covers (a textured triangle blended even goes through a scratch image of its own).
+    const bool opaqueTexture = !tex || _textures[mat.mainTexture].opaque;
+    auto blendFor = [opaqueTexture](Color a, Color b) {
+        return opaqueTexture && a.a >= 1.0f && b.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     };
     if (mr.mesh == MeshShape::Quad) {
         const Vector3 corners[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};

@@ -17,6 +17,9 @@
 // output size, screen, fill or backdrop changed. Over a ground (the board's opaque well) the picture's
 // faces are those within the ground's bounds and the still faces reaching into it; a new backdrop then
 // redraws only the rim where it shows between them and the ground's inside, so a pulsing sky keeps it.
+// On the software renderer a vertical gradient backdrop is kept as one column (rasterised as usual) that
+// copies stretch across, and what shows around the picture over a ground goes straight to the output: a
+// sky that pulses every frame costs a column and a few copies.
 //
 // The opaque cover: the screen drawables drawn first may promise rectangles they paint opaque (the board
 // frame's bands); the world is then drawn only where it still shows: the picture or backdrop copied
@@ -82,17 +85,52 @@ public:
     // (1: the same pixels as drawn directly; 2 when the output's textures can be that large).
     void SetStillLayer(bool on, int supersample = 2);
     struct LayerStats {
-        int frames = 0;       // frames that used the picture
-        int redraws = 0;      // of them, frames that drew part of it again
-        int bands = 0;        // bands drawn again in all
-        int64_t pixels = 0;   // output pixels drawn again in all
-        int stillFaces = 0;   // faces in the picture in the last frame
-        int otherFaces = 0;   // faces drawn directly in the last frame
-        int64_t covered = 0;  // output pixels of the last frame left to the screen drawables' cover
+        int frames = 0;        // frames that used the picture
+        int redraws = 0;       // of them, frames that drew part of it again
+        int bands = 0;         // bands drawn again in all
+        int64_t pixels = 0;    // output pixels drawn again in all
+        int stillFaces = 0;    // faces in the picture in the last frame
+        int otherFaces = 0;    // faces drawn directly in the last frame
+        int64_t covered = 0;   // output pixels of the last frame left to the screen drawables' cover
+        int rowBackdrops = 0;  // backdrops painted as rows of one colour
     };
     const LayerStats& layerStats() const { return _layerStats; }
     // The screen drawables' opaque cover honoured (on) or the world drawn under it too (off).
     void SetOpaqueCover(bool on) { _coverOn = on; }
+    // A vertical gradient behind the world kept as one column stretched across (on; the software renderer
+    // only) or as a picture of its two triangles (off): the same pixels either way.
+    void SetBackdropByRows(bool on) {
+        _backdropByRows = on;
+        _backdrop.vertices.clear();  // painted again
+    }
+
+    // Screen-space drawing (Draw2D's) goes out through these, so that a picture can hold it: a rectangle
+    // fill (blended unless opaque), a copy with its texture's tint, blending and scaling, triangles, and
+    // the clip rectangle (null: none).
+    void ScreenFill(const SDL_Rect& r, SDL_Color c);
+    void ScreenCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint,
+                    SDL_BlendMode blend, SDL_ScaleMode scale);
+    void ScreenGeometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices,
+                        int vertexCount, const int* indices, int indexCount);
+    void ScreenClip(const SDL_Rect* clip);
+
+    // Pictures (the software renderer's): what is drawn between BeginPicture and EndPicture of one owner
+    // is kept as a picture of the pixels it painted and copied in later frames, instead of drawn, while
+    // the drawing itself, what was drawn below it and the glyphs and textures it used stay the same, and
+    // the world does not show below it. What is drawn between BeginLive and EndLive inside a picture is
+    // drawn over it every frame (a gauge, a running clock), when nothing of the picture drawn after it
+    // overlaps it. A picture is taken once its drawing has held for a frame, so parts that change every
+    // frame cost no more than drawing them. The same pixels as drawing it all every frame.
+    void BeginPicture(const void* owner);
+    void EndPicture(const void* owner);
+    void BeginLive();
+    void EndLive();
+    void SetPictures(bool on) { _picturesOn = on; }
+    struct PictureStats {
+        int copied = 0;  // pictures copied instead of drawn
+        int taken = 0;   // pictures taken
+    };
+    const PictureStats& pictureStats() const { return _pictureStats; }
 
     // Shared scratch space for Draw2D.
     std::vector<SDL_Vertex>& scratchVertices() { return _draw2dVertices; }
@@ -131,6 +169,7 @@ private:
         // behind the ground shows); else the whole output, the sky with it.
         bool grounded = false;
         SDL_Rect rect{}, inner{};
+        bool aroundHeld = false;  // the picture holds what lies behind around `rect`
         uint32_t backdropRevision = 0;
         bool backdrop = false;
         SDL_Rect screen{};
@@ -153,11 +192,18 @@ private:
         SDL_Color fill{};
         bool fillOn = false;
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        // Kept as one column of the output's rows (the texture left unpainted), for copies that stretch
+        // it across: every column of the screen holds the same.
+        bool byRows = false;
+        std::vector<uint32_t> rows;  // 0xRRGGBB, the output's height
+        SDL_Texture* column = nullptr;
+        int columnHeight = 0;
     };
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
         uint32_t revision = 0;
         int width = 0, height = 0;
+        bool opaque = false;  // every texel
     };
     // The camera's faces, projected and sorted far to near; then drawn in batches from the `from`th on.
     void CollectFaces(const Camera& camera);
@@ -178,6 +224,18 @@ private:
     bool DrawBackdrop(const Camera& camera, const SDL_Rect& screen);
     // Brings the kept backdrop up to date; false when the first face is no backdrop or it cannot be kept.
     bool UpdateBackdrop(const Camera& camera, const SDL_Rect& screen);
+    void DrawBackdropFace(const Face& f);
+    // The backdrop's colour on every row into its column, drawn through one column of the backdrop
+    // texture (the current target), when the first face is a vertical gradient across the screen; false
+    // when it is not.
+    bool ReadBackdropRows(const Camera& camera, const SDL_Rect& screen, const Face& f);
+    // The kept backdrop's `src` scaled into `dst` of the current target (nearest, as a copy would); `dst`
+    // lies within the clip rectangle.
+    void CopyBackdrop(const SDL_Rect& src, const SDL_Rect& dst);
+    // What lies behind the world (the backdrop, else the clear and the camera's fill) into `r`.
+    void PaintBehind(const Camera& camera, const SDL_Rect& screen, bool backdrop, const SDL_Rect& r);
+    // The parts of `outer` outside `inner` (which lies within it), into `pieces`; how many (at most 4).
+    static int Around(const SDL_Rect& outer, const SDL_Rect& inner, SDL_Rect* pieces);
     // The still layer for the first camera: true when the picture went out (then only the faces left out
     // of it remain to draw).
     // `drawn`: how many faces in paint order went out with it (the backdrop).
@@ -211,6 +269,53 @@ private:
     void Flush(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& vertices);
     void DropTextures();
 
+    // One drawing call of the screen pass, as ScreenFill and the others take it.
+    struct ScreenOp {
+        enum class Kind { Fill, Copy, Geometry, Clip } kind = Kind::Fill;
+        SDL_Texture* texture = nullptr;
+        SDL_Rect src{}, dst{};  // a clip's rectangle in `dst`
+        SDL_Color color{};
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_ScaleMode scale = SDL_ScaleModeNearest;
+        bool clipOn = false;
+        bool live = false;
+        int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // in the picture's buffers
+        SDL_Rect box{};  // the output pixels it may paint (clipped); empty for a clip
+    };
+    void Emit(ScreenOp op, const SDL_Vertex* vertices = nullptr, const int* indices = nullptr);
+    void Execute(const ScreenOp& op, const SDL_Vertex* vertices, const int* indices);
+    uint64_t HashOp(const ScreenOp& op, const SDL_Vertex* vertices, const int* indices) const;
+    void LogDrawn(const SDL_Rect& box, uint64_t hash);
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        SDL_Rect region{};
+        uint64_t key = 0, pendingKey = 0;
+        bool valid = false;
+    };
+    bool _picturesOn = true;
+    bool _screenPass = false;
+    bool _coverKnown = false;  // `_visible` tells this frame's world
+    int _pictureDepth = 0;
+    bool _live = false;
+    int _liveDepth = 0;
+    SDL_Rect _clip{};  // the screen pass's clip rectangle as set
+    bool _clipOn = false;
+    SDL_Rect _pictureClip{};  // at BeginPicture
+    bool _pictureClipOn = false;
+    std::vector<ScreenOp> _pictureOps;
+    std::vector<SDL_Vertex> _pictureVertices;
+    std::vector<int> _pictureIndices;
+    struct Drawn2D {
+        SDL_Rect box;
+        uint64_t hash;
+    };
+    std::vector<Drawn2D> _screenLog;  // what the screen pass drew so far this frame
+    std::unordered_map<const void*, Picture> _pictures;
+    std::vector<uint32_t> _pictureCapture;
+    uint64_t _textureChanges = 0;
+    PictureStats _pictureStats;
+
     SDL_Renderer* _renderer;
     bool _software = false;
     Letterbox _letterbox;
@@ -220,6 +325,7 @@ private:
     Backdrop _backdrop;
     uint32_t _backdropRevision = 0;
     uint32_t _backdropSeen = 0;  // the revision the frame before showed
+    bool _backdropByRows = true;
     bool _layerOn = true;
     bool _trackStill = false;  // while the first camera's faces are collected
     uint32_t _frame = 0;

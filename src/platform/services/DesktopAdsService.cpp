@@ -308,6 +308,13 @@ void DesktopAdsService::ForEachPlaceholder(const InplaceFunction<void(const Plac
 
 void DesktopAdsService::DrawScreen() {
     if (!Draw2D::Active()) return;
+    // The placeholders hold still: the renderer may keep them as a picture.
+    Draw2D::BeginPicture(this);
+    DrawPlaceholders();
+    Draw2D::EndPicture(this);
+}
+
+void DesktopAdsService::DrawPlaceholders() {
     float s = UiScale();
     float progress = -1.0f;
     for (const auto& ad : _ads)

@@ -72,6 +72,7 @@ protected:
     void DrawScreen() override;
 
 private:
+    void DrawPlaceholders();
     void StepLoad(Ad& ad, float dt);
     void StepFullScreen(Ad& ad, float dt);
     void StepBannerTap(Ad& ad);

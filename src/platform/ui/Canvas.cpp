@@ -6,11 +6,13 @@
 #include "platform/app/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/objects/GameObject.h"
+#include "platform/render/Draw2D.h"
 #include "platform/services/AdsService.h"
 #include "platform/time/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UIPicture.h"
 
 namespace {
 struct Registry {
@@ -55,6 +57,15 @@ void DrawNode(GameObject* o, const Rect& pr, const UIMapping& pm, Color factor, 
             factor = Graphic::Multiply(factor, s->CurrentTint());
     }
     if (factor.a <= 0.0f) return;
+    const UIPicture* picture = nullptr;
+    for (const auto& c : comps)
+        if (auto* p = dynamic_cast<UIPicture*>(c.get()); p && p->enabled() && !p->IsDestroyed()) picture = p;
+    if (picture) {
+        if (picture->live)
+            Draw2D::BeginLive();
+        else
+            Draw2D::BeginPicture(picture);
+    }
     Rect sr = m.Apply(r);
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
@@ -63,6 +74,12 @@ void DrawNode(GameObject* o, const Rect& pr, const UIMapping& pm, Color factor, 
     }
     const auto& children = o->transform()->children();
     for (size_t i = 0; i < children.size(); ++i) DrawNode(children[i]->gameObject(), r, m, factor, false);
+    if (picture) {
+        if (picture->live)
+            Draw2D::EndLive();
+        else
+            Draw2D::EndPicture(picture);
+    }
 }
 
 // Reverse draw order: children last to first (each with its own subtree first), then the object itself.

@@ -134,6 +134,63 @@ TEST_F(RenderTest, BottomColorQuadIsAVerticalGradient) {
     EXPECT_TRUE(Near(out.PixelAt(40, 60), Rgb(128, 0, 128), 6));
 }
 
+TEST_F(RenderTest, AGradientBackdropPaintedAsRowsShowsTheTrianglesPixels) {
+    struct Case {
+        const char* name;
+        Vector3 scale;
+        float turn;  // degrees about the view axis
+        float alpha;
+        int outputWidth, outputHeight;  // the 80 x 120 screen letterboxed into them
+        bool clear;                     // the camera's fill under the backdrop
+        bool rows;                      // painted as rows
+    } cases[] = {
+        {"filling the screen", {30, 40, 1}, 0, 1, 80, 120, true, true},
+        {"short of the screen's top and bottom: the fill shows there", {30, 8, 1}, 0, 1, 80, 120, true, true},
+        {"letterboxed: black bars beside the screen", {30, 40, 1}, 0, 1, 140, 120, true, true},
+        {"letterboxed: black bars above and below", {30, 40, 1}, 0, 1, 80, 200, true, true},
+        {"translucent over the fill", {30, 40, 1}, 0, 0.6f, 80, 120, true, true},
+        {"translucent over no fill", {30, 40, 1}, 0, 0.6f, 80, 120, false, true},
+        {"narrower than the screen: triangles", {4, 40, 1}, 0, 1, 80, 120, true, false},
+        {"turned: triangles", {30, 40, 1}, 10, 1, 80, 120, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        // A perspective camera, so the backdrop's corners land off the pixel grid; a cube in front of it.
+        camera->orthographic = false;
+        camera->fieldOfView = 60.0f;
+        camera->backgroundColor = Color{0.2f, 0.5f, 0.1f};
+        camera->clearBackground = c.clear;
+        MeshRenderer* back =
+            Mesh(MeshShape::Quad, {0.3f, 0.2f, 10}, c.scale, Color{0.9f, 0.3f, 0.2f, c.alpha});
+        back->transform()->SetLocalEulerAngles({0, 0, c.turn});
+        MeshRenderer* cube = Mesh(MeshShape::Cube, {0, 0, 0}, {2, 2, 2}, Color{1, 1, 0.5f}, true);
+        cube->bevel = 0.1f;
+        for (bool layer : {false, true}) {
+            SCOPED_TRACE(layer ? "with the still layer" : "without it");
+            OffscreenRenderer rows(c.outputWidth, c.outputHeight), triangles(c.outputWidth, c.outputHeight);
+            ASSERT_TRUE(rows.ok() && triangles.ok());
+            rows.system().SetStillLayer(layer);
+            triangles.system().SetStillLayer(layer);
+            triangles.system().SetBackdropByRows(false);
+            for (int frame = 0; frame < 4; ++frame) {
+                // The bottom colour pulses, as in a round's last seconds.
+                back->material()->SetColor(
+                    "_BottomColor", Color{0.1f + 0.2f * static_cast<float>(frame), 0.2f, 0.8f, c.alpha});
+                rows.system().Render();
+                triangles.system().Render();
+                for (int y = 0; y < c.outputHeight; ++y)
+                    for (int x = 0; x < c.outputWidth; ++x)
+                        ASSERT_EQ(rows.PixelAt(x, y), triangles.PixelAt(x, y))
+                            << "frame " << frame << " at " << x << "," << y;
+            }
+            EXPECT_EQ(rows.system().layerStats().rowBackdrops > 0, c.rows);
+            EXPECT_EQ(triangles.system().layerStats().rowBackdrops, 0);
+        }
+        TearDown();
+    }
+}
+
 TEST_F(RenderTest, TranslucentCubeShowsOnlyItsFrontFace) {
     // Over black, one face at half alpha gives half grey; a back face drawn as well would give three
     // quarters.
@@ -278,6 +335,44 @@ TEST(LetterboxTest, MapsOutputPixelsToGamePointsThroughTheBars) {
 
 // A rectangle fill stands in for two triangles only where it paints the same pixels: corners anywhere
 // between whole pixels, opaque and translucent, over a patterned ground.
+TEST(OpaqueTextureTest, TrianglesWrittenUnblendedShowTheBlendedPixels) {
+    // An opaque texture under opaque tints, over a background of every shade, drawn as a turned quad.
+    std::vector<uint32_t> texels(16 * 16);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = 0xff000000u | static_cast<uint32_t>((i * 2654435761u) & 0xffffffu);
+    const SDL_Color tints[] = {{255, 255, 255, 255}, {200, 90, 30, 255}, {1, 254, 128, 255}};
+    for (const SDL_Color& tint : tints) {
+        OffscreenRenderer blended(48, 48), copied(48, 48);
+        ASSERT_TRUE(blended.ok() && copied.ok());
+        for (auto [out, blend] : {std::pair{&blended, SDL_BLENDMODE_BLEND}, {&copied, SDL_BLENDMODE_NONE}}) {
+            SDL_Renderer* sdl = out->system().renderer();
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 48; ++x) {
+                    SDL_SetRenderDrawColor(sdl, static_cast<Uint8>(x * 5), static_cast<Uint8>(y * 5),
+                                           static_cast<Uint8>(x * y), 255);
+                    SDL_RenderDrawPoint(sdl, x, y);
+                }
+            SDL_Texture* t =
+                SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 16, 16);
+            ASSERT_NE(t, nullptr);
+            SDL_UpdateTexture(t, nullptr, texels.data(), 16 * 4);
+            SDL_SetTextureBlendMode(t, blend);
+            const SDL_Vertex v[4] = {{{4.3f, 30.2f}, tint, {0, 1}},
+                                     {{30.6f, 44.1f}, tint, {1, 1}},
+                                     {{43.2f, 9.7f}, tint, {1, 0}},
+                                     {{12.5f, 2.4f}, tint, {0, 0}}};
+            const int idx[6] = {0, 1, 2, 0, 2, 3};
+            SDL_RenderGeometry(sdl, t, v, 4, idx, 6);
+            SDL_RenderFlush(sdl);
+            SDL_DestroyTexture(t);
+        }
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                ASSERT_EQ(copied.PixelAt(x, y), blended.PixelAt(x, y)) << "at " << x << "," << y;
+    }
+}
+
 TEST(FillAsRectTest, PaintsThePixelsTheTrianglesWould) {
     struct Case {
         float x0, y0, x1, y1;

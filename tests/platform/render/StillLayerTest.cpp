@@ -3,7 +3,8 @@
 // is compared pixel for pixel: at supersampling 1 with drawing every face directly, and supersampled with
 // the same layer drawn again from scratch every frame, so a picture left stale anywhere shows. Opaque bands
 // drawn over the world in screen space, whose cover leaves the world undrawn below them, must show the
-// same frames as when the world is drawn under them too.
+// same frames as when the world is drawn under them too. The references rasterise the sky's gradient as
+// triangles; the renderer under test paints it as rows.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -261,6 +262,7 @@ TEST_F(StillLayerTest, EveryFrameShowsWhatTheSceneHoldsNow) {
         ASSERT_TRUE(kept.ok() && reference.ok());
         kept.system().SetStillLayer(true, config.supersample);
         reference.system().SetOpaqueCover(false);
+        reference.system().SetBackdropByRows(false);
         int frame = 0;
         for (const Step& step : steps) {
             SCOPED_TRACE(step.name);
@@ -278,6 +280,8 @@ TEST_F(StillLayerTest, EveryFrameShowsWhatTheSceneHoldsNow) {
         EXPECT_GT(s.frames, frame / 2);
         EXPECT_LT(s.redraws, s.frames);
         EXPECT_EQ(s.covered > 0, config.bands);
+        EXPECT_GT(s.rowBackdrops, 0);
+        EXPECT_EQ(reference.system().layerStats().rowBackdrops, 0);
     }
 }
 
@@ -326,6 +330,7 @@ TEST_F(StillLayerTest, TheCoverLeavesOutOnlyWhatTheBandsHide) {
         OffscreenRenderer out(W, H), reference(W, H);
         ASSERT_TRUE(out.ok() && reference.ok());
         reference.system().SetOpaqueCover(false);
+        reference.system().SetBackdropByRows(false);
         for (int i = 0; i < 3; ++i) {
             Move(mover, {0.2f, 0, 0});
             out.system().Render();
@@ -377,6 +382,7 @@ TEST_F(StillLayerTest, AWellKeepsItsInsideWhileTheSkyPulses) {
     OffscreenRenderer out(W, H), direct(W, H);
     ASSERT_TRUE(out.ok() && direct.ok());
     direct.system().SetStillLayer(false);
+    direct.system().SetBackdropByRows(false);
     for (int i = 0; i < 3; ++i) out.system().Render();
     const RenderSystem::LayerStats before = out.system().layerStats();
     ASSERT_EQ(before.redraws, 1);

@@ -246,7 +246,7 @@ TEST(ProgramScreen, SizeAndSafeAreaOptionsReachTheMetrics) {
     const std::string dir = tmpl, trace = dir + "/trace.jsonl";
     const std::string cmd =
         std::string(LB_PROGRAM) + " --headless --frames 2 --scene UIDemo --size 1125x2436" +
-        " --safe-area 0,102,1125,2202 --data-dir " + dir + " --trace " + trace + " >/dev/null 2>&1";
+        " --safe-area 0,102,1125,2202 --data-dir " + dir + "/data --trace " + trace + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(trace);
     nlohmann::json screen;

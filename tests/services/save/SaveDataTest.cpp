@@ -46,11 +46,12 @@ TEST_F(SaveDataRecord, VolumesAreClampedScoresAreNot) {
 }
 
 TEST_F(SaveDataRecord, ValuesRoundTripThroughTheFile) {
+    // The best only rises from one save to the next (a save never lowers the best in the file).
     const SaveDataObject records[] = {
-        {1, 37, 0, 98765},
-        {1, 0, 100, INT32_MAX},
-        {1, 100, 1, INT32_MIN},
-        {1, 100, 100, 0},
+        {1, 100, 100, INT32_MIN},
+        {1, 37, 0, 0},
+        {1, 100, 1, 98765},
+        {1, 0, 0, INT32_MAX},
     };
     for (const auto& r : records) {
         SCOPED_TRACE(r.ToJson());
@@ -61,7 +62,8 @@ TEST_F(SaveDataRecord, ValuesRoundTripThroughTheFile) {
         EXPECT_EQ(Save().Data(), r);
     }
     // Saving over a longer file leaves nothing of it behind, and no temporary file either.
-    EXPECT_EQ(ReadFile(SavePath()).size(), 112u);
+    EXPECT_EQ(ReadFile(SavePath()), SaveData::Encode(records[3]).value());
+    EXPECT_LT(ReadFile(SavePath()).size(), SaveData::Encode(records[0]).value().size());
     EXPECT_TRUE(Leftovers().empty()) << ::testing::PrintToString(Leftovers());
 }
 
@@ -248,6 +250,7 @@ TEST_F(SaveDataFailedWrite, OldFileSurvivesAndTheFailureIsReported) {
         SCOPED_TRACE(fault.name);
         Settings::Reset();
         Settings::LoadFile(std::string(LB_SOURCE_DIR) + "/assets/settings.json");
+        std::filesystem::remove(SavePath());  // the best in the file never falls: each case starts afresh
         SetRecord(Stored);
         ASSERT_TRUE(Save().Save());
         const std::string before = ReadFile(SavePath());
@@ -291,7 +294,7 @@ TEST_F(SaveDataFailedWrite, AnUnusableFolderIsAWarningAndATraceLine) {
         std::string folder;
         const char* reason;
     } cases[] = {
-        {"a file in place of the folder", dir + "/plain/", "Not a directory"},
+        {"a file in place of the folder", dir + "/plain/", "it is a file, not a folder"},
         {"a path too long", dir + "/" + std::string(300, 'n') + "/", "File name too long"},
     };
     for (const auto& c : cases) {

@@ -15,6 +15,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
+#include "platform/io/DataLock.h"
 #include "platform/io/Settings.h"
 #include "services/SaveData.h"
 #include "support/TempDir.h"
@@ -57,7 +58,9 @@ protected:
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dir)) {
             std::string name = e.path().filename().string();
-            if (name != SaveData::FilePath && name != "openssl.in") names.push_back(name);
+            // The folder's lock file stays for good: it is no leftover.
+            if (name != SaveData::FilePath && name != "openssl.in" && name != DataLock::FileName)
+                names.push_back(name);
         }
         std::sort(names.begin(), names.end());
         return names;
