@@ -1,8 +1,14 @@
-// Writes the game's sound effects and music as 44.1 kHz 16-bit WAV files:
-//   <outdir>/Audio/SE/00_Decide.wav .. 05_Finish.wav   (mono, in effect id order)
-//   <outdir>/Audio/BGM/00_Title.wav, 01_Game.wav        (stereo loops, in track id order)
+// Writes the game's sound effects and music as 44.1 kHz 16-bit stereo WAV files:
+//   <outdir>/Audio/SE/00_Decide.wav .. 05_Finish.wav   (in effect id order)
+//   <outdir>/Audio/BGM/00_Title.wav, 01_Game.wav        (loops, in track id order)
 // The number prefix makes the sorted listing the id order; the loader strips it from the clip name.
 // Everything is synthesized from a fixed seed, so every build writes the same bytes.
+//
+// The mix is set here: every clip is written at a loudness of its own (K-weighted, as BS.1770 measures
+// it), the music well under the effects that answer the player, and each within a peak that leaves the
+// sum of what plays at once room under full scale. Effects are stereo with both sides alike, so they come
+// out of any mixer at the level written here (a mono voice is panned down by an amount each library
+// picks for itself).
 //
 // The music is rendered into a circular buffer: a note or echo that runs past the end carries on at the
 // start, so the track is exactly periodic and the loop point has no seam.
@@ -22,6 +28,11 @@ namespace {
 constexpr int Rate = 44100;
 constexpr double Pi = 3.14159265358979323846;
 constexpr double TwoPi = 2.0 * Pi;
+
+// The mix (LUFS, K-weighted; peaks linear, 1 = full scale).
+constexpr double MusicLoudness = -21.0;   // each loop, gated over its length
+constexpr double AnswerLoudness = -16.0;  // an effect's loudest 400 ms
+constexpr double MusicPeak = 0.35;
 
 // Deterministic noise (a fixed LCG; std::rand differs between libraries).
 class Noise {
@@ -61,13 +72,10 @@ double Envelope(double t, double attack, double decay, double length, double rel
     return a;
 }
 
-bool WriteWav(const fs::path& path, const std::vector<double>& interleaved, int channels, double peak) {
-    double maxAbs = 0.0;
-    for (double v : interleaved) maxAbs = std::max(maxAbs, std::fabs(v));
-    const double scale = maxAbs > 0.0 ? peak / maxAbs : 0.0;
+bool WriteWav(const fs::path& path, const std::vector<double>& interleaved, int channels, double gain) {
     std::vector<int16_t> pcm(interleaved.size());
     for (size_t i = 0; i < pcm.size(); ++i)
-        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(interleaved[i] * scale, -1.0, 1.0) * 32767.0));
+        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(interleaved[i] * gain, -1.0, 1.0) * 32767.0));
 
     const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * sizeof(int16_t));
     std::ofstream f(path, std::ios::binary);
@@ -98,6 +106,113 @@ bool WriteWav(const fs::path& path, const std::vector<double>& interleaved, int 
     return static_cast<bool>(f);
 }
 
+// ---- Loudness ---------------------------------------------------------------------------------------
+
+// The K-weighted energy of each stereo frame (both channels summed), as BS.1770 weighs it: a shelf that
+// lifts the presence range by 4 dB, then a high-pass at 38 Hz. A loop is run round twice so its start
+// sees the filters as its end leaves them.
+std::vector<double> WeightedEnergy(const std::vector<double>& stereo, bool loop) {
+    struct Biquad {
+        double b0, b1, b2, a1, a2, z1 = 0.0, z2 = 0.0;
+        double Step(double x) {
+            const double y = b0 * x + z1;
+            z1 = b1 * x - a1 * y + z2;
+            z2 = b2 * x - a2 * y;
+            return y;
+        }
+    };
+    double k = std::tan(Pi * 1681.974450955533 / Rate), q = 0.7071752369554196;
+    const double vh = std::pow(10.0, 3.999843853973347 / 20.0), vb = std::pow(vh, 0.4996667741545416);
+    double a0 = 1.0 + k / q + k * k;
+    const Biquad shelf{(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0,
+                       (vh - vb * k / q + k * k) / a0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+    k = std::tan(Pi * 38.13547087602444 / Rate);
+    q = 0.5003270373238773;
+    a0 = 1.0 + k / q + k * k;
+    const Biquad high{1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+    Biquad f[2][2] = {{shelf, high}, {shelf, high}};
+    const size_t frames = stereo.size() / 2;
+    std::vector<double> energy(frames, 0.0);
+    for (int pass = loop ? 0 : 1; pass < 2; ++pass)
+        for (size_t i = 0; i < frames; ++i) {
+            double e = 0.0;
+            for (int c = 0; c < 2; ++c) {
+                const double y = f[c][1].Step(f[c][0].Step(stereo[2 * i + static_cast<size_t>(c)]));
+                e += y * y;
+            }
+            energy[i] = e;
+        }
+    return energy;
+}
+
+double Lufs(double meanEnergy) { return -0.691 + 10.0 * std::log10(std::max(meanEnergy, 1e-20)); }
+
+// An effect's loudness: its loudest 400 ms (momentary loudness), silence counted after a short one.
+double MomentaryMax(const std::vector<double>& stereo) {
+    const std::vector<double> e = WeightedEnergy(stereo, false);
+    const size_t window = static_cast<size_t>(0.4 * Rate), hop = Rate / 100;
+    double best = 0.0;
+    for (size_t at = 0; at < e.size(); at += hop) {
+        double sum = 0.0;
+        for (size_t i = at; i < at + window && i < e.size(); ++i) sum += e[i];
+        best = std::max(best, sum / static_cast<double>(window));
+    }
+    return Lufs(best);
+}
+
+// A loop's loudness: the mean over 400 ms blocks every 100 ms round the loop, without the blocks more
+// than 10 LU under the mean (BS.1770's relative gate; a loop of music has no silence to drop).
+double LoopLoudness(const std::vector<double>& stereo) {
+    const std::vector<double> e = WeightedEnergy(stereo, true);
+    const size_t window = static_cast<size_t>(0.4 * Rate), hop = Rate / 10;
+    std::vector<double> blocks;
+    for (size_t at = 0; at < e.size(); at += hop) {
+        double sum = 0.0;
+        for (size_t i = 0; i < window; ++i) sum += e[(at + i) % e.size()];
+        blocks.push_back(sum / static_cast<double>(window));
+    }
+    double all = 0.0;
+    for (double b : blocks) all += b;
+    const double gate = all / static_cast<double>(blocks.size()) * 0.1;
+    double kept = 0.0;
+    size_t n = 0;
+    for (double b : blocks)
+        if (b > gate) kept += b, ++n;
+    return Lufs(kept / static_cast<double>(std::max<size_t>(n, 1)));
+}
+
+double Peak(const std::vector<double>& s) {
+    double peak = 0.0;
+    for (double v : s) peak = std::max(peak, std::fabs(v));
+    return peak;
+}
+
+// Writes a clip at the loudness `lufs` (momentary for an effect, gated over the loop for music), unless
+// that would take its peak over `maxPeak` (linear): then the peak wins and the clip is quieter.
+bool WriteAt(const fs::path& path, const std::vector<double>& stereo, bool loop, double lufs,
+             double maxPeak) {
+    const double measured = loop ? LoopLoudness(stereo) : MomentaryMax(stereo);
+    double gain = std::pow(10.0, (lufs - measured) / 20.0);
+    const double peak = Peak(stereo);
+    if (peak * gain > maxPeak) gain = maxPeak / peak;
+    return WriteWav(path, stereo, 2, gain);
+}
+
+// Rounds off a track's highest crests (the kick and bass, which weigh little in loudness): small values
+// pass unchanged, the peak comes down by tanh(drive) / drive.
+void SoftenPeaks(std::vector<double>& s, double drive) {
+    const double peak = Peak(s);
+    if (peak <= 0.0) return;
+    for (double& v : s) v = std::tanh(drive * v / peak) * peak / drive;
+}
+
+// Both sides alike.
+std::vector<double> Stereo(const std::vector<double>& mono) {
+    std::vector<double> out(mono.size() * 2);
+    for (size_t i = 0; i < mono.size(); ++i) out[2 * i] = out[2 * i + 1] = mono[i];
+    return out;
+}
+
 std::vector<double> Buffer(double seconds) {
     return std::vector<double>(static_cast<size_t>(seconds * Rate), 0.0);
 }
@@ -110,16 +225,19 @@ void FadeTail(std::vector<double>& s, double seconds = 0.006) {
 
 // ---- Sound effects --------------------------------------------------------------------------------
 
-// A soft two-step blip.
+// A soft two-step chime: C6, then G6, held nearly level to its end with a touch of their octave and
+// twelfth, so a sound this short still carries.
 std::vector<double> Decide() {
     auto s = Buffer(0.14);
+    constexpr double Step = 0.05;  // the second note's start
     double phase = 0.0;
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / Rate;
-        const double hz = t < 0.035 ? 1046.5 : 1568.0;  // C6 then G6
-        phase += TwoPi * hz / Rate;
-        const double env = Envelope(t, 0.002, 0.035, 0.12, 0.02);
-        s[i] = env * (std::sin(phase) + 0.25 * std::sin(2.0 * phase) * std::exp(-t / 0.02));
+        phase += TwoPi * (t < Step ? 1046.5 : 1568.0) / Rate;
+        const double first = Envelope(t, 0.002, 0.12, Step, 0.003);
+        const double second = Envelope(t - Step, 0.002, 0.25, 0.07, 0.02);
+        const double tone = std::sin(phase) + 0.3 * std::sin(2.0 * phase) + 0.1 * std::sin(3.0 * phase);
+        s[i] = (0.85 * first + second) * tone;
     }
     FadeTail(s);
     return s;
@@ -131,22 +249,27 @@ std::vector<double> PanelMatch() {
     auto s = Buffer(0.7);
     const double base = 1318.5;  // E6
     struct Partial {
-        double ratio, amp, decay;
+        double ratio, amp, decay, phase;
     };
-    const Partial partials[] = {
-        {1.0, 1.0, 0.28}, {2.01, 0.45, 0.14}, {3.02, 0.22, 0.08}, {4.2, 0.12, 0.05}, {1.5, 0.35, 0.20}};
+    // Started out of phase with each other, the partials never all crest at once.
+    const Partial partials[] = {{1.0, 1.0, 0.4, 0.0},
+                                {2.01, 0.45, 0.14, 2.1},
+                                {3.02, 0.22, 0.08, 4.0},
+                                {4.2, 0.12, 0.05, 1.3},
+                                {1.5, 0.35, 0.28, 3.3}};
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / Rate;
         double v = 0.0;
         for (const auto& p : partials)
-            v += p.amp * std::exp(-t / p.decay) * std::sin(TwoPi * base * p.ratio * t);
+            v += p.amp * std::exp(-t / p.decay) * std::sin(TwoPi * base * p.ratio * t + p.phase);
         s[i] = v * std::min(1.0, t / 0.0015);
     }
     FadeTail(s, 0.02);
     return s;
 }
 
-// A crunchy burst: noise through a falling band-pass, roughened by sample-and-hold, over a thud.
+// A crunchy burst: noise through a falling band-pass, roughened by sample-and-hold, over a thud. A soft
+// saturation keeps its first spikes from setting its level, so it can be loud without a high peak.
 std::vector<double> PanelBreak() {
     auto s = Buffer(0.32);
     Noise n(0x5eed01);
@@ -162,27 +285,26 @@ std::vector<double> PanelBreak() {
         const double raw = 0.6 * held + 0.4 * n.Next();
         f.Step(raw, 4200.0 * std::exp(-t / 0.12) + 500.0, 0.7);
         const double thud = std::sin(TwoPi * (180.0 * t - 250.0 * t * t)) * std::exp(-t / 0.05);
-        s[i] = (f.band * 1.6 + 0.5 * thud) * Envelope(t, 0.001, 0.1, 0.28, 0.04);
+        s[i] = std::tanh(1.6 * (f.band * 1.6 + 0.5 * thud) * Envelope(t, 0.001, 0.12, 0.28, 0.04));
     }
     FadeTail(s);
     return s;
 }
 
-// A short whoosh: noise through a band-pass sweeping up and back, swelling in and out. It plays on
-// almost every move, so a low-pass after the band keeps the band's skirt from adding hiss.
+// A quick swish with a tick at its front. It answers every move, so it is at its loudest within its first
+// millisecond (a tap is heard at once), then dies away over a band of noise falling in pitch. A low-pass
+// after the band keeps the band's skirt from adding hiss to a sound heard this often.
 std::vector<double> PanelSlide() {
     auto s = Buffer(0.22);
     Noise n(0x5eed02);
-    Svf f, soft;
-    const double len = static_cast<double>(s.size()) / Rate;
+    Svf band, soft;
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / Rate;
-        const double x = t / len;
-        const double cutoff = 450.0 + 1900.0 * std::sin(Pi * x);
-        f.Step(n.Next(), cutoff, 0.6);
-        soft.Step(f.band, 3200.0, 1.2);
-        const double env = std::pow(std::sin(Pi * x), 1.5);
-        s[i] = soft.low * env;
+        const double tick = std::sin(TwoPi * 2100.0 * t) * Envelope(t, 0.0004, 0.003, 0.02, 0.005);
+        band.Step(n.Next(), 900.0 + 2600.0 * std::exp(-t / 0.06), 0.6);
+        soft.Step(band.band, 4500.0, 1.2);
+        const double swish = soft.low * Envelope(t, 0.0008, 0.06, 0.18, 0.04);
+        s[i] = std::tanh(1.6 * (0.8 * tick + 2.2 * swish));
     }
     FadeTail(s);
     return s;
@@ -203,12 +325,12 @@ std::vector<double> PanelImpact() {
         const double white = n.Next();
         blast.Step(white, 350.0 + 3200.0 * std::exp(-t / 0.07), 0.8);
         rumble.Step(white, 220.0, 0.9);
-        const double boom = std::sin(boomPhase) * Envelope(t, 0.003, 0.28, 0.75, 0.1);
+        const double boom = 0.55 * std::sin(boomPhase) * Envelope(t, 0.003, 0.28, 0.75, 0.1);
         const double punch = std::sin(punchPhase) * Envelope(t, 0.002, 0.07, 0.4, 0.05);
         const double noise = blast.low * Envelope(t, 0.0015, 0.11, 0.7, 0.12) +
                              0.9 * rumble.low * Envelope(t, 0.004, 0.22, 0.7, 0.12);
         // A gentle saturation thickens the blast instead of letting its first spikes set the level.
-        s[i] = std::tanh(0.7 * (0.8 * boom + 0.6 * punch + 2.4 * noise));
+        s[i] = std::tanh(1.8 * (0.8 * boom + 0.6 * punch + 2.4 * noise));
     }
     FadeTail(s);
     return s;
@@ -438,7 +560,9 @@ std::vector<double> TitleTune() {
         }
     }
     tr.Echo(0.75, 0.22, 0.3);
-    return tr.Interleaved();
+    auto out = tr.Interleaved();
+    SoftenPeaks(out, 1.2);
+    return out;
 }
 
 // A brisker tune in C major at 126 beats per minute: a plucky lead, chord stabs, a driving bass and a
@@ -488,7 +612,9 @@ std::vector<double> GameTune() {
                 0x3000u + static_cast<uint32_t>(bar * 8 + e));
     }
     tr.Echo(0.75, 0.15, 0.25);
-    return tr.Interleaved();
+    auto out = tr.Interleaved();
+    SoftenPeaks(out, 1.2);
+    return out;
 }
 
 }  // namespace
@@ -513,18 +639,18 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     if (only != "BGM") {
-        // Peaks leave headroom; the quieter ones sit under the rest of the mix.
-        ok &= WriteWav(se / "00_Decide.wav", Decide(), 1, 0.55);
-        ok &= WriteWav(se / "01_PanelMatch.wav", PanelMatch(), 1, 0.6);
-        ok &= WriteWav(se / "02_PanelBreak.wav", PanelBreak(), 1, 0.7);
-        ok &= WriteWav(se / "03_PanelSlide.wav", PanelSlide(), 1, 0.4);
-        ok &= WriteWav(se / "04_PanelImpact.wav", PanelImpact(), 1, 0.8);
-        ok &= WriteWav(se / "05_Finish.wav", Finish(), 1, 0.65);
+        // The effects that answer the player sit 5 LU over the music, each under a peak that leaves room
+        // for what plays with it: a match's bell rings with every blast and over the breaks after it.
+        ok &= WriteAt(se / "00_Decide.wav", Stereo(Decide()), false, AnswerLoudness, 0.45);
+        ok &= WriteAt(se / "01_PanelMatch.wav", Stereo(PanelMatch()), false, AnswerLoudness, 0.42);
+        ok &= WriteAt(se / "02_PanelBreak.wav", Stereo(PanelBreak()), false, AnswerLoudness, 0.40);
+        ok &= WriteAt(se / "03_PanelSlide.wav", Stereo(PanelSlide()), false, AnswerLoudness, 0.5);
+        ok &= WriteAt(se / "04_PanelImpact.wav", Stereo(PanelImpact()), false, AnswerLoudness, 0.32);
+        ok &= WriteAt(se / "05_Finish.wav", Stereo(Finish()), false, AnswerLoudness, 0.40);
     }
     if (only != "SE") {
-        // The music sits under the effects and leaves them room on top before the mix clips.
-        ok &= WriteWav(bgm / "00_Title.wav", TitleTune(), 2, 0.5);
-        ok &= WriteWav(bgm / "01_Game.wav", GameTune(), 2, 0.5);
+        ok &= WriteAt(bgm / "00_Title.wav", TitleTune(), true, MusicLoudness, MusicPeak);
+        ok &= WriteAt(bgm / "01_Game.wav", GameTune(), true, MusicLoudness, MusicPeak);
     }
     if (!ok) {
         std::fprintf(stderr, "gen_audio: writing the clips failed\n");

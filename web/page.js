@@ -66,13 +66,26 @@
   }
 
   // Browsers start sound only after a gesture: every audio context made by the game is resumed on the
-  // first touch, click or key.
+  // first touch, click or key. Each asks for Web Audio's lowest latency, so a tap is answered at once.
   const audioContexts = [];
   const NativeAudioContext = window.AudioContext || window.webkitAudioContext;
   if (NativeAudioContext) {
-    const Tracked = function (...a) {
-      const ctx = new NativeAudioContext(...a);
+    const Tracked = function (options) {
+      const ctx = new NativeAudioContext({ latencyHint: 'interactive', ...options });
       audioContexts.push(ctx);
+      // The game moves its gains a frame at a time (fades, the music ducking under a match); a gain set
+      // outright would step the sound, so each glides to its new value over a few milliseconds, as a
+      // desktop mixer ramps it over its period.
+      const createGain = ctx.createGain.bind(ctx);
+      ctx.createGain = () => {
+        const node = createGain(), param = node.gain;
+        let value = param.value;
+        Object.defineProperty(param, 'value', {
+          get: () => value,
+          set: (v) => { value = v; param.setTargetAtTime(v, ctx.currentTime, 0.003); },
+        });
+        return node;
+      };
       return ctx;
     };
     Tracked.prototype = NativeAudioContext.prototype;

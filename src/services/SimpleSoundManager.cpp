@@ -1,10 +1,14 @@
 #include "services/SimpleSoundManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/io/Trace.h"
 #include "platform/io/TraceLine.h"
 #include "platform/objects/GameObject.h"
+#include "platform/time/Time.h"
 
 template <typename V>
 void SimpleSoundManager::Fifo<V>::push(const V& v) {
@@ -37,6 +41,7 @@ void SimpleSoundManager::Awake() {
     if (!AwakePersistent()) return;
     _bgmSource = gameObject()->AddComponent<AudioSource>();
     _bgmSource->SetLoop(true);
+    _bgmSource->SetFadeTime(MusicFadeTime);
     for (auto& s : _seSources) s = gameObject()->AddComponent<AudioSource>();
     _seClips = AudioResources::LoadAll("Audio/SE");
     _bgmClips = AudioResources::LoadAll("Audio/BGM", true);  // read at the first play, if any
@@ -116,6 +121,30 @@ void SimpleSoundManager::ManagedUpdate() {
         const float pitch = _seComposeQueue.pop().pitch;
         StartSe(index, pitch);
     }
+    StepDuck();
+}
+
+void SimpleSoundManager::StepDuck() {
+    const auto clip = [this](SeId id) {
+        const auto i = static_cast<size_t>(id);
+        return i < _seClips.size() ? _seClips[i].get() : nullptr;
+    };
+    const AudioClip* match = clip(SeId::PanelMatch);
+    const AudioClip* blast = clip(SeId::PanelImpact);
+    bool under = false;
+    for (AudioSource* s : _seSources) {
+        const AudioClip* c = s->clip().get();
+        if (c && (c == match || c == blast) && s->isPlaying()) {
+            under = true;
+            break;
+        }
+    }
+    const float dt = Time::unscaledDeltaTime();
+    const float duck =
+        under ? std::min(1.0f, _duck + dt / DuckAttack) : std::max(0.0f, _duck - dt / DuckRelease);
+    if (duck == _duck) return;
+    _duck = duck;
+    _bgmSource->SetLevel(std::pow(10.0f, -DuckDecibels * _duck / 20.0f));
 }
 
 void SimpleSoundManager::StartSe(int index, float pitch) {

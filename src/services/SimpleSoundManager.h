@@ -3,6 +3,10 @@
 // requests queue up, a request for an effect already pending is dropped (pitch and all), and at most one
 // effect starts per ManagedUpdate, on the first idle channel. With every channel busy the request is
 // dropped rather than cutting a sound short.
+//
+// The mix is the clips' own (each is made at its loudness) and two moves of the music channel, neither of
+// which touches the volumes: it fades wherever it starts, stops or changes track, and it ducks under the
+// sounds of a match and a blast, so they come through.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,6 +23,12 @@ class AudioSource;
 class SimpleSoundManager : public SingletonComponent<SimpleSoundManager> {
 public:
     static constexpr int NUM_CHANNEL = 16;
+    // The music's fades (seconds), and its ducking: down by DuckDecibels within DuckAttack of a match or
+    // blast starting, back over DuckRelease once none plays.
+    static constexpr float MusicFadeTime = 0.03f;
+    static constexpr float DuckDecibels = 3.5f;
+    static constexpr float DuckAttack = 0.015f;
+    static constexpr float DuckRelease = 0.6f;
 
     // The pitch of one queued effect request.
     struct ComposeData {
@@ -74,6 +84,7 @@ private:
     };
 
     void StartSe(int index, float pitch);
+    void StepDuck();
 
     SimpleSoundVolume _volume;
     std::vector<std::shared_ptr<AudioClip>> _seClips;
@@ -84,4 +95,5 @@ private:
     AudioSource* _seSources[NUM_CHANNEL] = {};
     Fifo<int> _seRequestQueue;
     Fifo<ComposeData> _seComposeQueue;
+    float _duck = 0.0f;  // how far the music is ducked: 0 not at all, 1 by DuckDecibels
 };

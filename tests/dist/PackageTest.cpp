@@ -242,14 +242,14 @@ TEST_F(PackageTest, TheDebPlaysTheSameRoundAsTheBuildTree) {
         EXPECT_NE(fields.find(dep), std::string::npos) << dep << " in " << fields;
 
     ASSERT_EQ(Run({"dpkg-deb", "-x", deb, dir + "root"}, "unpack"), 0) << Output("unpack");
-    for (const std::string& file :
-         std::vector<std::string>{"usr/games/loopburst", "usr/share/games/loopburst/settings.json",
-                                  "usr/share/games/loopburst/Audio/BGM/00_Title.ogg",
-                                  "usr/share/games/loopburst/Audio/BGM/01_Game.ogg",
-                                  "usr/share/applications/" + std::string(LB_APP_ID) + ".desktop",
-                                  "usr/share/metainfo/" + std::string(LB_APP_ID) + ".metainfo.xml",
-                                  "usr/share/man/man6/loopburst.6.gz", "usr/share/doc/loopburst/copyright",
-                                  "usr/share/doc/loopburst/changelog.gz"})
+    for (const std::string& file : std::vector<std::string>{
+             "usr/games/loopburst", "usr/share/games/loopburst/settings.json",
+             "usr/share/games/loopburst/alsoft.conf", "usr/share/games/loopburst/Audio/BGM/00_Title.ogg",
+             "usr/share/games/loopburst/Audio/BGM/01_Game.ogg",
+             "usr/share/applications/" + std::string(LB_APP_ID) + ".desktop",
+             "usr/share/metainfo/" + std::string(LB_APP_ID) + ".metainfo.xml",
+             "usr/share/man/man6/loopburst.6.gz", "usr/share/doc/loopburst/copyright",
+             "usr/share/doc/loopburst/changelog.gz"})
         EXPECT_TRUE(fs::exists(dir + "root/" + file)) << file;
     // The music travels compressed only: its waves are nine tenths of what the build tree holds.
     for (const auto& e : fs::directory_iterator(dir + "root/usr/share/games/loopburst/Audio/BGM"))

@@ -39,6 +39,7 @@
 #include "platform/render/Fonts.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/WindowRenderer.h"
+#include "platform/time/StepClock.h"
 #include "platform/time/Time.h"
 
 namespace {
@@ -115,7 +116,7 @@ private:
     int _vsyncApplied = -1;
     bool _screenshotFailed = false;
     double _frameStart = 0.0;
-    double _stepDebt = 0.0;
+    StepClock _stepClock;
     int _framesAfterScript = 0;
     int _frames = 0;
     double _suspendedAt = 0.0;    // when the window went away, 0 while it is shown
@@ -515,29 +516,20 @@ bool Runner::Frame() {
 }
 
 void Runner::RunSteps(double delta) {
-    // Headless runs and --fixed-step advance one step a frame. A window adds up real time and runs the
-    // whole steps it holds, so the game keeps its pace at any refresh rate; after a stall at most a third
-    // of a second is made up, as frame time was capped before. Only the last step of a frame is drawn.
-    constexpr double Step = 1.0 / 60.0;
+    // Headless runs and --fixed-step advance one step a frame; a window runs the whole steps its frame's
+    // real time holds. Only the last step of a frame is drawn.
     if (!_window || _o.fixedStep) {
-        Engine::Frame(static_cast<float>(Step));
+        Engine::Frame(static_cast<float>(StepClock::Step));
         return;
     }
-    _stepDebt += delta;
-    const double cap = static_cast<double>(Time::MaxDelta);
-    if (_stepDebt > cap) _stepDebt = cap;
-    int steps = static_cast<int>(_stepDebt / Step);
-    // A few microseconds short of a step still counts as one: frames at 60 Hz never drift into a skip.
-    if (_stepDebt - steps * Step > Step * 0.98) ++steps;
+    const int steps = _stepClock.Advance(delta);
     if (steps == 0) {
         Engine::RenderOnly();
         return;
     }
-    _stepDebt -= steps * Step;
-    if (_stepDebt < -Step) _stepDebt = 0.0;
     for (int i = 0; i < steps; ++i) {
         Engine::SetRenderSkipped(i + 1 < steps);
-        Engine::Frame(static_cast<float>(Step));
+        Engine::Frame(static_cast<float>(StepClock::Step));
     }
     Engine::SetRenderSkipped(false);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -209,6 +210,23 @@ AudioClip::~AudioClip() {
         alDeleteBuffers(1, &_buffer);
 }
 
+float AudioClip::PeakIn(size_t first, size_t count, bool loop) const {
+    if (_peaks.empty() || count == 0) return 0.0f;
+    const size_t blocks = _peaks.size();
+    size_t b = first / PeakBlock;
+    if (b >= blocks && !loop) return 0.0f;
+    size_t n = std::min((first % PeakBlock + count + PeakBlock - 1) / PeakBlock, blocks);
+    float peak = 0.0f;
+    for (; n > 0; --n, ++b) {
+        if (b >= blocks) {
+            if (!loop) break;
+            b %= blocks;
+        }
+        peak = std::max(peak, _peaks[b]);
+    }
+    return peak;
+}
+
 float AudioClip::length() const {
     return static_cast<float>(static_cast<double>(frames()) / static_cast<double>(_frequency));
 }
@@ -230,6 +248,12 @@ unsigned AudioClip::Buffer() {
     }
     _buffer = b;
     _bufferGeneration = AudioDevice::generation();
+    const size_t channels = static_cast<size_t>(_channels);
+    _peaks.assign((_frames + PeakBlock - 1) / PeakBlock, 0.0f);
+    for (size_t i = 0; i < _frames * channels && i < _samples.size(); ++i) {
+        float& p = _peaks[i / channels / PeakBlock];
+        p = std::max(p, std::abs(static_cast<float>(_samples[i])) / 32768.0f);
+    }
     if (!_path.empty()) {
         std::vector<int16_t>().swap(_samples);
         _unread = true;

@@ -40,6 +40,12 @@ public:
     const std::vector<int16_t>& samples() const;
     bool loaded() const { return !_unread; }  // samples in memory (or none to read)
 
+    // The highest absolute sample (1 = full scale) of either channel in the frames [first, first + count),
+    // from peaks kept for every PeakBlock frames, so a little over; wraps round to the start when `loop`.
+    // 0 until the clip has been uploaded (Buffer).
+    static constexpr size_t PeakBlock = 256;
+    float PeakIn(size_t first, size_t count, bool loop) const;
+
     // The AL buffer for the open device, uploaded on first use; 0 without a device or for an empty clip.
     // The device keeps its own copy: a clip read from a file lets go of its samples once they are up (and
     // reads them again if they are asked for).
@@ -70,6 +76,7 @@ private:
     int _frequency = 44100;
     unsigned _buffer = 0;
     uint32_t _bufferGeneration = 0;
+    std::vector<float> _peaks;  // per PeakBlock frames, made at the upload
 };
 
 class AudioResources {

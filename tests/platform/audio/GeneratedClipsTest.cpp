@@ -55,12 +55,25 @@ TEST_F(GeneratedClipsTest, EffectsListInIdOrderAndAreShortAndClean) {
                  {"PanelSlide", 0.1f, 0.4f},
                  {"PanelImpact", 0.3f, 1.2f},
                  {"Finish", 0.6f, 2.5f}},
-                1);
+                2);
     // Effects begin and end in silence: no click at either end.
     for (const auto& c : AudioResources::LoadAll("Audio/SE")) {
         EXPECT_LT(std::abs(c->samples().front()), 200) << c->name();
         EXPECT_EQ(c->samples().back(), 0) << c->name();
     }
+}
+
+// The slide answers every move: it is at its loudest within 5 ms of its first sound.
+TEST_F(GeneratedClipsTest, TheSlideIsAtItsLoudestAtOnce) {
+    const auto clips = AudioResources::LoadAll("Audio/SE");
+    ASSERT_GT(clips.size(), 3u);
+    const auto& s = clips[3]->samples();
+    size_t first = 0, peakAt = 0;
+    while (first < s.size() && std::abs(s[first]) < 30) ++first;
+    for (size_t i = first; i < s.size(); ++i)
+        if (std::abs(s[i]) > std::abs(s[peakAt])) peakAt = i;
+    const double ms = 1000.0 * static_cast<double>(peakAt / 2 - first / 2) / clips[3]->frequency();
+    EXPECT_LT(ms, 5.0) << "the peak comes " << ms << " ms after the sound starts";
 }
 
 TEST_F(GeneratedClipsTest, MusicLoopsWithoutAJumpAtTheSeam) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -221,6 +222,34 @@ TEST_F(SimpleSoundManagerTest, MusicGoesOnForTheSameTrackAndRestartsAfterStop) {
     sound->PlayBgm(BgmId::Game);
     EXPECT_TRUE(bgm->isPlaying());
     EXPECT_EQ(bgm->time(), 0.0f);
+}
+
+// The music ducks under a match and a blast from the frame they start, stays down while either plays,
+// and comes back over DuckRelease; the other effects leave it alone. The volumes are never touched.
+TEST_F(SimpleSoundManagerTest, MusicDucksUnderAMatchOrABlastAndComesBack) {
+    const float ducked = std::pow(10.0f, -SimpleSoundManager::DuckDecibels / 20.0f);
+    const int release = static_cast<int>(std::ceil(SimpleSoundManager::DuckRelease / Dt));
+    struct Case {
+        SeId id;
+        bool ducks;
+    };
+    for (Case c : {Case{SeId::PanelMatch, true}, Case{SeId::PanelImpact, true}, Case{SeId::PanelSlide, false},
+                   Case{SeId::PanelBreak, false}, Case{SeId::Decide, false}, Case{SeId::Finish, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.id));
+        sound->PlayBgm(BgmId::Game);
+        AudioSource* bgm = sound->BgmSource();
+        sound->PlaySe(c.id, 1.0f);
+        Step();
+        EXPECT_NEAR(bgm->level(), c.ducks ? ducked : 1.0f, 1e-4f);
+        Step(58);  // the 1 s effect still plays
+        EXPECT_NEAR(bgm->level(), c.ducks ? ducked : 1.0f, 1e-4f);
+        Step(4 + release / 2);  // over, and half way back
+        EXPECT_GE(bgm->level(), c.ducks ? ducked + 0.01f : 1.0f);
+        EXPECT_LT(bgm->level(), c.ducks ? 0.99f : 1.01f);
+        Step(release / 2 + 1);
+        EXPECT_EQ(bgm->level(), 1.0f);
+        EXPECT_EQ(bgm->volume(), 1.0f);
+    }
 }
 
 TEST_F(SimpleSoundManagerTest, StopSeDiscardsPendingRequestsAndSilencesChannels) {
