@@ -1,11 +1,11 @@
 // The page online, at a phone's size with touch, against the project's own score server behind the page's
-// own address (as ./play --web serves them): the question and a name typed into the page's field, a
+// own address (scripts/serve-web --api, as ./play --web serves them): the question and a name typed into the page's field, a
 // ranked round and its rank on the result screen, the ranking's tabs, a round opened from ?replay=, and a
 // round played offline that is sent once the network is back. Skipped, loudly, without loopburst-server.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
@@ -30,30 +30,19 @@ function freePort() {
 
 let api, site, apiDir, apiPort;
 
-// The page's files and, under /v1/, the score server: one origin, as a player's phone would reach them.
+// The page and, under /v1/, the score server on one origin, as ./play --web serves them.
 function serveTogether(apiPortNumber) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-    '.json': 'application/json', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://x');
-    if (url.pathname.startsWith('/v1/')) {
-      const upstream = http.request({ host: '127.0.0.1', port: apiPortNumber, path: req.url, method: req.method,
-        headers: req.headers }, (up) => { res.writeHead(up.statusCode, up.headers); up.pipe(res); });
-      upstream.on('error', () => { res.writeHead(502).end(); });
-      req.pipe(upstream);
-      return;
-    }
-    let rel = decodeURIComponent(url.pathname);
-    if (rel.endsWith('/')) rel += 'index.html';
-    const file = path.join(SITE, path.normalize(rel));
-    if (!file.startsWith(SITE + path.sep) || !existsSync(file) || !statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-cache' }).end(readFileSync(file));
+  return new Promise((resolve, reject) => {
+    const child = spawn(process.execPath, [path.join(ROOT, 'scripts', 'serve-web'), SITE, '--port', '0', '--api',
+      `http://127.0.0.1:${apiPortNumber}`], { stdio: ['ignore', 'pipe', 'inherit'] });
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(out);
+      if (m) resolve({ port: Number(m[1]), close: () => child.kill() });
+    });
+    child.on('exit', (code) => reject(new Error(`serve-web ended (${code}): ${out}`)));
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 before(async () => {
@@ -78,7 +67,7 @@ after(() => {
   if (apiDir) rmSync(apiDir, { recursive: true, force: true });
 });
 
-const base = () => `http://127.0.0.1:${site.address().port}/`;
+const base = () => `http://127.0.0.1:${site.port}/`;
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 async function tap(page, name) {
   const at = await centreOf(page, name);
