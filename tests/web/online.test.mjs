@@ -1,7 +1,8 @@
-// The page online, at a phone's size with touch, against the project's own score server behind the page's
-// own address (scripts/serve-web --api, as ./play --web serves them): the question and a name typed into the page's field, a
-// ranked round and its rank on the result screen, the ranking's tabs, a round opened from ?replay=, and a
-// round played offline that is sent once the network is back. Skipped, loudly, without loopburst-server.
+// The page online, at a phone's size with touch, against the project's own score server behind the
+// page's own address (scripts/serve-web --api, as ./play --web serves them): the question and a name
+// typed into the page's field, a ranked round played offline and sent once the network is back, its rank
+// on the result screen, the ranking's tabs and a round opened from ?replay=. Skipped, loudly, without
+// loopburst-server.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
