@@ -506,14 +506,17 @@ void GameScene::UpdateOnlineLine() {
 
 void GameScene::ReplayListener::OnButtonClickPause() {
     scene->_replayPaused = !scene->_replayPaused;
-    if (scene->_parts.replayView)
-        scene->_parts.replayView->SetPlayback(scene->_replayPaused, scene->_replayFast);
+    scene->ShowPlayback();
 }
 
 void GameScene::ReplayListener::OnButtonClickFast() {
     scene->_replayFast = !scene->_replayFast;
-    if (scene->_parts.replayView)
-        scene->_parts.replayView->SetPlayback(scene->_replayPaused, scene->_replayFast);
+    scene->ShowPlayback();
+}
+
+void GameScene::ShowPlayback() {
+    if (_parts.replayView) _parts.replayView->SetPlayback(_replayPaused, _replayFast);
+    if (Trace::enabled()) Trace::Write("replay", {{"paused", _replayPaused}, {"fast", _replayFast}});
 }
 
 void GameScene::ReplayListener::OnButtonClickLeave() {

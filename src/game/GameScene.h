@@ -107,6 +107,7 @@ private:
     void TakeTicket();
     void QueueRanked();
     void UpdateOnlineLine();
+    void ShowPlayback();
 
     Parts _parts;
     State _state = State::Init;

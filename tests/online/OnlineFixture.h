@@ -85,6 +85,12 @@ public:
         } else if (r.path.rfind("/v1/boards/", 0) == 0 && r.path.find("/around/me") != std::string::npos) {
             a.body = R"({"entries":[{"rank":7,"player":"q7","name":"N7","score":9993,"round":7},)"
                      R"({"rank":8,"player":"p1","name":"Kumi","score":9992,"round":8}]})";
+        } else if (r.method == "GET" && r.path.rfind("/v1/rounds/", 0) == 0 && r.path.size() > 4 &&
+                   r.path.compare(r.path.size() - 4, 4, "/log") == 0) {
+            if (log.empty()) a.status = 404;
+            a.body = log;
+        } else if (r.method == "DELETE" && r.path == "/v1/players/me") {
+            a.status = 204;
         } else if (r.method == "POST" && r.path == "/v1/rounds") {
             const auto at = r.body.find("\"ticket\":\"");
             const std::string ticket = r.body.substr(at + 10, r.body.find('"', at + 10) - at - 10);
@@ -116,6 +122,7 @@ public:
     std::map<std::string, int> received;  // rounds by ticket
     std::map<std::string, std::string> names;
     std::map<std::string, int> paths;  // requests by method and path
+    std::string log;                   // the round log every replay is given
 
 private:
     std::mutex _mutex;

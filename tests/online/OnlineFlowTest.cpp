@@ -6,6 +6,7 @@
 #include "flows/FlowLayout.h"
 #include "flows/ScriptedWalk.h"
 #include "online/OnlineAccount.h"
+#include "program/Subprocess.h"
 
 namespace {
 using flows::Json;
@@ -39,7 +40,7 @@ protected:
         Layout::Of("Title", W, H,
                    {"TitlePanel/ButtonRanking", "ConsentPanel/ButtonYes", "ConsentPanel/ButtonNo",
                     "NameEntryPanel/ButtonOk", "RankingPanel/TabAll", "RankingPanel/TabMine",
-                    "RankingPanel/ButtonNext", "RankingPanel/ButtonBack"});
+                    "RankingPanel/Row0/ButtonWatch", "RankingPanel/ButtonNext", "RankingPanel/ButtonBack"});
 };
 
 TEST_F(OnlineFlowTest, TheQuestionYesAndANameMakeTheAccountAndTheRankingReadsTheBoards) {
@@ -87,6 +88,46 @@ TEST_F(OnlineFlowTest, TheRankingSaysWhenTheServerFailsOrIsGone) {
         walk.Click(f + Settle, title["RankingPanel/TabMine"]);
         walk.WaitFor("ranking", {{"board", 3}, {"state", "empty"}});
     }
+}
+
+// A row's round watched: fetched, played with pause and double speed, left for the title; it counts
+// nowhere as the player's. The player's own best, kept on the device, plays from Mine with no server.
+TEST_F(OnlineFlowTest, ARoundWatchedPausesGoesFastLeavesAndIsNeverThePlayers) {
+    const std::string made = Dir() + "-made";
+    std::filesystem::create_directories(made + "/data");
+    ASSERT_EQ(sub::Run({LB_PROGRAM, "--headless", "--bot", "--scene", "Game", "--round-seed", "5",
+                        "--round-log", made + "/round.log", "--data-dir", made + "/data"},
+                       made + "/out.txt"),
+              0);
+    api.log = sub::Read(made + "/round.log");
+    ASSERT_FALSE(api.log.empty());
+    const Layout game = Layout::Of(
+        "Game", W, H,
+        {"ReplayPanel/ButtonReplayPause", "ReplayPanel/ButtonReplayFast", "ReplayPanel/ButtonReplayLeave"});
+
+    ScriptedWalk walk(Dir(), {"--server", server.url(""), "--net-lockstep", "--scene", "Title"});
+    walk.Click(30, title["TitlePanel/ButtonRanking"]);
+    int f = walk.WaitFor("ranking", {{"board", 0}, {"state", "shown"}});
+    walk.Click(f + Settle, title["RankingPanel/Row0/ButtonWatch"]);
+    f = walk.WaitFor("view", Shown("ReplayView"));
+    walk.Click(f + 200, game["ReplayPanel/ButtonReplayFast"]);
+    f = walk.WaitFor("replay", {{"fast", true}, {"paused", false}});
+    walk.Click(f + 100, game["ReplayPanel/ButtonReplayPause"]);
+    f = walk.WaitFor("replay", {{"fast", true}, {"paused", true}});
+    walk.Click(f + 60, game["ReplayPanel/ButtonReplayLeave"]);
+    walk.WaitFor("view", Shown("TitleView"));
+    ASSERT_EQ(walk.Finish(walk.lastInputFrame() + 30), 0) << walk.output();
+    // The round played (fast, at the end) until the pause and stood still from then on.
+    const auto paused = walk.Trace("replay", {{"paused", true}});
+    ASSERT_EQ(paused.size(), 1u);
+    const int at = paused[0].value("frame", 0);
+    int before = 0, after = 0;
+    for (const Json& r : walk.Trace("report")) ++(r.value("frame", 0) <= at ? before : after);
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(after, 0);
+    EXPECT_TRUE(walk.Trace("records").empty()) << "a watched round is not the player's";
+    EXPECT_FALSE(std::filesystem::exists(walk.dataDir() + "/records.json"));
+    std::filesystem::remove_all(made);
 }
 
 TEST_F(OnlineFlowTest, NoIsKeptAndNothingButTheHealthCheckGoesOut) {
