@@ -460,6 +460,14 @@ void GameScene::UpdateOnlineLine() {
     OnlineService* online = OnlineService::Instance();
     // Offline-only runs have no line to write: nothing here runs for them.
     if (!_watched && (!online || online->GetServer().empty())) return;
+    // The words change only with the round's state: the frames in between build nothing.
+    const OnlineService::RoundState* state = online && _queued ? online->FindRoundState(_queued) : nullptr;
+    const int64_t key[4] = {state ? static_cast<int64_t>(state->kind) + 1 : 0, state ? state->rank : 0,
+                            online ? static_cast<int64_t>(online->GetStatus()) : -1,
+                            (_watched ? 1 : 0) + (online && online->IsEnabled() ? 2 : 0)};
+    if (_onlineKeyKnown && std::equal(std::begin(key), std::end(key), std::begin(_onlineKey))) return;
+    _onlineKeyKnown = true;
+    std::copy(std::begin(key), std::end(key), std::begin(_onlineKey));
     std::string text;
     if (_watched) {
         text = TextTable::Get(TextId::ReplayCaption);

@@ -128,6 +128,8 @@ private:
     int64_t _queued = 0;
     std::string _onlineLine;
     std::string _shareLink;
+    int64_t _onlineKey[4] = {};
+    bool _onlineKeyKnown = false;
     // A round watched from the ranking screen (its log), played back and never counted as the player's.
     std::optional<RoundLog> _watched;
     // Stands between the board and this controller, writing the board's reports to the run's trace.

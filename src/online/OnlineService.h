@@ -77,6 +77,11 @@ public:
     int64_t QueueRound(const Ticket& ticket, std::string log, int32_t score, int32_t bestCombo,
                        int32_t bombs);
     RoundState GetRoundState(int64_t local) const;
+    // The server's answer for a round, once it came (null before); no copy.
+    const RoundState* FindRoundState(int64_t local) const {
+        auto it = _answers.find(local);
+        return it == _answers.end() ? nullptr : &it->second;
+    }
     const RoundOutbox& GetOutbox() const { return _outbox; }
 
     // Reads for the ranking screen; each answers once, in a later frame. A failed read gives nothing.
