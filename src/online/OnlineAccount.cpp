@@ -73,7 +73,7 @@ void OnlineAccount::RecordDaily(const std::string& board, int64_t score) {
 std::string OnlineAccount::ToJson() const {
     json tickets = json::array();
     for (const Ticket& t : _tickets)
-        tickets.push_back({{"ticket", t.id}, {"seed", t.seed}, {"board", t.board}, {"expires", t.expires}});
+        tickets.push_back({{"ticket", t.id}, {"seed", t.seed}, {"board", t.board}, {"expiresMs", t.expires}});
     const char* consent = _consent == Consent::Yes ? "yes" : _consent == Consent::No ? "no" : "";
     json j = {
         {"consent", consent},     {"server", _server},     {"player", _player},  {"token", _token},
@@ -95,9 +95,17 @@ bool OnlineAccount::FromJson(std::string_view text) {
     _name = Str(j, "name", OnlineApi::MaxNameBytes);
     if (auto it = j.find("nameSent"); it != j.end() && it->is_boolean()) _nameSent = it->get<bool>();
     if (auto it = j.find("tickets"); it != j.end() && it->is_array()) {
+        // Kept as written here (times in milliseconds), checked as the server's answers are.
         for (const json& t : *it) {
             if (!t.is_object()) continue;
-            if (auto one = OnlineApi::ReadTicket(t.dump())) AddTicket(*one);
+            auto e = t.find("expiresMs");
+            if (e == t.end() || !e->is_number_integer() || e->get<int64_t>() < 0) continue;
+            json asAnswer = t;
+            asAnswer.erase("expiresMs");
+            if (auto one = OnlineApi::ReadTicket(asAnswer.dump())) {
+                one->expires = e->get<int64_t>();
+                AddTicket(*one);
+            }
         }
     }
     _dailyBoard = Str(j, "dailyBoard", 64);

@@ -140,9 +140,14 @@ TEST_F(OutboxTest, AFileThatIsNotTheOutboxLeavesAnEmptyOneAndABadEntryAloneIsDro
     OnlineAccount account;
     EXPECT_FALSE(account.FromJson("{\"consent\":"));
     EXPECT_EQ(account.GetConsent(), OnlineAccount::Consent::Unasked);
-    EXPECT_TRUE(
-        account.FromJson(R"({"consent":"no","tickets":[{"ticket":"k","seed":1,"board":"all"},{"seed":2}]})"));
+    EXPECT_TRUE(account.FromJson(
+        R"({"consent":"no","tickets":[{"ticket":"k","seed":1,"board":"all","expiresMs":4000000000000},{"seed":2}]})"));
     EXPECT_EQ(account.GetConsent(), OnlineAccount::Consent::No);
     EXPECT_EQ(account.CountTickets("all", 0), 1);
+    EXPECT_EQ(account.GetTickets()[0].expires,
+              4000000000000);  // milliseconds as kept, not read as the server's seconds
+    OnlineAccount again;
+    EXPECT_TRUE(again.FromJson(account.ToJson()));
+    EXPECT_EQ(again.ToJson(), account.ToJson());
 }
 }  // namespace
