@@ -5,6 +5,8 @@
 //                      still_layer:1 keeps the resting cubes as one picture (what the program does);
 //                      from_s: seconds into the scene where the frames start (70: the round's last ten
 //                      seconds, the sky pulsing)
+//                      x_clear_cpu is the same ratio of CPU time (the drawing thread's; the whole process's
+//                      in a window, whose GL may draw on threads of its own), steadier on a loaded machine
 //   ClearAndPresent    that clear-and-present alone
 //   WindowBusyFrame    the same frames in an OpenGL window, over a clear-and-present of it (on the display
 //                      in DISPLAY, else on an Xvfb of its own); gles2:1 through SDL's OpenGL ES 2 renderer
@@ -16,6 +18,7 @@
 //   RoundPeakMemory    peak resident memory (getrusage maxrss) of a headless program that plays one whole
 //                      round with the bot; x_bare is that over a bare SDL program's
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,16 +50,33 @@ double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double ClearSeconds(OffscreenRenderer& r, int n) {
+// CPU time of the calling thread (the software renderer draws on it): on a loaded machine it leaves out
+// the time the thread waited for a core.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU time of the whole process: Mesa's software GL draws on threads of its own.
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Wall and CPU seconds of one clear-and-present.
+std::pair<double, double> ClearSeconds(OffscreenRenderer& r, int n) {
     SDL_Renderer* sdl = r.system().renderer();
     auto start = std::chrono::steady_clock::now();
+    const double cpu = ThreadSeconds();
     for (int i = 0; i < n; ++i) {
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
         SDL_RenderPresent(sdl);
         SDL_RenderFlush(sdl);
     }
-    return Since(start) / n;
+    return {Since(start) / n, (ThreadSeconds() - cpu) / n};
 }
 
 // What the still layer did over a run, as counters.
@@ -122,16 +142,20 @@ void RenderBusyFrame(benchmark::State& state) {
     r.system().SetStillLayer(state.range(0) != 0);
     if (std::getenv("LB_BENCH_NO_COVER")) r.system().SetOpaqueCover(false);
     SDL_Renderer* sdl = r.system().renderer();
+    double cpu = 0.0;
     auto frame = [&] {
         round.Step();
         auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadSeconds();
         r.system().Render();
         SDL_RenderPresent(sdl);
         SDL_RenderFlush(sdl);
+        cpu += ThreadSeconds() - cpuStart;
         return Since(start);
     };
     for (int i = 0; i < 5; ++i) frame();  // glyphs and textures go up once
-    const double clear = ClearSeconds(r, 200);
+    const auto [clear, clearCpu] = ClearSeconds(r, 200);
+    cpu = 0.0;
     int frames = 0;
     double busy = 0.0;
     for (auto _ : state) {
@@ -141,7 +165,9 @@ void RenderBusyFrame(benchmark::State& state) {
         ++frames;
     }
     busy /= std::max(1, frames);
+    cpu /= std::max(1, frames);
     state.counters["x_clear"] = clear > 0.0 ? busy / clear : 0.0;
+    state.counters["x_clear_cpu"] = clearCpu > 0.0 ? cpu / clearCpu : 0.0;
     state.counters["frame_ms"] = busy * 1000.0;
     state.counters["clear_ms"] = clear * 1000.0;
     LayerCounters(state, r.system(), frames + 5);
@@ -197,19 +223,25 @@ void WindowBusyFrame(benchmark::State& state) {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / n;
         };
         seconds(5, true);
+        const double clearCpuStart = ProcessSeconds();
         const double clear = seconds(100, false);
+        const double clearCpu = (ProcessSeconds() - clearCpuStart) / 100;
         int frames = 0;
-        double busy = 0.0;
+        double busy = 0.0, cpu = 0.0;
         for (auto _ : state) {
             round.Step();
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ProcessSeconds();
             frame(true);
+            cpu += ProcessSeconds() - cpuStart;
             const double t = Since(start);
             state.SetIterationTime(t);
             busy += t;
             ++frames;
         }
         busy /= std::max(1, frames);
+        cpu /= std::max(1, frames);
+        state.counters["x_clear_cpu"] = clearCpu > 0.0 ? cpu / clearCpu : 0.0;
         LayerCounters(state, system, frames + 5);
         state.counters["x_clear"] = clear > 0.0 ? busy / clear : 0.0;
         state.counters["frame_ms"] = busy * 1000.0;

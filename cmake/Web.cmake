@@ -66,7 +66,7 @@ foreach(lib SDL2_image SDL2_ttf freetype SDL2 crypto)
   endif()
   list(APPEND LB_WEB_LIBS "${path}")
 endforeach()
-target_link_libraries(loopburst PRIVATE ${LB_WEB_LIBS} openal idbfs.js)
+target_link_libraries(loopburst PRIVATE ${LB_WEB_LIBS} openal)
 target_link_options(loopburst PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXPORTED_RUNTIME_METHODS=[FS,ENV,addRunDependency,removeRunDependency,ccall]
@@ -117,6 +117,8 @@ add_dependencies(loopburst lb_web_assets)
 
 # The page's own files, and the icons for the home screen drawn by the desktop's icon tool.
 file(GLOB LB_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+# The offline worker is stamped with the build below.
+list(REMOVE_ITEM LB_WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/sw.js)
 set(LB_WEB_PAGE_OUT)
 foreach(f ${LB_WEB_PAGE_FILES})
   get_filename_component(name ${f} NAME)
@@ -126,11 +128,13 @@ foreach(f ${LB_WEB_PAGE_FILES})
 endforeach()
 set(LB_WEB_ICON_OUT)
 if(LB_HOST_BUILD_DIR AND EXISTS "${LB_HOST_BUILD_DIR}/lb_make_icon")
-  add_custom_command(OUTPUT ${LB_WEB_SITE}/icons/192/loopburst.png ${LB_WEB_SITE}/icons/512/loopburst.png
-    COMMAND ${LB_HOST_BUILD_DIR}/lb_make_icon ${LB_WEB_SITE}/icons 192 512
+  # The 512 one twice: as it is, and maskable for the home screens that cut icons to their own shape.
+  set(LB_WEB_ICON_OUT ${LB_WEB_SITE}/icons/192/loopburst.png ${LB_WEB_SITE}/icons/512/loopburst.png
+    ${LB_WEB_SITE}/icons/512/loopburst-maskable.png)
+  add_custom_command(OUTPUT ${LB_WEB_ICON_OUT}
+    COMMAND ${LB_HOST_BUILD_DIR}/lb_make_icon ${LB_WEB_SITE}/icons 192 512 m512
     DEPENDS ${LB_HOST_BUILD_DIR}/lb_make_icon
     COMMENT "Drawing the home-screen icons")
-  set(LB_WEB_ICON_OUT ${LB_WEB_SITE}/icons/192/loopburst.png ${LB_WEB_SITE}/icons/512/loopburst.png)
 else()
   message(WARNING "LB_HOST_BUILD_DIR has no lb_make_icon: the page goes without its home-screen icons")
 endif()
@@ -158,4 +162,12 @@ endforeach()
 list(JOIN LB_WEB_MUSIC_NAMES ", " LB_WEB_MUSIC_LIST)
 file(WRITE ${LB_WEB_SITE}/music/tracks.json "[${LB_WEB_MUSIC_LIST}]\n")
 
-add_custom_target(lb_web_page ALL DEPENDS ${LB_WEB_PAGE_OUT} ${LB_WEB_ICON_OUT} ${LB_WEB_MUSIC_OUT})
+# The offline worker names its cache after everything it serves, so a new build is a new cache.
+add_custom_command(OUTPUT ${LB_WEB_SITE}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/web/sw.js -DOUT=${LB_WEB_SITE}/sw.js -DSITE=${LB_WEB_SITE}
+    -P ${CMAKE_SOURCE_DIR}/cmake/StampServiceWorker.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/cmake/StampServiceWorker.cmake loopburst gen_audio
+    ${LB_WEB_PAGE_OUT} ${LB_WEB_ICON_OUT} ${LB_WEB_MUSIC_OUT}
+  COMMENT "Stamping the offline worker with this build")
+add_custom_target(lb_web_page ALL DEPENDS ${LB_WEB_PAGE_OUT} ${LB_WEB_ICON_OUT} ${LB_WEB_MUSIC_OUT}
+  ${LB_WEB_SITE}/sw.js)

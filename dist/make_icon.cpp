@@ -1,6 +1,9 @@
 // Draws the desktop icon: a rounded dark tile holding a 3 x 3 block of the game's pieces, the middle row
 // slid half a cell with its end piece wrapping round, and a burst on the matched column.
 //   lb_make_icon OUT_DIR SIZE...   writes OUT_DIR/SIZE/loopburst.png for every size
+// A size written mSIZE is the maskable form (OUT_DIR/SIZE/loopburst-maskable.png) that a phone's home
+// screen cuts to its own shape: the dark face fills the square and the pieces keep inside the middle
+// circle every shape leaves whole.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -12,6 +15,10 @@
 #include <string>
 
 namespace {
+// The maskable icon's picture against the plain one: its pieces' block (88 % of the size) then spans 55 %,
+// within the safe circle's 0.4 radius (a square of side 0.566).
+constexpr float MaskableScale = 0.625f;
+
 struct Rgb {
     float r, g, b;
 };
@@ -31,7 +38,7 @@ void Blend(float* dst, Rgb c, float a) {
     dst[3] = dst[3] * (1.0f - a) + a;
 }
 
-bool DrawIcon(int size, const std::string& path) {
+bool DrawIcon(int size, const std::string& path, bool maskable) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
     const float n = static_cast<float>(size);
@@ -46,7 +53,15 @@ bool DrawIcon(int size, const std::string& path) {
         for (int x = 0; x < size; ++x) {
             float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
             float c[4] = {0, 0, 0, 0};
-            Blend(c, background, RoundedCoverage(px, py, 0, 0, n, n, n * 0.18f));
+            if (maskable) {
+                // The whole square is face; the picture is drawn smaller about the middle, so that its
+                // corners stay inside the safe circle (four tenths of the size from the middle).
+                Blend(c, background, 1.0f);
+                px = (px - n * 0.5f) / MaskableScale + n * 0.5f;
+                py = (py - n * 0.5f) / MaskableScale + n * 0.5f;
+            } else {
+                Blend(c, background, RoundedCoverage(px, py, 0, 0, n, n, n * 0.18f));
+            }
             for (int gy = 0; gy < 3; ++gy)
                 for (int gx = 0; gx < 3; ++gx) {
                     float slide = gy == 1 ? cell * 0.35f : 0.0f;
@@ -67,7 +82,7 @@ bool DrawIcon(int size, const std::string& path) {
             // A white burst ring round the matched middle column.
             float d = std::hypot(px - n * 0.5f, py - n * 0.5f);
             float ring = std::clamp(1.0f - std::fabs(d - n * 0.40f) / (n * 0.018f), 0.0f, 1.0f);
-            float inside = RoundedCoverage(px, py, 0, 0, n, n, n * 0.18f);
+            float inside = maskable ? 1.0f : RoundedCoverage(px, py, 0, 0, n, n, n * 0.18f);
             Blend(c, Rgb{1.0f, 1.0f, 1.0f}, ring * 0.55f * inside);
             for (int k = 0; k < 4; ++k)
                 row[x * 4 + k] = static_cast<Uint8>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255.0f));
@@ -87,10 +102,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (int i = 2; i < argc; ++i) {
-        int size = std::atoi(argv[i]);
+        const bool maskable = argv[i][0] == 'm';
+        int size = std::atoi(argv[i] + (maskable ? 1 : 0));
         if (size < 16 || size > 1024) return 2;
-        std::string path = std::string(argv[1]) + "/" + argv[i] + "/loopburst.png";
-        if (!DrawIcon(size, path)) {
+        std::string path = std::string(argv[1]) + "/" + std::to_string(size) +
+                           (maskable ? "/loopburst-maskable.png" : "/loopburst.png");
+        if (!DrawIcon(size, path, maskable)) {
             std::fprintf(stderr, "lb_make_icon: cannot write %s: %s\n", path.c_str(), SDL_GetError());
             return 1;
         }

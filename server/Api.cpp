@@ -86,6 +86,7 @@ struct Api::Call : std::enable_shared_from_this<Api::Call> {
     std::string tokenHash;
     json body;
     Metrics* metrics = nullptr;
+    const std::string* allowOrigin = nullptr;
     bool accessLog = false;
     bool answered = false;
     bool deferred = false;  // answered later, from a verification or a timer
@@ -105,6 +106,10 @@ struct Api::Call : std::enable_shared_from_this<Api::Call> {
     }
     void Finish(HttpServer::Response&& r) {
         answered = true;
+        if (!allowOrigin->empty()) {
+            r.set(http::field::access_control_allow_origin, *allowOrigin);
+            r.set(http::field::access_control_expose_headers, "Retry-After");
+        }
         int code = r.result_int();
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         metrics->Request(route, code, seconds);
@@ -162,6 +167,7 @@ void Api::Handle(HttpServer::Request&& request, const std::string& peer, Respond
     call->peer = peer;
     call->respond = std::move(respond);
     call->metrics = &_metrics;
+    call->allowOrigin = &_options.allowOrigin;
     call->accessLog = _options.accessLog;
     std::string_view target = call->request.target();
     auto q = target.find('?');
@@ -199,6 +205,16 @@ void Api::Route(Call& call) {
         return call.Finish(std::move(r));
     }
     if (parts.size() < 2 || parts[0] != "v1") return call.Error(http::status::not_found, "no such resource");
+    if (method == http::verb::options && !_options.allowOrigin.empty()) {
+        // A browser's question before a call from another origin: which methods and headers may come.
+        call.route = "preflight";
+        HttpServer::Response r{http::status::no_content, call.request.version()};
+        r.set(http::field::access_control_allow_methods, "GET, POST, PUT, DELETE");
+        r.set(http::field::access_control_allow_headers, "Authorization, Content-Type");
+        r.set(http::field::access_control_max_age, "86400");
+        r.keep_alive(call.request.keep_alive());
+        return call.Finish(std::move(r));
+    }
     // Every request counts against its address, whoever it claims to be.
     std::string address = call.peer;
     if (_options.trustProxy) {

@@ -2,6 +2,7 @@
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
 
 namespace lbserver {
 
@@ -57,6 +58,21 @@ void HttpSession::OnHeader(beast::error_code ec) {
         return Fail(http::status::payload_too_large, "body larger than 65536 bytes");
     if (_parser->is_done()) return OnBody({});
     _stream.expires_after(_server._limits.bodyTimeout);
+    // libcurl asks before it sends a larger body, and waits a second for the answer if none comes.
+    auto expect = _parser->get().find(http::field::expect);
+    if (expect != _parser->get().end() && beast::iequals(expect->value(), "100-continue")) {
+        static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+        net::async_write(_stream, net::buffer(kContinue, sizeof kContinue - 1),
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                             if (ec) return self->Close();
+                             self->ReadBody();
+                         });
+        return;
+    }
+    ReadBody();
+}
+
+void HttpSession::ReadBody() {
     http::async_read(_stream, _buffer, *_parser,
                      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
 }

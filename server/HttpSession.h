@@ -24,6 +24,7 @@ public:
 private:
     void ReadHeader();
     void OnHeader(boost::beast::error_code ec);
+    void ReadBody();
     void OnBody(boost::beast::error_code ec);
     void Write(HttpServer::Response&& response);
     void Fail(boost::beast::http::status status, const std::string& message);

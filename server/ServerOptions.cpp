@@ -60,6 +60,7 @@ The LoopBurst score server: players, tickets, rounds verified by replaying them,
   --access-log           log every request
   --role ROLE            all (default); api: answers requests and leaves verification to the queue
                          (a round is answered 202); verifier: no HTTP, only takes queued rounds
+  --allow-origin ORIGIN  let a page from ORIGIN (or "*") call the API from a browser (CORS)
   --port-file FILE       write the port listened on to FILE
   --help                 this text
 )";
@@ -84,6 +85,7 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
         {"--rank-cache", text(o.rankCache)},
         {"--secret-file", text(o.secretFile)},
         {"--port-file", text(o.portFile)},
+        {"--allow-origin", text(o.allowOrigin)},
         {"--role",
          [&o](const std::string& v) {
              o.role = v;

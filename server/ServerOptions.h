@@ -29,6 +29,7 @@ public:
     bool fullSync = false;
     bool accessLog = false;
     std::string role = "all";  // "api": stores rounds and leaves them to the queue; "verifier": no HTTP
+    std::string allowOrigin;   // a page's origin that may call the API from a browser ("*": any)
     std::string portFile;      // written with the port once listening (for --listen HOST:0)
 
     // The options, or nothing with `error` set (an empty error: --help was asked, `error` holds it).

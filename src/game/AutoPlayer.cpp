@@ -143,7 +143,31 @@ Puzzle* AutoPlayer::FindBoard() {
     return board && board->gameObject()->activeInHierarchy() ? board : nullptr;
 }
 
-void AutoPlayer::Sample(int, InputState& state) {
+void AutoPlayer::Sample(int frame, InputState& state) {
+    // A player beside the bot: the pointer came in pressed, or moved while pressed, where the bot did not
+    // leave it (an earlier source, the window's, changed it), or the player's press is still held. Their
+    // gesture goes through untouched; a gesture of the bot's own under way is dropped, and the bot rests
+    // a moment after they let go. A pointer only moving over the window takes nothing from the bot.
+    const bool changed = _sampled && (state.pointerDown != _outDown || state.pointer != _outPointer);
+    bool player = _playerDown;
+    if (changed && (state.pointerDown || _playerDown)) {
+        player = true;  // pressed, moved or let go this frame
+        _playerDown = state.pointerDown;
+    }
+    if (player) {
+        WatchButtons();
+        _phase = Phase::Idle;
+        _down = false;
+        _cooldown = RestFrames;
+    } else {
+        SampleOwn(frame, state);
+    }
+    _sampled = true;
+    _outDown = state.pointerDown;
+    _outPointer = state.pointer;
+}
+
+void AutoPlayer::SampleOwn(int, InputState& state) {
     WatchButtons();
     if (_phase == Phase::Drag) {
         StepDrag(state);

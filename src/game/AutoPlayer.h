@@ -1,7 +1,9 @@
 #pragma once
 // The automatic player (--bot). It is an input source that moves pointer 0 (press, drag, release), so the
 // touch manager, the ray cast, the board's command layer and a --record file see it exactly as they see a
-// mouse, and a recorded bot run replays. On a board whose clock runs it thinks for a moment, as a
+// mouse, and a recorded bot run replays. It plays beside a player: a press that an earlier source (the
+// window's mouse or finger) brings goes through as it is until it is let go, and the bot drops its own
+// gesture meanwhile. On a board whose clock runs it thinks for a moment, as a
 // player would (without that a chain-breaking bot would stop the clock for good), then plays the slide
 // that breaks the most cells, or a random drag when no slide breaks anything. With --seed its choices
 // repeat, and with them the whole run.
@@ -74,6 +76,7 @@ private:
         WeakRef<Button> button;  // pressed where it is when the time comes
     };
 
+    void SampleOwn(int frame, InputState& state);
     void WatchButtons();
     void Enqueue(Vector3 point, float delay, Button* button);
     bool StartClick();
@@ -115,4 +118,10 @@ private:
     int _clickCount = 0;
     bool _endAfterResult = false;
     float _quitIn = -1.0f;  // seconds of real time until the run ends; negative: not asked
+
+    // The pointer as this bot left it last frame, and whether a player's press is held.
+    bool _sampled = false;
+    bool _outDown = false;
+    Vector3 _outPointer{};
+    bool _playerDown = false;
 };

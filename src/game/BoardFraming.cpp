@@ -16,21 +16,31 @@ Vector3 BoardFraming::LookEulerAngles(Vector3 defPosition, Vector3 farPosition) 
     return Vector3{0.0f, std::atan2(f.x, f.z) * Mathf::Rad2Deg, 0.0f};
 }
 
-Vector3 BoardFraming::BoardPosition(Vector3 defPosition, Vector3 farPosition, Vector3 cameraPosition, float h,
-                                    float hudBottom, float bannerTop) {
+namespace {
+struct View {
+    Vector3 centre;
+    float pxPerUnit;
+};
+// Where the board stands along the look, and how many pixels a unit of it takes at its faces.
+View ViewOf(Vector3 defPosition, Vector3 farPosition, Vector3 cameraPosition, float h) {
     const Vector3 f = Forward(defPosition, farPosition);
-    const Vector3 centre{defPosition.x + f.x * BoardDistance, cameraPosition.y,
-                         defPosition.z + f.z * BoardDistance};
+    const Vector3 centre{defPosition.x + f.x * BoardFraming::BoardDistance, cameraPosition.y,
+                         defPosition.z + f.z * BoardFraming::BoardDistance};
     // Distance from the camera to the pieces' faces, along the look.
     const Vector3 toCentre = centre - cameraPosition;
-    const float depth = toCentre.x * f.x + toCentre.z * f.z + FrontZ;
-    const float halfView = depth * std::tan(FieldOfView * 0.5f * Mathf::Deg2Rad);  // world units, half height
-    const float pxPerUnit = (h * 0.5f) / halfView;
-    const float gap = Gap * h / 1334.0f;
-    const float boardPx = (Top - Bottom) * pxPerUnit;
-    const float top = hudBottom - gap, bottom = bannerTop + gap;
-    // Centred in the room when there is more than enough, else just below the HUD.
-    const float boardTopPx = top - bottom > boardPx ? (top + bottom + boardPx) * 0.5f : top;
-    const float topAboveAxis = (boardTopPx - h * 0.5f) / pxPerUnit;
-    return Vector3{centre.x, cameraPosition.y + topAboveAxis - Top, centre.z};
+    const float depth = toCentre.x * f.x + toCentre.z * f.z + BoardFraming::FrontZ;
+    const float halfView = depth * std::tan(BoardFraming::FieldOfView * 0.5f * Mathf::Deg2Rad);
+    return View{centre, (h * 0.5f) / halfView};
+}
+}  // namespace
+
+float BoardFraming::BoardHeight(Vector3 defPosition, Vector3 farPosition, Vector3 cameraPosition, float h) {
+    return (Top - Bottom) * ViewOf(defPosition, farPosition, cameraPosition, h).pxPerUnit;
+}
+
+Vector3 BoardFraming::BoardPositionBelow(Vector3 defPosition, Vector3 farPosition, Vector3 cameraPosition,
+                                         float h, float boardTop) {
+    const View v = ViewOf(defPosition, farPosition, cameraPosition, h);
+    const float topAboveAxis = (boardTop - h * 0.5f) / v.pxPerUnit;
+    return Vector3{v.centre.x, cameraPosition.y + topAboveAxis - Top, v.centre.z};
 }

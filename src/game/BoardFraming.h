@@ -3,8 +3,8 @@
 // places (GameCamera: the default one, and further back on narrow screens); both lie on one line, and the
 // camera looks along that line. The board is turned to face along it and stands on it, so from either
 // place (or any between) the board is centred across the screen and every column is as wide as the next.
-// Up and down, the board is moved (not the look turned) so that its top edge sits just below the HUD, or
-// the board sits centred in the room between the HUD and the banner when the screen is taller than that.
+// Up and down, the board is moved (not the look turned) to where its top edge should be (GameLayout puts
+// it just below the HUD).
 #include "platform/math/Math.h"
 
 class BoardFraming {
@@ -23,8 +23,10 @@ public:
 
     // The camera's (and the board's) rotation: looking from the far place towards the default one.
     static Vector3 LookEulerAngles(Vector3 defPosition, Vector3 farPosition);
-    // The board's position for a camera at `cameraPosition` on a screen `h` pixels high, with the HUD's
-    // lowest edge at `hudBottom` and the banner's top edge at `bannerTop` (screen pixels from the bottom).
-    static Vector3 BoardPosition(Vector3 defPosition, Vector3 farPosition, Vector3 cameraPosition, float h,
-                                 float hudBottom, float bannerTop);
+    // The board's height on a screen `h` pixels high, seen from `cameraPosition`, in pixels.
+    static float BoardHeight(Vector3 defPosition, Vector3 farPosition, Vector3 cameraPosition, float h);
+    // The board's position for a camera at `cameraPosition` on a screen `h` pixels high, with its top edge
+    // at `boardTop` (screen pixels from the bottom).
+    static Vector3 BoardPositionBelow(Vector3 defPosition, Vector3 farPosition, Vector3 cameraPosition,
+                                      float h, float boardTop);
 };

@@ -34,6 +34,7 @@
 #include "services/SceneNames.h"
 #include "services/SimpleSoundManager.h"
 #include "services/TextTable.h"
+#include "services/ViewController.h"
 
 namespace {
 AnimationPlayer* PlayerOf(GameObject* obj) { return obj ? obj->GetComponent<AnimationPlayer>() : nullptr; }
@@ -128,8 +129,11 @@ void GameScene::Start() {
 
 void GameScene::Update() {
     CheckFocus();
-    // A game controller's Start pauses a round and resumes it from the pause view, as their buttons do.
-    if (Input::GetKeyDown(KeyCode::PadStart)) {
+    // A game controller's Start pauses a round and resumes it from the pause view, as their buttons do;
+    // so does Escape, as players of desktop games expect (where Escape is not already the back key).
+    const bool escape = Input::GetKeyDown(KeyCode::Escape) &&
+                        ViewController::BackKey(Application::platform()) != KeyCode::Escape;
+    if (Input::GetKeyDown(KeyCode::PadStart) || escape) {
         if (_state == State::Play && _parts.gameView && _parts.gameView->IsVisible())
             _parts.gameView->OnBackButtonPressed();
         else if (_state == State::Pause && _parts.pauseView && _parts.pauseView->IsVisible())

@@ -119,6 +119,8 @@ std::string RecordBook::FormatDate(int64_t date) {
 }
 
 void RecordBook::Rounds::Keep(const RoundRecord& round, const std::string& unknownKeys) {
+    // A round of no points is counted, not listed: it is no record of anything.
+    if (round.score <= 0) return;
     // Below every kept round of the same score: the earlier round keeps its place.
     int at = 0;
     while (at < count && best[static_cast<std::size_t>(at)].score >= round.score) ++at;

@@ -1,8 +1,8 @@
 #pragma once
-// The local records: the ten best rounds (score, date, best combo, bombs), the number of rounds played and
-// their total score, kept in "records.json" of the data folder. The file is small and bounded whatever
-// happens (ten rounds, two counters and what a newer version of the format added), replaced whole after
-// each round, and read as outside input.
+// The local records: the ten best rounds that scored (score, date, best combo, bombs), the number of rounds
+// played and their total score, kept in "records.json" of the data folder. The file is small and bounded
+// whatever happens (ten rounds, two counters and what a newer version of the format added), replaced whole
+// after each round, and read as outside input.
 //
 // Nothing in it is lost:
 //  - a file that cannot be used whole (unreadable, not a file, a link to nothing, too large, not the

@@ -1,6 +1,7 @@
 #include "scenes/GameSceneSetup.h"
 
-#include <cmath>
+#include <utility>
+#include <vector>
 
 #include "board/KeyFeeder.h"
 #include "board/Puzzle.h"
@@ -9,6 +10,7 @@
 #include "game/BoardFraming.h"
 #include "game/CubeAnimation.h"
 #include "game/GameCamera.h"
+#include "game/GameLayout.h"
 #include "game/GameScene.h"
 #include "game/GameView.h"
 #include "game/OptionView.h"
@@ -19,14 +21,12 @@
 #include "game/ReplayView.h"
 #include "game/ResultView.h"
 #include "pieces/PuzzlePiecePrefab.h"
-#include "platform/app/Screen.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/FindObject.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Prefab.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/services/DesktopAdsService.h"
 #include "platform/ui/AnimationPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -105,7 +105,8 @@ GameObject* Telop(Transform* canvas, const char* name, const char* text, Color c
     UIBuilder::CreateImage(root->transform(), "Band", {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 200.0f},
                            Color{UIStyle::Track.r, UIStyle::Track.g, UIStyle::Track.b, 0.82f})
         ->raycastTarget = false;
-    Text* t = Label(root->transform(), "Label", text, {0.5f, 0.5f}, {0.0f, 0.0f}, {740.0f, 220.0f}, 150.0f,
+    // The words keep a margin to the screen's sides; a long one is drawn smaller to fit.
+    Text* t = Label(root->transform(), "Label", text, {0.5f, 0.5f}, {0.0f, 0.0f}, {680.0f, 220.0f}, 150.0f,
                     color, TextAlign::MiddleCenter, true);
     t->shadowColor = Color{0.0f, 0.0f, 0.0f, 0.55f};
     t->shadowOffset = {6.0f, -6.0f};
@@ -123,8 +124,9 @@ GameObject* Telop(Transform* canvas, const char* name, const char* text, Color c
 // The HUD: the score card at the top (score, remaining seconds, speed factor, pause button, time bar) and
 // below it the row of a chain's read-outs (combo count on the left, bonus time and bombs on the right). Both
 // stand on the opaque band above the board, so the pieces dropping in never pass behind a read-out.
-// `hudBottom` receives the lowest edge of the read-outs, in screen pixels from the bottom.
-GameView* BuildHud(Transform* canvas, Camera* camera, float* hudBottom) {
+// Everything but the pop-ups sits under one rectangle, "Hud", which the layout moves down as one on tall
+// screens; `hud` receives it and `hudLowest` the read-out whose bottom edge is the HUD's.
+GameView* BuildHud(Transform* canvas, Camera* camera, RectTransform** hud, RectTransform** hudLowest) {
     auto* view = ViewLayout::CreateView<GameView>(canvas, "GameView");
     RectTransform* panel = ViewLayout::CreatePanel<GameView>(canvas, "GamePanel");
     // The HUD keeps clear of a notch or rounded corners.
@@ -134,6 +136,8 @@ GameView* BuildHud(Transform* canvas, Camera* camera, float* hudBottom) {
     parts.camera = camera;
     parts.popupRootObject = UIBuilder::CreateStretched(p, "PopupRoot")->gameObject();
     parts.popupScorePrefab = PopupScorePrefab();
+    *hud = UIBuilder::CreateStretched(p, "Hud");
+    p = (*hud)->transform();
 
     Image* card = UIBuilder::CreateImage(p, "ScoreCard", {0.5f, 1.0f}, {0.0f, -20.0f}, {710.0f, 200.0f},
                                          UIStyle::Panel, 30.0f);
@@ -177,7 +181,7 @@ GameView* BuildHud(Transform* canvas, Camera* camera, float* hudBottom) {
     parts.textBonusTime->shadowColor = Color::clear();
     parts.textBurstCount = Label(p, "BurstCount", "", {1.0f, 1.0f}, {-84.0f, -318.0f}, {240.0f, 52.0f}, 38.0f,
                                  BombColor, TextAlign::MiddleRight, true);
-    *hudBottom = RectOf(parts.textBurstCount)->GetScreenRect().y;
+    *hudLowest = RectOf(parts.textBurstCount);
     view->SetParts(std::move(parts));
     return view;
 }
@@ -238,32 +242,33 @@ ResultView* BuildResult(Transform* canvas) {
     auto* view = ViewLayout::CreateView<ResultView>(canvas, "ResultView");
     RectTransform* panel = ViewLayout::CreatePanel<ResultView>(canvas, "ResultPanel");
     ViewLayout::AddBackdrop(panel);
-    Transform* c = ViewLayout::AddCard(panel, {0.0f, 200.0f}, {640.0f, 600.0f});
-    Label(c, "Title", TextTable::Get(TextId::ResultTitle), {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 100.0f},
+    Transform* c = ViewLayout::AddCard(panel, {0.0f, 190.0f}, {640.0f, 660.0f});
+    Label(c, "Title", TextTable::Get(TextId::ResultTitle), {0.5f, 1.0f}, {0.0f, -36.0f}, {560.0f, 100.0f},
           72.0f, UIStyle::TextLight, TextAlign::MiddleCenter, true);
-    Label(c, "ScoreLabel", TextTable::Get(TextId::ResultScore), {0.5f, 1.0f}, {0.0f, -150.0f},
+    Label(c, "ScoreLabel", TextTable::Get(TextId::ResultScore), {0.5f, 1.0f}, {0.0f, -136.0f},
           {400.0f, 44.0f}, 32.0f, UIStyle::TextMuted, TextAlign::MiddleCenter, true);
     ResultView::Parts parts;
-    parts.textScore = Label(c, "Score", "0", {0.5f, 1.0f}, {0.0f, -196.0f}, {600.0f, 130.0f}, 116.0f,
+    parts.textScore = Label(c, "Score", "0", {0.5f, 1.0f}, {0.0f, -180.0f}, {600.0f, 130.0f}, 116.0f,
                             UIStyle::Primary, TextAlign::MiddleCenter, true);
-    parts.textHighScore = Label(c, "HighScore", "", {0.5f, 1.0f}, {0.0f, -330.0f}, {600.0f, 50.0f}, 36.0f,
-                                UIStyle::TextMuted, TextAlign::MiddleCenter);
-    parts.textOnline = Label(c, "Online", "", {0.5f, 1.0f}, {0.0f, -380.0f}, {600.0f, 40.0f}, 28.0f,
-                             UIStyle::TextLight, TextAlign::MiddleCenter);
-    parts.buttonShare =
-        UIBuilder::CreateButton(c, "ButtonShare", TextTable::Get(TextId::ResultShare), {1.0f, 1.0f},
-                                {-24.0f, -376.0f}, {130.0f, 48.0f}, Color::Hex(0x3f4a86), 24.0f);
-    parts.buttonShare->gameObject()->SetActive(false);
-    // The new-record mark straddles the card's top edge, so that without it the card has no gap; it
-    // celebrates when it comes on.
+    // The new-record mark sits between the score and the best, inside the card; it celebrates when it
+    // comes on.
     parts.textNewRecord =
-        Label(c, "NewRecord", TextTable::Get(TextId::ResultNewRecord), {0.5f, 1.0f}, {0.0f, 34.0f},
-              {600.0f, 68.0f}, 54.0f, BombColor, TextAlign::MiddleCenter, true);
+        Label(c, "NewRecord", TextTable::Get(TextId::ResultNewRecord), {0.5f, 1.0f}, {0.0f, -312.0f},
+              {560.0f, 64.0f}, 50.0f, BombColor, TextAlign::MiddleCenter, true);
     parts.textNewRecord->outlineColor = UIStyle::Track;
     parts.textNewRecord->outlineWidth = 4.0f;
     parts.textNewRecord->shadowColor = Color::clear();
     CentrePivot(RectOf(parts.textNewRecord));
     parts.textNewRecord->gameObject()->AddComponent<RecordCelebration>();
+    parts.textHighScore = Label(c, "HighScore", "", {0.5f, 1.0f}, {0.0f, -380.0f}, {600.0f, 50.0f}, 36.0f,
+                                UIStyle::TextMuted, TextAlign::MiddleCenter);
+    // Where a ranked round stands online, and on the page its link to share.
+    parts.textOnline = Label(c, "Online", "", {0.5f, 1.0f}, {0.0f, -436.0f}, {600.0f, 40.0f}, 28.0f,
+                             UIStyle::TextLight, TextAlign::MiddleCenter);
+    parts.buttonShare =
+        UIBuilder::CreateButton(c, "ButtonShare", TextTable::Get(TextId::ResultShare), {1.0f, 1.0f},
+                                {-24.0f, -432.0f}, {130.0f, 46.0f}, Color::Hex(0x3f4a86), 24.0f);
+    parts.buttonShare->gameObject()->SetActive(false);
     parts.buttonRetry =
         UIBuilder::CreateButton(c, "ButtonRetry", TextTable::Get(TextId::ResultRetry), {0.5f, 0.0f},
                                 {-140.0f, 60.0f}, {250.0f, 110.0f}, UIStyle::Primary, ResultButtonFont);
@@ -274,17 +279,9 @@ ResultView* BuildResult(Transform* canvas) {
     return view;
 }
 
-// Stands the board where the camera sees it straight on, below the HUD, and lays a dark well behind
-// its pieces.
-void PlaceBoard(Puzzle* puzzle, const Camera* camera, const GameCamera& gameCamera, float hudBottom) {
-    const float screenH = static_cast<float>(Screen::height());
-    const float bannerTop = DesktopAdsService::BannerRect({320, 50}, AdPosition::Bottom).yMax();
-    Transform* board = puzzle->transform();
-    board->SetEulerAngles(camera->transform()->eulerAngles());
-    board->SetPosition(BoardFraming::BoardPosition(gameCamera._defPosition, gameCamera._farPosition,
-                                                   camera->transform()->position(), screenH, hudBottom,
-                                                   bannerTop));
-    GameObject* well = GameObject::Create("BoardWell", board);
+// A dark well behind the board's pieces: it shows between them instead of the sky.
+void AddWell(Puzzle* puzzle) {
+    GameObject* well = GameObject::Create("BoardWell", puzzle->transform());
     well->transform()->SetLocalPosition({0.0f, (BoardFraming::Top + BoardFraming::Bottom) * 0.5f, 0.55f});
     well->transform()->SetLocalScale({BoardFraming::Right - BoardFraming::Left + 0.3f,
                                       BoardFraming::Top - BoardFraming::Bottom + 0.3f, 1.0f});
@@ -294,46 +291,34 @@ void PlaceBoard(Puzzle* puzzle, const Camera* camera, const GameCamera& gameCame
     r->material()->color = BoardWell;
 }
 
-// The board's top and bottom edges on screen (its pieces' faces towards the camera).
-Vector2 BoardEdges(const Puzzle* puzzle, const Camera& camera) {
-    const Transform* board = puzzle->transform();
-    const float top =
-        camera.WorldToScreenPoint(board->TransformPoint({0.0f, BoardFraming::Top, BoardFraming::FrontZ})).y;
-    const float bottom =
-        camera.WorldToScreenPoint(board->TransformPoint({0.0f, BoardFraming::Bottom, BoardFraming::FrontZ}))
-            .y;
-    return {top, bottom};
-}
-
 // Pattern-coloured cubes drifting far behind the board, small and in the shade, in the margins beside it:
-// decor that stays back and never reads as a piece. Placed through the camera where it stands, so they
-// sit in the margins on any screen shape.
-void BuildCubes(const Camera& camera, BoardFrame& frame, const Puzzle* puzzle) {
-    const Vector2 edges = BoardEdges(puzzle, camera);
-    frame.SetEdges(edges.x, edges.y);
-    struct Spot {
+// decor that stays back and never reads as a piece. GameLayout places them through the camera.
+std::vector<GameLayout::Spot> CreateCubes() {
+    struct Cube {
         Vector2 where;  // x: 0..1 of the screen's width; y: 0..1 from the board's bottom edge to its top
         float depth;    // distance in front of the camera
         float size;
         int pattern;
     };
-    const Spot spots[] = {
+    const Cube cubes[] = {
         {{0.05f, 0.86f}, 30.0f, 0.7f, 0},  {{0.95f, 0.70f}, 34.0f, 0.6f, 1},
         {{0.04f, 0.38f}, 32.0f, 0.65f, 2}, {{0.96f, 0.30f}, 36.0f, 0.7f, 3},
         {{0.05f, 0.08f}, 28.0f, 0.55f, 4}, {{0.95f, 0.04f}, 31.0f, 0.6f, 5},
     };
-    const float w = static_cast<float>(Screen::width());
+    std::vector<GameLayout::Spot> spots;
     GameObject* root = GameObject::Create("Cubes");
-    for (const Spot& s : spots) {
-        GameObject* cube = GameObject::Create("Cube", root->transform());
-        const float y = edges.y + (edges.x - edges.y) * s.where.y;
-        cube->transform()->SetLocalPosition(camera.ScreenToWorldPoint({s.where.x * w, y, s.depth}));
-        cube->transform()->SetLocalScale({s.size, s.size, s.size});
+    for (const Cube& c : cubes) {
+        // The layout moves the spot; the cube bobs about it.
+        GameObject* spot = GameObject::Create("CubeSpot", root->transform());
+        GameObject* cube = GameObject::Create("Cube", spot->transform());
+        cube->transform()->SetLocalScale({c.size, c.size, c.size});
         auto* r = cube->AddComponent<MeshRenderer>();
         // The shade: a grey texture under the pattern colour.
         r->material()->mainTexture = PuzzleBlockFaceTexture(DecorShade);
-        cube->AddComponent<CubeAnimation>()->_pattern = s.pattern;
+        cube->AddComponent<CubeAnimation>()->_pattern = c.pattern;
+        spots.push_back(GameLayout::Spot{spot->transform(), c.where, c.depth});
     }
+    return spots;
 }
 }  // namespace
 
@@ -349,16 +334,9 @@ void GameSceneSetup::Setup(Scene&) {
     camera->fieldOfView = BoardFraming::FieldOfView;
     camera->backgroundColor = SkyTop;
     GameCamera* gameCamera = camObj->AddComponent<GameCamera>();
-    // The camera looks along the line its two places lie on; the board faces it there (BoardFraming).
-    const float screenW = static_cast<float>(Screen::width()), screenH = static_cast<float>(Screen::height());
-    camObj->transform()->SetEulerAngles(
-        BoardFraming::LookEulerAngles(gameCamera->_defPosition, gameCamera->_farPosition));
-    camObj->transform()->SetPosition(gameCamera->CalcDesignPosition(screenW, screenH));
 
-    // The sky, square to the look and far behind the decor.
+    // The sky, square to the look and far behind the decor (GameLayout keeps it there).
     GameObject* back = GameObject::Create("PlaneBack");
-    back->transform()->SetPosition(camObj->transform()->TransformPoint({0.0f, 0.0f, 45.0f}));
-    back->transform()->SetEulerAngles(camObj->transform()->eulerAngles());
     back->transform()->SetLocalScale({40.0f, 60.0f, 1.0f});
     auto* backRenderer = back->AddComponent<MeshRenderer>();
     backRenderer->mesh = MeshShape::Quad;
@@ -376,10 +354,17 @@ void GameSceneSetup::Setup(Scene&) {
 
     Canvas* canvas = UIBuilder::CreateCanvas("GameCanvas", CanvasDrawOrder);
     Transform* ct = canvas->transform();
-    float hudBottom = 0.0f;
-    GameView* gameView = BuildHud(ct, camera, &hudBottom);
-    PlaceBoard(puzzle, camera, *gameCamera, hudBottom);
-    BuildCubes(*camera, *GameObject::Create("BoardFrame")->AddComponent<BoardFrame>(), puzzle);
+    GameLayout::Parts layout;
+    GameView* gameView = BuildHud(ct, camera, &layout.hud, &layout.hudLowest);
+    AddWell(puzzle);
+    layout.camera = camera;
+    layout.gameCamera = gameCamera;
+    layout.sky = back->transform();
+    layout.puzzle = puzzle;
+    layout.frame = GameObject::Create("BoardFrame")->AddComponent<BoardFrame>();
+    layout.cubes = CreateCubes();
+    auto* gameLayout = GameObject::Create("GameLayout")->AddComponent<GameLayout>();
+    gameLayout->SetParts(std::move(layout));
     GameObject* telopReady =
         Telop(ct, "TelopReady", TextTable::Get(TextId::CaptionReady), UIStyle::TextLight, false);
     GameObject* telopGo = Telop(ct, "TelopGo", TextTable::Get(TextId::CaptionGo), UIStyle::Primary, true);

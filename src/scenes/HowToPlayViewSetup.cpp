@@ -114,7 +114,7 @@ HowToPlayView* HowToPlayViewSetup::Create(Transform* canvas) {
     RectTransform* panel = ViewLayout::CreatePanel<HowToPlayView>(canvas, "HowToPlayPanel");
     ViewLayout::AddBackdrop(panel);
     // Raised so that its foot keeps above the banner (100 units at the bottom) on the design's own shape.
-    Transform* c = ViewLayout::AddCard(panel, {0.0f, 40.0f}, {CardWidth, 1180.0f});
+    Transform* c = ViewLayout::AddCard(panel, {0.0f, 44.0f}, {CardWidth, 1172.0f});
     UIBuilder::CreateText(c, "Title", TextTable::Get(TextId::HowToTitle), {0.5f, 1.0f}, {0.0f, -24.0f},
                           {620.0f, 90.0f}, 60.0f)
         ->bold = true;

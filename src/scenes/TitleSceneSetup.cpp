@@ -130,6 +130,7 @@ TitleView* BuildTitle(Transform* canvas) {
 
     parts.buttonStart = CreateMenuButton(p, "ButtonStart", TextTable::Get(TextId::TitleStart), -40.0f, 140.0f,
                                          UIStyle::Primary, 62.0f);
+    parts.buttonStart->focusFirst = true;  // the first arrow key lands here, not on the "?" above it
     parts.buttonOption = CreateMenuButton(p, "ButtonOption", TextTable::Get(TextId::TitleOption), -196.0f,
                                           100.0f, UIStyle::Secondary, 42.0f);
     parts.buttonRanking = CreateMenuButton(p, "ButtonRanking", TextTable::Get(TextId::TitleRanking), -318.0f,

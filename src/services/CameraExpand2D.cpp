@@ -1,5 +1,6 @@
 #include "services/CameraExpand2D.h"
 
+#include "platform/app/Screen.h"
 #include "platform/math/Camera.h"
 #include "platform/objects/GameObject.h"
 #include "services/ScreenMonitor.h"
@@ -10,7 +11,12 @@ float CameraExpand2D::CalculateOrthographicSize(float w, float h) {
     return size > ScreenMonitor::DesignOrthographicSize ? size : ScreenMonitor::DesignOrthographicSize;
 }
 
+void CameraExpand2D::Update() {
+    if (Screen::generation() != _screenGeneration) Awake();
+}
+
 void CameraExpand2D::Awake() {
+    _screenGeneration = Screen::generation();
     Camera* cam = Camera::main();
     if (!cam) cam = GetComponent<Camera>();
     if (!cam) return;

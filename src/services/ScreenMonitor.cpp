@@ -12,6 +12,7 @@ void ScreenMonitor::Initialize() {
     s_safeAreaScreenScaleRatio = s_safeArea.height / h;
     s_referenceScreenScaleRatio = DesignResolution.y / h;
     s_measured = true;
+    s_generation = Screen::generation();
     if (Trace::enabled()) {
         const Rect& a = s_safeArea;
         Trace::Write("screen", {{"size", {w, h}},
@@ -31,8 +32,12 @@ Vector2 ScreenMonitor::CalculateVisibleSize(float w, float h) {
     return {DesignResolution.x * r, DesignResolution.y};
 }
 
+void ScreenMonitor::Update() {
+    if (s_measured && s_generation != Screen::generation()) Initialize();
+}
+
 void ScreenMonitor::EnsureMeasured() {
-    if (!s_measured) Initialize();
+    if (!s_measured || s_generation != Screen::generation()) Initialize();
 }
 
 Vector2 ScreenMonitor::ScreenSize() {

@@ -1,8 +1,9 @@
 #pragma once
-// The design screen (portrait 750 x 1334) and the real screen's figures, measured once at start-up:
-// size, safe area and the ratios between them. Reading a figure before Initialize measures it then; a
-// later change of the screen's size is not followed (only IsPortrait and IsLandscape read it live).
-// Initialize writes the figures to the trace as a "screen" line.
+// The design screen (portrait 750 x 1334) and the real screen's figures, measured at start-up: size, safe
+// area and the ratios between them. Reading a figure before Initialize measures it then. When the screen
+// changes (a page's phone turned back, its window resized) it is measured again, at the next Update or
+// read, so the layouts made from these figures can be made again for the new shape. Every measurement
+// writes the figures to the trace as a "screen" line.
 #include "platform/math/Math.h"
 
 class ScreenMonitor {
@@ -14,7 +15,8 @@ public:
 
     // Measures the screen (again, when called again: tests and the program's start-up).
     static void Initialize();
-    static void Update() {}
+    // Measures the screen again when it changed since the last measurement.
+    static void Update();
     static Rect CalculateSafeArea();
 
     static Vector2 ScreenSize();
@@ -34,6 +36,7 @@ public:
 private:
     static void EnsureMeasured();
     static inline bool s_measured = false;
+    static inline int s_generation = -1;  // Screen::generation() when measured
     static inline Vector2 s_screenSize{};
     static inline Rect s_safeArea{};
     static inline Vector2 s_visibleSize{};

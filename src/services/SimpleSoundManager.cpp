@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/io/Assets.h"
 #include "platform/io/Trace.h"
 #include "platform/io/TraceLine.h"
 #include "platform/objects/GameObject.h"
@@ -44,11 +45,23 @@ void SimpleSoundManager::Awake() {
     _bgmSource->SetFadeTime(MusicFadeTime);
     for (auto& s : _seSources) s = gameObject()->AddComponent<AudioSource>();
     _seClips = AudioResources::LoadAll("Audio/SE");
-    _bgmClips = AudioResources::LoadAll("Audio/BGM", true);  // read at the first play, if any
     for (int i = 0; i < static_cast<int>(_seClips.size()); ++i)
         if (_seClips[i]) _seIndexes[_seClips[i]->name()] = i;
-    for (int i = 0; i < static_cast<int>(_bgmClips.size()); ++i)
-        if (_bgmClips[i]) _bgmIndexes[_bgmClips[i]->name()] = i;
+    LoadBgm();
+}
+
+void SimpleSoundManager::LoadBgm() {
+    _bgmArrivals = Assets::arrivals();
+    _bgmClips = AudioResources::LoadAll("Audio/BGM", true);  // read at the first play, if any
+    _bgmIndexes.clear();
+    const std::shared_ptr<AudioClip> playing = _bgmSource ? _bgmSource->clip() : nullptr;
+    for (int i = 0; i < static_cast<int>(_bgmClips.size()); ++i) {
+        if (!_bgmClips[i]) continue;
+        // The track playing goes on: it keeps its own clip.
+        if (playing && playing->name() == _bgmClips[i]->name()) _bgmClips[i] = playing;
+        _bgmIndexes[_bgmClips[i]->name()] = i;
+    }
+    if (_bgmWanted >= 0 && _bgmSource && !_bgmSource->clip()) PlayBgm(_bgmWanted);
 }
 
 AudioSource* SimpleSoundManager::SeSource(int channel) const {
@@ -67,6 +80,7 @@ void SimpleSoundManager::PlaySe(int index, float pitch) {
 }
 
 void SimpleSoundManager::PlayBgm(int index) {
+    if (index >= 0) _bgmWanted = index;
     if (!_bgmSource || index < 0 || index >= static_cast<int>(_bgmClips.size()) || !_bgmClips[index]) return;
     if (_bgmSource->clip() == _bgmClips[index]) return;  // the track goes on where it is
     _bgmSource->Stop();
@@ -77,6 +91,7 @@ void SimpleSoundManager::PlayBgm(int index) {
 }
 
 void SimpleSoundManager::StopBgm() {
+    _bgmWanted = -1;
     if (!_bgmSource) return;
     _bgmSource->Stop();
     _bgmSource->SetClip(nullptr);
@@ -111,6 +126,7 @@ int SimpleSoundManager::GetBgmIndex(const std::string& name) const {
 
 void SimpleSoundManager::ManagedUpdate() {
     if (!_bgmSource) return;  // a duplicate that removed itself
+    if (Assets::arrivals() != _bgmArrivals) LoadBgm();
     const bool mute = _volume.Mute();
     _bgmSource->SetMute(mute);
     for (AudioSource* s : _seSources) s->SetMute(mute);

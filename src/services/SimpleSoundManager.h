@@ -85,10 +85,15 @@ private:
 
     void StartSe(int index, float pitch);
     void StepDuck();
+    // Lists the music folder (again, when files arrived after the start: a page brings its music in
+    // once the title is up) and starts the track asked for meanwhile.
+    void LoadBgm();
 
     SimpleSoundVolume _volume;
     std::vector<std::shared_ptr<AudioClip>> _seClips;
     std::vector<std::shared_ptr<AudioClip>> _bgmClips;
+    int _bgmWanted = -1;   // the track last asked for, even before its file is there
+    int _bgmArrivals = 0;  // Assets::arrivals() when the music folder was listed
     std::unordered_map<std::string, int> _seIndexes;
     std::unordered_map<std::string, int> _bgmIndexes;
     AudioSource* _bgmSource = nullptr;

@@ -7,6 +7,27 @@
 
 void UISafeAreaBounds::Awake() {
     _rectTransform = GetComponent<RectTransform>();
+    if (RectTransform* rt = _rectTransform) {
+        _anchorMin = rt->anchorMin;
+        _anchorMax = rt->anchorMax;
+        _offsetMin = rt->offsetMin();
+        _offsetMax = rt->offsetMax();
+    }
+    Fit();
+}
+
+void UISafeAreaBounds::Refresh() {
+    ScreenMonitor::Update();
+    if (Screen::generation() == _screenGeneration || !_rectTransform) return;
+    RectTransform* rt = _rectTransform;
+    rt->SetAnchors(_anchorMin, _anchorMax);
+    rt->SetOffsetMin(_offsetMin);
+    rt->SetOffsetMax(_offsetMax);
+    Fit();
+}
+
+void UISafeAreaBounds::Fit() {
+    _screenGeneration = Screen::generation();
     RectTransform* rt = _rectTransform;
     if (!rt) return;
     Vector2 ss = ScreenMonitor::ScreenSize();

@@ -1,8 +1,14 @@
 #include "shell/AppDelegate.h"
 
 #include "debug/DebugManager.h"
+#include "game/GameScene.h"
 #include "game/RecordBook.h"
+#include "platform/app/Application.h"
+#include "platform/app/BackRequest.h"
 #include "platform/io/Files.h"
+#include "platform/objects/FindObject.h"
+#include "platform/services/AdsService.h"
+#include "platform/services/QuitDialog.h"
 #include "services/FadeManager.h"
 #include "services/PlayerOptions.h"
 #include "services/SaveData.h"
@@ -10,6 +16,7 @@
 #include "services/SimpleSoundManager.h"
 #include "services/SimpleTouchManager.h"
 #include "services/ViewController.h"
+#include "shell/TitleView.h"
 #include "shell/ViewFocus.h"
 
 void AppDelegate::Awake() {
@@ -40,6 +47,16 @@ void AppDelegate::Initialize() {
     ViewController::Instance().Initialize();
     // Keys and game controllers reach the menus through one focus that outlives the scenes.
     if (!GetComponent<ViewFocus>()) gameObject()->AddComponent<ViewFocus>();
+    BackRequest::SetHandler(&AppDelegate::BackKeyWanted, ViewController::BackKey(Application::platform()));
+}
+
+bool AppDelegate::BackKeyWanted() {
+    if (AdsServices::InputTaken() || QuitDialog::Current()) return true;
+    // In a round the key pauses, resumes or closes the option view; in the opening it waits for play.
+    if (FindFirstActive<GameScene>()) return true;
+    const auto& visible = ViewController::Instance().GetVisibleViews();
+    if (visible.empty()) return false;
+    return dynamic_cast<TitleView*>(visible.back()) == nullptr;
 }
 
 void AppDelegate::Start() {

@@ -6,6 +6,12 @@
 #include "services/SingletonComponent.h"
 
 class AppDelegate final : public SingletonComponent<AppDelegate> {
+public:
+    // Whether the back key does something now that a back request from outside the game (a phone's back
+    // button on the page) should be kept for: a panel, dialog or ad to close, a round to pause. On the
+    // title's menu, or before any view is up, it is not: the page is left as the player asked.
+    static bool BackKeyWanted();
+
 protected:
     void Awake() override;
     void Start() override;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/objects/GameObject.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "services/TextTable.h"
 
@@ -16,6 +17,7 @@ void RecordsView::Refresh() {
     for (int i = 0; i < RecordBook::MaxBest; ++i) {
         const Row& row = _parts.rows[static_cast<size_t>(i)];
         const bool kept = i < book.Count();
+        if (row.band) row.band->gameObject()->SetActive(kept);
         auto set = [](Text* t, const std::string& s) {
             if (t) t->SetText(s);
         };

@@ -9,12 +9,14 @@
 #include "services/ButtonView.h"
 
 class Button;
+class Image;
 class Text;
 class Transform;
 
 struct RecordsViewTypes {
     enum class Tag : int32_t { ButtonBack = 0 };
     struct Row {
+        Image* band = nullptr;  // the faint stripe behind every other row, shown with its round
         Text* rank = nullptr;
         Text* score = nullptr;
         Text* date = nullptr;

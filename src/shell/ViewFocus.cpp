@@ -76,7 +76,11 @@ void ViewFocus::Update() {
     auto at = std::find(controls.begin(), controls.end(), current);
     // The first key shows where the focus is; it presses or moves nothing yet.
     if (at == controls.end() || !_shown) {
-        if (at == controls.end()) _focus = WeakRef<Selectable>(controls.front());
+        if (at == controls.end()) {
+            auto first =
+                std::find_if(controls.begin(), controls.end(), [](Selectable* s) { return s->focusFirst; });
+            _focus = WeakRef<Selectable>(first != controls.end() ? *first : controls.front());
+        }
         _shown = true;
         return;
     }

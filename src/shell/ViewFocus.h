@@ -1,7 +1,8 @@
 #pragma once
 // Keyboard and game-controller play of the menus: the arrows or the D-pad move a visible focus among the
 // buttons, sliders and switches that can be pressed now (those of the topmost canvas that has any, so a
-// dialog keeps the focus to itself), Return, Space or A presses the focused control, and left and right
+// dialog keeps the focus to itself), starting from a screen's main action (Start on the title) or else the
+// first in reading order; Return, Space or A presses the focused control, and left and right
 // move a focused slider. The focus is drawn as a bright frame once a key has been used, and hidden again
 // when the pointer is pressed. During a round's play the keys belong to the board, not to the menus.
 #include <vector>

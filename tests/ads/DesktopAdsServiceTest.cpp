@@ -25,12 +25,13 @@ struct GeometryRow {
 };
 
 const GeometryRow GeometryRows[] = {
-    {"design screen, banner", 750, 1334, {}, AdSize::Banner(), {55, 0, 640, 100}},
-    {"design screen, rectangle", 750, 1334, {}, AdSize::MediumRectangle(), {75, 0, 600, 500}},
-    {"half-size screen", 375, 667, {}, AdSize::Banner(), {27.5f, 0, 320, 50}},
-    {"wide screen scales by height", 1500, 1334, {}, AdSize::Banner(), {430, 0, 640, 100}},
-    {"tall screen scales by width", 375, 1334, {}, AdSize::MediumRectangle(), {37.5f, 0, 300, 250}},
-    {"above the bottom inset", 750, 1334, {0, 68, 750, 1200}, AdSize::Banner(), {55, 68, 640, 100}},
+    // 16 design pixels above the bottom edge, scaled like the rest.
+    {"design screen, banner", 750, 1334, {}, AdSize::Banner(), {55, 16, 640, 100}},
+    {"design screen, rectangle", 750, 1334, {}, AdSize::MediumRectangle(), {75, 16, 600, 500}},
+    {"half-size screen", 375, 667, {}, AdSize::Banner(), {27.5f, 8, 320, 50}},
+    {"wide screen scales by height", 1500, 1334, {}, AdSize::Banner(), {430, 16, 640, 100}},
+    {"tall screen scales by width", 375, 1334, {}, AdSize::MediumRectangle(), {37.5f, 8, 300, 250}},
+    {"above the bottom inset", 750, 1334, {0, 68, 750, 1200}, AdSize::Banner(), {55, 84, 640, 100}},
 };
 
 TEST_F(AdsTest, BannersSitAtTheBottomScaledWithTheUi) {

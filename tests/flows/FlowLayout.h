@@ -77,6 +77,24 @@ public:
         return layout;
     }
 
+    // Builds `sceneName` at w x h as Of does, every panel shown fully, and hands the loaded scenes to
+    // `inspect` before they go down again.
+    template <typename F>
+    static void Inspect(const std::string& sceneName, int w, int h, Rect safeArea, F inspect) {
+        Begin(w, h);
+        if (safeArea.width > 0.0f) Screen::SetSafeArea(safeArea);
+        ScreenMonitor::Initialize();
+        SceneManager::LoadScene(sceneName);
+        Engine::Frame(Dt);
+        Engine::Frame(Dt);
+        ForEachObject([](GameObject& o) {
+            if (auto* element = o.GetComponent<UIElement>()) element->Show(true);
+        });
+        inspect();
+        End();
+        Screen::ClearSafeArea();
+    }
+
     // The quit dialog's buttons ("Positive", "Negative") at w x h, once its opening animation is over.
     static Layout OfQuitDialog(int w, int h) {
         Begin(w, h);

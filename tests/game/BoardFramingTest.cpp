@@ -52,6 +52,13 @@ protected:
     Vector3 OnScreen(float x, float y, float z = BoardFraming::FrontZ) const {
         return camera->WorldToScreenPoint(puzzle->transform()->TransformPoint({x, y, z}));
     }
+    void CheckPlacement() const;
+    static GameObject* FindObject(const char* name) {
+        for (int i = 0; i < SceneManager::SceneCount(); ++i)
+            for (auto& o : SceneManager::ObjectsOf(*SceneManager::SceneAt(i)))
+                if (o && o->name() == name) return o.get();
+        return nullptr;
+    }
     static float ColumnX(int c) {
         return PuzzleConst::OffsetX + PuzzleConst::PiecePlaceSize * static_cast<float>(c);
     }
@@ -82,20 +89,51 @@ TEST_P(BoardFramingTest, ColumnsAreEquallyWideAndTheBoardIsCentred) {
     EXPECT_NEAR(topRow / bottomRow, 1.0f, 0.01f);
 }
 
-TEST_P(BoardFramingTest, BoardSitsBetweenTheHudAndTheBanner) {
+// The board just below the HUD's read-outs, clear of the banner, with the bands at its edges; the room
+// the screen has to spare is above the score card and below the board, never between the two.
+void BoardFramingTest::CheckPlacement() const {
     auto* view = FindFirstActive<GameView>();
     ASSERT_NE(view, nullptr);
+    const float h = static_cast<float>(Screen::height());
     float hudBottom = 1e9f;
     for (const Text* t :
          {view->GetParts().textComboValue, view->GetParts().textBurstCount, view->GetParts().textBonusTime})
         hudBottom = std::min(hudBottom, t->GetComponent<RectTransform>()->GetScreenRect().y);
     const float bannerTop = DesktopAdsService::BannerRect({320, 50}, AdPosition::Bottom).yMax();
     const float top = OnScreen(0.0f, BoardFraming::Top).y, bottom = OnScreen(0.0f, BoardFraming::Bottom).y;
+    const float gap = BoardFraming::Gap * h / 1334.0f;
     EXPECT_LT(top, hudBottom);
+    EXPECT_NEAR(hudBottom - top, gap, 1.0f) << "room left between the HUD and the board";
     EXPECT_GT(bottom, bannerTop);
+    const GameObject* cardObject = FindObject("ScoreCard");
+    ASSERT_NE(cardObject, nullptr);
+    const RectTransform* card = cardObject->GetComponent<RectTransform>();
+    const float above = Screen::safeArea().yMax() - card->GetScreenRect().yMax(), below = bottom - bannerTop;
+    EXPECT_LE(above, below + 0.05f * h) << "the spare room is not shared above and below";
     // The bands meet the board's edges.
     EXPECT_NEAR(frame->GetTop(), top, 1.0f);
     EXPECT_NEAR(frame->GetBottom(), bottom, 1.0f);
+    // Centred across.
+    const float left = OnScreen(BoardFraming::Left, 3.15f).x, right = OnScreen(BoardFraming::Right, 3.15f).x;
+    EXPECT_NEAR((left + right) * 0.5f, static_cast<float>(Screen::width()) * 0.5f, 0.02f * Screen::width());
+}
+
+TEST_P(BoardFramingTest, BoardSitsBetweenTheHudAndTheBanner) { CheckPlacement(); }
+
+// A page's phone turned back, its window resized: the scene is laid out again for the new shape, with
+// the HUD's panel fitted to the new safe area first.
+TEST_P(BoardFramingTest, AChangedScreenIsLaidOutAgain) {
+    const Shape others[] = {{750, 1334, {}}, {1125, 2436, {0.0f, 102.0f, 1125.0f, 2202.0f}}, {390, 844, {}}};
+    for (const Shape& s : others) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Screen::SetSize(s.w, s.h);
+        if (s.safeArea.width > 0.0f)
+            Screen::SetSafeArea(s.safeArea);
+        else
+            Screen::ClearSafeArea();
+        Step(1);
+        CheckPlacement();
+    }
 }
 
 TEST_P(BoardFramingTest, BandsHideThePiecesOffTheBoard) {

@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "services/GameConfig.h"
+#include "shell/AppDelegate.h"
 
 namespace {
 
@@ -223,6 +224,28 @@ TEST_F(GameSceneTest, PauseAndResumeByButtonAndBackKey) {
 
     PressKey(KeyCode::Backspace);
     ExpectPaused();
+}
+
+// Escape and a controller's Start pause a round and resume it from the pause view; neither is the back
+// key, which still closes the option view over the pause.
+TEST_F(GameSceneTest, EscapeAndStartPauseAndResume) {
+    EXPECT_TRUE(AppDelegate::BackKeyWanted()) << "a phone's back button is the round's, even in the opening";
+    ToPlay();
+    for (KeyCode key : {KeyCode::Escape, KeyCode::PadStart}) {
+        SCOPED_TRACE(KeyName(key));
+        PressKey(key);
+        ExpectPaused();
+        PressKey(key);
+        ExpectPlaying();
+    }
+    PressKey(KeyCode::Escape);
+    game->OnButtonClickOption();
+    Step();
+    PressKey(KeyCode::Escape);
+    EXPECT_TRUE(GetParts().optionView->IsVisible()) << "Escape leaves the option view to the back key";
+    PressKey(KeyCode::Backspace);
+    EXPECT_FALSE(GetParts().optionView->IsVisible());
+    EXPECT_TRUE(GetParts().pauseView->IsVisible());
 }
 
 TEST_F(GameSceneTest, APauseInTheFrameTimeRunsOutDoesNotStopTheFinish) {

@@ -72,6 +72,14 @@ TEST_F(RecordBookTest, KeepsTheTenBestInOrderWithTiesBelowAndCountsEveryRound) {
     EXPECT_EQ(again.ToJson(), book.ToJson()) << "the file holds the whole book";
 }
 
+TEST_F(RecordBookTest, ARoundOfNoPointsIsCountedButNotListed) {
+    for (int score : {0, 300, 0}) ASSERT_TRUE(book.AddRound(RoundRecord{score, 1, 0, 0}));
+    EXPECT_EQ(book.RoundsPlayed(), 3);
+    EXPECT_EQ(book.TotalScore(), 300);
+    ASSERT_EQ(book.Count(), 1);
+    EXPECT_EQ(book.Best(0).score, 300);
+}
+
 TEST_F(RecordBookTest, TheFileStaysWithinItsBoundWhateverIsPlayed) {
     std::uintmax_t largest = 0;
     for (int i = 0; i < 120; ++i) {

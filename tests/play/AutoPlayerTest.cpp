@@ -87,3 +87,85 @@ TEST_F(AutoPlayerTest, RequestedClicksComeFirstAndReachTheTouchManagerAtTheirPoi
     EXPECT_EQ(presses[1], (Vector3{300.0f, 40.0f, 0.0f}));
     EXPECT_EQ(releases, 2);
 }
+
+// A player's finger stacked before the bot, as the window's input is: it writes the pointer only when it
+// changes, as SdlInput does.
+class PlayerFinger : public IInputSource {
+public:
+    void Press(Vector3 p) { Set(true, p); }
+    void Move(Vector3 p) { Set(_down, p); }
+    void Release() { Set(false, _at); }
+    void Sample(int, InputState& state) override {
+        if (!_changed) return;
+        state.pointerDown = _down;
+        state.pointer = _at;
+        _changed = false;
+    }
+
+private:
+    void Set(bool down, Vector3 p) {
+        _down = down;
+        _at = p;
+        _changed = true;
+    }
+    bool _down = false;
+    bool _changed = false;
+    Vector3 _at{};
+};
+
+class AutoPlayerBesideAPlayerTest : public AutoPlayerTest {
+protected:
+    void SetUp() override {
+        AutoPlayerTest::SetUp();
+        Input::RemoveSource(bot.get());
+        Input::AddSource(&finger);
+        Input::AddSource(bot.get());
+        SetBoard(Stuck);  // the bot's own drags spring back
+    }
+    PlayerFinger finger;
+};
+
+TEST_F(AutoPlayerBesideAPlayerTest, APlayersPressGoesThroughWhileHeldAndTheBotPlaysOnAfter) {
+    // In the middle of one of the bot's drags, the player presses elsewhere, drags and lets go.
+    ASSERT_TRUE(StepUntil([] { return Input::GetMouseButton(0); }));
+    const int drags = bot->GetDragCount();
+    const Vector3 at{120.0f, 300.0f, 0.0f}, to{160.0f, 300.0f, 0.0f};
+    finger.Press(at);
+    Step();
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::mousePosition(), at);
+    for (int i = 0; i < 30; ++i) {  // held still for half a second: still the player's
+        Step();
+        ASSERT_TRUE(Input::GetMouseButton(0)) << "frame " << i;
+        ASSERT_EQ(Input::mousePosition(), at) << "frame " << i;
+    }
+    finger.Move(to);
+    Step();
+    EXPECT_EQ(Input::mousePosition(), to);
+    finger.Release();
+    Step();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_EQ(Input::mousePosition(), to);
+    EXPECT_EQ(bot->GetDragCount(), drags) << "no drag of the bot's began under the player's";
+    // Then the bot goes on with drags of its own.
+    ASSERT_TRUE(StepUntil([&] { return bot->GetDragCount() > drags && Input::GetMouseButton(0); }));
+}
+
+TEST_F(AutoPlayerBesideAPlayerTest, APointerOnlyMovingTakesNothingFromTheBot) {
+    ASSERT_TRUE(StepUntil([] { return Input::GetMouseButton(0); }));
+    const int drags = bot->GetDragCount();
+    // Hovering over the window through the bot's drag: the drag goes on to its release, at the bot's
+    // points, and the line springs back as after any drag of its own.
+    int held = 0;
+    for (; held < 120 && Input::GetMouseButton(0); ++held) {
+        const Vector3 hover{10.0f + static_cast<float>(held), 20.0f, 0.0f};
+        finger.Move(hover);
+        Step();
+        if (Input::GetMouseButton(0)) {
+            ASSERT_NE(Input::mousePosition(), hover) << "frame " << held;
+        }
+    }
+    EXPECT_GE(held, 2);
+    ASSERT_TRUE(StepUntil([] { return Board()->GetState() == Puzzle::State::Back; }));
+    EXPECT_EQ(bot->GetDragCount(), drags);
+}

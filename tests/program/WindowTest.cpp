@@ -241,9 +241,52 @@ TEST(WindowTest, TheConfigurationFileSizesTheWindowAndTheCommandLineWins) {
     }
     if (!HasFailure()) fs::remove_all(dir);
 }
+// Full screen on a display with no window manager (xvfb-run has none): nobody answers the request, so
+// the game covers the display with its window itself, and the picture fills that window (laid out for
+// the window's real size, not for a display-sized window that is not there).
+TEST(WindowTest, FullScreenWithoutAWindowManagerCoversTheDisplay) {
+    if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string dir = MakeTempDir("lb_window_full_") + "/";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string env = dir + "display.txt", out = dir + "out.txt", trace = dir + "trace.jsonl";
+    pid_t pid =
+        sub::Spawn({"xvfb-run", "-a", "-s", "-screen 0 640x960x24", "sh", "-c",
+                    "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > \"$1\"; exec \"$2\" --fullscreen "
+                    "--scene Game --trace \"$3\" --data-dir \"$4\"",
+                    "sh", env, LB_PROGRAM, trace, dir + "data"},
+                   out);
+    std::string why;
+    Display* d = JoinDisplay(env, why);
+    ASSERT_NE(d, nullptr) << why;
+    Window w = 0;
+    XWindowAttributes a{};
+    int x = -1, y = -1;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            w = FindWindow(d, DefaultRootWindow(d), "LoopBurst");
+            Window child = 0;
+            return w && XGetWindowAttributes(d, w, &a) &&
+                   XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child) &&
+                   a.width == 640 && a.height == 960 && x == 0 && y == 0;
+        },
+        20.0))
+        << "window " << a.width << "x" << a.height << " at " << x << "," << y << "\n"
+        << sub::Read(out);
+    EXPECT_TRUE(WaitUntil([&] { return LastFrame(trace) > 60; }, 30.0)) << "frames do not advance";
+    // The round fills the window's height in a column: far more than a sliver is drawn.
+    if (w) {
+        EXPECT_TRUE(WaitUntil([&] { return DrawnShare(d, w) > 0.5f; }, 10.0)) << DrawnShare(d, w);
+    }
+    kill(pid, SIGTERM);
+    XCloseDisplay(d);
+    sub::Wait(pid, 20.0);
+    if (!HasFailure()) fs::remove_all(dir);
+}
 #else
 TEST(WindowTest, DrawsSuspendsWhileHiddenAndQuitsWhenClosed) { GTEST_SKIP() << "built without Xlib"; }
 TEST(WindowTest, TheConfigurationFileSizesTheWindowAndTheCommandLineWins) {
     GTEST_SKIP() << "built without Xlib";
 }
+TEST(WindowTest, FullScreenWithoutAWindowManagerCoversTheDisplay) { GTEST_SKIP() << "built without Xlib"; }
 #endif

@@ -236,6 +236,29 @@ TEST_P(ApiTest, LargeBodiesSlowHeadersAndConnectionFloodsAreCutOff) {
     EXPECT_EQ(HttpClient(port).Get("/v1/health").status, 200);
 }
 
+TEST_P(ApiTest, AClientThatAsksBeforeSendingItsBodyIsToldToGoOn) {
+    StartServer({"--allow-origin", "https://play.example"});
+    auto a = NewPlayer("A");
+    const std::string body = json{{"name", "Asker"}}.dump();
+    RawConnection raw(servers[0]->Port());
+    raw.Send("PUT /v1/players/me HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + a.token +
+             "\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n");
+    // libcurl waits a second for this before sending the body anyway.
+    EXPECT_EQ(raw.ReadAll(500).rfind("HTTP/1.1 100 Continue\r\n\r\n", 0), 0u);
+    raw.Send(body);
+    std::string answer = raw.ReadAll(500);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+    EXPECT_NE(answer.find("Access-Control-Allow-Origin: https://play.example"), std::string::npos) << answer;
+    // A page on another origin asks first whether it may call.
+    RawConnection preflight(servers[0]->Port());
+    preflight.Send(
+        "OPTIONS /v1/rounds HTTP/1.1\r\nHost: x\r\nOrigin: https://play.example\r\n"
+        "Access-Control-Request-Method: POST\r\nConnection: close\r\n\r\n");
+    answer = preflight.ReadAll(2000);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 204", 0), 0u) << answer;
+    EXPECT_NE(answer.find("Access-Control-Allow-Headers: Authorization, Content-Type"), std::string::npos);
+}
+
 TEST_P(ApiTest, TenThousandRequestsFromOneTokenMeet429) {
     StartServer({"--rate-token", "20/50"});
     auto a = NewPlayer("A");

@@ -4,13 +4,8 @@
 // reason printed loudly (CI installs both, so there they run).
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
-
-#include "PostgresCluster.h"
-#include "RedisInstance.h"
 
 struct Backend {
     std::string name;
@@ -38,35 +33,4 @@ struct Backend {
     }
     static std::string Name(const testing::TestParamInfo<Backend>& info) { return info.param.name; }
     friend void PrintTo(const Backend& b, std::ostream* out) { *out << b.name; }
-};
-
-// What a test needs of its backend, started in SetUp; `skip` holds why it cannot run.
-class BackendServices {
-public:
-    explicit BackendServices(const Backend& b) {
-        if (b.postgres) {
-            auto& pg = PostgresCluster::Shared();
-            if (!pg.Ready()) {
-                Skip("PostgreSQL: " + pg.Why());
-                return;
-            }
-            databaseUrl = pg.NewDatabase();
-        }
-        if (b.redis) {
-            redis = std::make_unique<RedisInstance>();
-            if (!redis->Ready()) {
-                Skip("Redis: " + redis->Why());
-                return;
-            }
-        }
-    }
-    std::string skip;
-    std::string databaseUrl;
-    std::unique_ptr<RedisInstance> redis;
-
-private:
-    void Skip(const std::string& why) {
-        skip = why;
-        std::cerr << "\n*** SKIPPING: " << why << " ***\n\n";
-    }
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Backend.h"
+#include "BackendServices.h"
 #include "HttpClient.h"
 #include "ServerProcess.h"
 #include "server/SecretFile.h"

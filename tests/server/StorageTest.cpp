@@ -8,7 +8,7 @@
 #include <random>
 #include <thread>
 
-#include "Backend.h"
+#include "BackendServices.h"
 #include "server/Metrics.h"
 #include "server/PostgresStorage.h"
 #include "server/Ranks.h"

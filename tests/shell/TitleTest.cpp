@@ -14,6 +14,7 @@
 #include "platform/render/Draw2D.h"
 #include "platform/services/QuitDialog.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -24,6 +25,7 @@
 #include "services/ScreenMonitor.h"
 #include "services/SeId.h"
 #include "shell/AboutView.h"
+#include "shell/AppDelegate.h"
 #include "shell/HowToPlayView.h"
 #include "shell/RecordsView.h"
 #include "shell/TitleView.h"
@@ -190,6 +192,8 @@ TEST_F(TitleTest, ButtonsAndBackKeyFollowTheListenerTable) {
         }
         EXPECT_EQ(AndroidEscape::IsDialogOpen(), c.quitDialog);
         EXPECT_EQ(LoadedCount(TitleScene::GameSceneName), 0);
+        // A phone's back button on the page is kept for a panel or dialog, and leaves from the menu.
+        EXPECT_EQ(AppDelegate::BackKeyWanted(), c.shown != Shown::Menu || c.quitDialog);
     }
 }
 
@@ -212,6 +216,16 @@ TEST_F(TitleTest, RankingListsTheRecordsOfTheDataFolder) {
     EXPECT_FALSE(p.textEmpty->gameObject()->activeSelf());
     EXPECT_EQ(p.textPlayed->text, "Rounds played  3");
     EXPECT_EQ(p.textTotal->text, "Total score  2200");
+    // A band behind every other listed row, none behind the rows with no round.
+    auto bands = [&] {
+        std::vector<int> shown;
+        for (int i = 0; i < RecordBook::MaxBest; ++i)
+            if (const Image* band = p.rows[static_cast<size_t>(i)].band;
+                band && band->gameObject()->activeSelf())
+                shown.push_back(i);
+        return shown;
+    };
+    EXPECT_EQ(bands(), (std::vector<int>{0, 2}));
 
     // A fresh folder: the view says so instead of showing an empty table.
     RecordBook::Instance().Reset();
@@ -219,6 +233,7 @@ TEST_F(TitleTest, RankingListsTheRecordsOfTheDataFolder) {
     ClickButton(Menu()->GetParts().buttonRanking);
     EXPECT_TRUE(p.textEmpty->gameObject()->activeSelf());
     EXPECT_EQ(p.rows[0].score->text, "");
+    EXPECT_TRUE(bands().empty()) << "the empty table's words are drawn across a band";
     RecordBook::Instance().Reset();
 }
 
@@ -304,12 +319,13 @@ TEST_F(TitleTest, KeysMoveAVisibleFocusPressButtonsAndMoveSliders) {
     ViewFocus* focus = FindFirstActive<ViewFocus>();
     ASSERT_NE(focus, nullptr);
     EXPECT_FALSE(focus->IsShown());
-    // The first key only shows the focus, on the first control in reading order (the "?" at the top).
+    // The first key only shows the focus, on the menu's main action (not the "?" above it in the corner).
     PressKey(KeyCode::Down);
     EXPECT_TRUE(focus->IsShown());
-    EXPECT_EQ(focus->GetFocused(), Menu()->GetParts().buttonHowToPlay);
-    PressKey(KeyCode::PadDown);
     EXPECT_EQ(focus->GetFocused(), Menu()->GetParts().buttonStart);
+    PressKey(KeyCode::PadUp);
+    EXPECT_EQ(focus->GetFocused(), Menu()->GetParts().buttonHowToPlay);
+    PressKey(KeyCode::Down);
     PressKey(KeyCode::Down);
     PressKey(KeyCode::Up);
     PressKey(KeyCode::Down);

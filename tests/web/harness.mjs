@@ -69,6 +69,8 @@ export async function phonePage(browser) {
   const page = await browser.newPage();
   await page.bringToFront();  // a tab in the background gets no animation frames
   await page.emulate(PHONE);
+  // Every pixel drawn, however slowly this machine draws them: the pictures and timings compare.
+  await page.evaluateOnNewDocument(() => { window.LoopBurstFullResolution = true; });
   page.errors = [];
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
   page.on('pageerror', (e) => page.errors.push(String(e)));
@@ -121,4 +123,29 @@ export function desktopTrace(args) {
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+}
+
+// The game's data folder in the page.
+export const DATA_DIR = '/libsdl/tirvane/LoopBurst';
+
+// Every file of the folder `dir` as Base64, by path under it. Runs in the page (pass its source to
+// page.evaluate to use it there).
+export function folderInPage(dir) {
+  const out = {};
+  const walk = (d) => {
+    for (const name of Module.FS.readdir(d)) {
+      if (name === '.' || name === '..') continue;
+      const p = d + '/' + name;
+      if (Module.FS.isDir(Module.FS.stat(p).mode)) walk(p);
+      else out[p.slice(dir.length + 1)] = btoa(String.fromCharCode(...Module.FS.readFile(p)));
+    }
+  };
+  try { walk(dir); } catch (e) { /* no folder yet */ }
+  return out;
+}
+
+// The data folder's files now, as folderInPage gives them.
+export function dataFolderOf(page) {
+  return page.evaluate((dir, source) => (new Function('dir', `return (${source})(dir);`))(dir), DATA_DIR,
+    folderInPage.toString());
 }

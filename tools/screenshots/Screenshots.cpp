@@ -1,5 +1,6 @@
 // Makes the screenshots of docs/screenshots/ with the program itself: every screen at three phone shapes,
-// the tallest one with a notch and a home bar. Each screen is reached the way a player reaches it, by an
+// the tallest one with a notch and a home bar, in English (OUTDIR/SHAPE/) and in Japanese
+// (OUTDIR/SHAPE/ja/). Each screen is reached the way a player reaches it, by an
 // --input script whose press points come from the laid-out controls (flows::Layout) and whose frames come
 // from a first traced run, so the pictures follow the layout and the timings when either changes.
 //
@@ -32,6 +33,12 @@ struct Shape {
 };
 
 std::string g_program, g_out, g_work;
+std::string g_lang = "en";  // the language of the set being made
+
+// Where one shape's pictures go in the set being made.
+std::string ShotDir(const std::string& shape) {
+    return g_out + "/" + shape + (g_lang == "en" ? "" : "/" + g_lang);
+}
 
 std::string At(flows::Point p) {
     char buf[64];
@@ -50,12 +57,15 @@ struct Run {
     std::vector<std::pair<std::string, int>> shots;  // screen name, frame
     int frames = 0;
 
-    std::string Dir() const { return g_work + "/" + shape.Name() + "-" + name; }
+    std::string Dir() const { return g_work + "/" + g_lang + "-" + shape.Name() + "-" + name; }
     int Go() const {
         fs::create_directories(Dir());
         std::string cmd = "'" + g_program + "' --headless --mute --size " + shape.Name();
         if (!shape.safeArea.empty()) cmd += " --safe-area " + shape.safeArea;
         cmd += " --data-dir '" + data + "' --trace '" + Dir() + "/trace.jsonl'";
+        bool lang = false;
+        for (const auto& a : args) lang = lang || a.rfind("--lang", 0) == 0;
+        if (!lang) cmd += " --lang " + g_lang;
         for (const auto& a : args) cmd += " " + a;
         if (!input.empty()) {
             std::ofstream f(Dir() + "/input.txt");
@@ -63,7 +73,7 @@ struct Run {
             cmd += " --input '" + Dir() + "/input.txt'";
         }
         for (const auto& [screen, frame] : shots)
-            cmd += " --screenshot '" + g_out + "/" + shape.Name() + "/" + screen + ".png@" +
+            cmd += " --screenshot '" + ShotDir(shape.Name()) + "/" + screen + ".png@" +
                    std::to_string(frame) + "'";
         if (frames > 0) cmd += " --frames " + std::to_string(frames);
         cmd += " > '" + Dir() + "/out.txt' 2>&1";
@@ -117,7 +127,7 @@ void ShootOnline(const Shape& s, const flows::Layout& game) {
     }
     const int port = FreePort();
     const std::string url = "http://127.0.0.1:" + std::to_string(port);
-    const std::string serverData = g_work + "/" + s.Name() + "-server";
+    const std::string serverData = g_work + "/" + g_lang + "-" + s.Name() + "-server";
     fs::remove_all(serverData);
     fs::create_directories(serverData);
     const std::string start = "'" + server + "' --listen 127.0.0.1:" + std::to_string(port) + " --data '" +
@@ -139,7 +149,7 @@ void ShootOnline(const Shape& s, const flows::Layout& game) {
 
     // Two other players' rounds first, so that the boards have rows.
     for (int other = 1; other <= 2; ++other) {
-        const std::string data = g_work + "/" + s.Name() + "-player" + std::to_string(other);
+        const std::string data = g_work + "/" + g_lang + "-" + s.Name() + "-player" + std::to_string(other);
         fs::remove_all(data);
         fs::create_directories(data);
         Run r{s,
@@ -150,7 +160,7 @@ void ShootOnline(const Shape& s, const flows::Layout& game) {
     }
 
     // The question and the name, on a fresh install.
-    const std::string data = g_work + "/" + s.Name() + "-online";
+    const std::string data = g_work + "/" + g_lang + "-" + s.Name() + "-online";
     fs::remove_all(data);
     fs::create_directories(data);
     Run ask{s, "ask", {"--scene Title", online, "--ask-online"}, data};
@@ -211,8 +221,8 @@ void ShootOnline(const Shape& s, const flows::Layout& game) {
 }
 
 void Shoot(const Shape& s) {
-    fs::create_directories(g_out + "/" + s.Name());
-    const std::string data = g_work + "/" + s.Name() + "-data";
+    fs::create_directories(ShotDir(s.Name()));
+    const std::string data = g_work + "/" + g_lang + "-" + s.Name() + "-data";
     fs::remove_all(data);
     fs::create_directories(data);
     const auto title = flows::Layout::Of("Title", s.w, s.h, {"ButtonOption", "ButtonAbout", "ButtonRanking"});
@@ -305,8 +315,8 @@ void Shoot(const Shape& s) {
 
     ShootOnline(s, game);
 
-    std::cout << s.Name() << ": ready " << ready << ", go " << go << ", play " << play << ", finish "
-              << finish << ", result " << result << "\n";
+    std::cout << g_lang << " " << s.Name() << ": ready " << ready << ", go " << go << ", play " << play
+              << ", finish " << finish << ", result " << result << "\n";
 }
 
 }  // namespace
@@ -338,7 +348,10 @@ int main(int argc, char** argv) {
         fs::remove_all(g_work);
     }
     const Shape shapes[] = {{450, 800, ""}, {750, 1334, ""}, {1125, 2436, "0,102,1125,2202"}};
-    for (const Shape& s : shapes) Shoot(s);
+    for (const char* lang : {"en", "ja"}) {
+        g_lang = lang;
+        for (const Shape& s : shapes) Shoot(s);
+    }
     if (ownWork) fs::remove_all(g_work);
     return 0;
 }

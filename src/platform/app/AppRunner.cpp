@@ -24,6 +24,7 @@
 #include "platform/app/Host.h"
 #include "platform/app/Process.h"
 #include "platform/app/Screen.h"
+#include "platform/app/WindowManager.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
@@ -92,6 +93,10 @@ private:
     static constexpr int WindowFrameAllowance = 48;
 
     bool OpenWindow();
+    // Full screen by the window manager, or, on a display without one, by a borderless window as large
+    // as the display; `full` false returns to the window as it was.
+    void SetFullScreen(bool full);
+    bool IsFullScreen() const;
     void RenderHook();
     void TakeScreenshots(int frame);
     Pump PumpEvents();
@@ -126,6 +131,10 @@ private:
     bool _signalsSet = false;  // this run installed the stop handlers
     int _lostAtFrame = -1;
     uint64_t _commitsAtLoss = 0;
+    bool _coversDisplay = false;  // full screen made by hand: no window manager answers the request
+    SDL_Rect _windowed{};         // where the window was before it covered the display
+    SDL_Rect _display{};          // the display it covers
+    bool _placePending = false;   // moved onto the display once its first events are in
 };
 
 bool Runner::UseThrowAwayDataFolder() {
@@ -215,7 +224,6 @@ bool Runner::OpenWindow() {
     // Game controllers are welcome but not needed: without the subsystem the keyboard still plays.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (_o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int w = _o.windowWidth > 0 ? _o.windowWidth : _o.width;
     int h = _o.windowHeight > 0 ? _o.windowHeight : _o.height;
     // A window of the default size keeps the game's shape and fits the display's usable height (task
@@ -241,6 +249,7 @@ bool Runner::OpenWindow() {
             SDL_FreeSurface(image);
         }
     }
+    if (_o.fullscreen) SetFullScreen(true);
     _renderer = WindowRenderer::Create(_window, SDL_RENDERER_PRESENTVSYNC);
     if (!_renderer) return false;
 #if defined(LB_SANITIZED)
@@ -252,6 +261,41 @@ bool Runner::OpenWindow() {
     _vsyncApplied = 1;
     _windowRender = std::make_unique<RenderSystem>(_renderer);
     return true;
+}
+
+bool Runner::IsFullScreen() const {
+    return _coversDisplay || (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Runner::SetFullScreen(bool full) {
+    if (!full) {
+        if (_coversDisplay) {
+            _coversDisplay = false;
+            SDL_SetWindowBordered(_window, SDL_TRUE);
+            SDL_SetWindowSize(_window, _windowed.w, _windowed.h);
+            SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+        } else {
+            SDL_SetWindowFullscreen(_window, 0);
+        }
+        return;
+    }
+    // A page's canvas and a managed display take the request; SDL then reports the new size itself.
+    if (Host::browserPaced() || WindowManager::Present(_window)) {
+        SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    // With no window manager the window is moved and sized by hand to cover its display: the display
+    // applies that at once, and the size SDL reports (and the picture is laid out for) is the real one.
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(_window)), &display) != 0) return;
+    SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+    SDL_GetWindowSize(_window, &_windowed.w, &_windowed.h);
+    _coversDisplay = true;
+    _display = display;
+    SDL_SetWindowBordered(_window, SDL_FALSE);
+    SDL_SetWindowSize(_window, display.w, display.h);
+    // A window that has just come up keeps the place it was made at; it is moved after its first events.
+    _placePending = true;
 }
 
 void Runner::TakeScreenshots(int frame) {
@@ -318,8 +362,8 @@ Runner::Pump Runner::PumpEvents() {
             (e.key.keysym.sym == SDLK_F11 ||
              ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
               (e.key.keysym.mod & KMOD_ALT) != 0))) {
-            const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-            SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            const bool full = IsFullScreen();
+            SetFullScreen(!full);
             if (Trace::enabled()) Trace::Write("window", {{"state", full ? "windowed" : "fullscreen"}});
             continue;
         }
@@ -341,6 +385,10 @@ Runner::Pump Runner::PumpEvents() {
                               {static_cast<float>(pw) / static_cast<float>(std::max(1, ww)),
                                static_cast<float>(ph) / static_cast<float>(std::max(1, wh))},
                               {static_cast<float>(pw), static_cast<float>(ph)});
+    }
+    if (_placePending) {
+        _placePending = false;
+        if (_coversDisplay) SDL_SetWindowPosition(_window, _display.x, _display.y);
     }
     if (minimised) return Pump::Suspended;
     if (_suspendedAt > 0.0) {

@@ -1,11 +1,15 @@
 // What the page's window.LoopBurst asks of the running game (web/page.js): the frame number, where a
 // control is on the page (so a test or tool can tap it like a player), and bare frames to time the
-// game's frames against on the same canvas.
+// game's frames against on the same canvas; and what the page tells it: the screen measured again, the
+// phone's back button, a pause while the phone is turned, files that arrived after the start.
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include "platform/app/Application.h"
+#include "platform/app/BackRequest.h"
 #include "platform/app/Screen.h"
+#include "platform/io/Assets.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Scene.h"
 #include "platform/objects/SceneManager.h"
@@ -63,4 +67,40 @@ EMSCRIPTEN_KEEPALIVE void lb_web_hold_frames(int hold) {
     else
         emscripten_resume_main_loop();
 }
+
+// The screen measured again (a turn, a resized window): w x h device pixels, with the safe area at x, y
+// (from the bottom-left) of sw x sh, or none when sw is 0. The next frame lays itself out for it.
+EMSCRIPTEN_KEEPALIVE void lb_web_screen(int w, int h, int x, int y, int sw, int sh) {
+    if (w < 16 || h < 16) return;
+    Screen::SetSize(w, h);
+    if (sw > 0 && sh > 0 && x >= 0 && y >= 0 && x + sw <= w && y + sh <= h)
+        Screen::SetSafeArea(Rect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(sw),
+                                 static_cast<float>(sh)});
+    else
+        Screen::ClearSafeArea();
+}
+
+// The phone's back button: 1 when the game takes it as its back key (in the next frame), 0 when the
+// page should let the browser go back.
+EMSCRIPTEN_KEEPALIVE int lb_web_back() { return BackRequest::Offer() ? 1 : 0; }
+
+// The page is out of play for a moment (the phone turned to landscape): a round pauses as it does when
+// the window loses its focus.
+EMSCRIPTEN_KEEPALIVE void lb_web_pause() {
+    Application::SetFocus(false);
+    Application::SetFocus(true);
+}
+
+// Whether a scene of that name is loaded ("Title" once the logo is over).
+EMSCRIPTEN_KEEPALIVE int lb_web_has_scene(const char* name) {
+    return name && SceneManager::GetSceneByName(name) ? 1 : 0;
+}
+
+// The language the game speaks: "ja" or "en" (every other language is shown in English).
+EMSCRIPTEN_KEEPALIVE const char* lb_web_language() {
+    return Application::systemLanguage() == SystemLanguage::Japanese ? "ja" : "en";
+}
+
+// Files were written into the game's asset folders after the start (the music).
+EMSCRIPTEN_KEEPALIVE void lb_web_assets_arrived() { Assets::NoteArrivals(); }
 }

@@ -19,4 +19,11 @@ public:
     // `path` relative to the program's own folder ("../share/games/loopburst" for an installed copy), so
     // that two copies laid out alike name their files alike; `path` itself when that cannot be said.
     static std::string FromProgram(const std::string& path);
+    // Files that arrive after the start (a page brings its music in once the title is up) bump this
+    // count, so what lists a folder once can list it again.
+    static void NoteArrivals() { ++s_arrivals; }
+    static int arrivals() { return s_arrivals; }
+
+private:
+    static inline int s_arrivals = 0;
 };

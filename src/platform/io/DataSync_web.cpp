@@ -2,10 +2,9 @@
 
 #include "platform/io/DataSync.h"
 
-// The page mounts the data folder on IndexedDB before the game starts (web/loopburst.js). One copy runs
-// at a time: a write made while one is in flight asks for another after it, so the last write always
-// lands. IndexedDB commits each copy in one transaction, so the stored folder holds the old file or the
-// new one, as the atomic rename promised, never a mix.
+// The data folder lives in memory; web/page.js keeps it. Called before the write returns, so the commit
+// is kept before the game counts it as saved: the page copies the whole folder to localStorage there and
+// then, and starts one IndexedDB transaction that replaces the stored folder with it.
 void DataSync::AfterWrite() {
     EM_ASM({
         if (Module.persistData) Module.persistData();

@@ -93,7 +93,7 @@ uint64_t g_commits = 0;
 
 void Committed(const std::string& path) {
     ++g_commits;
-    DataSync::AfterWrite();  // a page stores its data folder in IndexedDB here
+    DataSync::AfterWrite();  // a page keeps its data folder here, before the write returns
     if (Observer()) Observer()(path);
     // For the tests of a run stopped at the worst moment: "NAME:SIGNAL" sends SIGNAL to the process the
     // moment the data file NAME is in place (9: as a power cut or kill -9 would end it there).

@@ -194,6 +194,53 @@ Vector2 MeasureText(const std::string& utf8, float pixelSize, bool bold) {
     return {static_cast<float>(widest), static_cast<float>(m.height + (lines - 1) * m.skip)};
 }
 
+Rect TextInk(const std::string& utf8, Rect box, float pixelSize, TextAlign align, bool bold) {
+    const int px = FontPixels(pixelSize, 1.0f);
+    if (px <= 0 || utf8.empty()) return {};
+    const LineMetrics m = Metrics(bold, px);
+    if (!m.ok) return {};
+    int lines = 1;
+    for (char ch : utf8) lines += ch == '\n';
+    const float blockHeight = static_cast<float>(m.height + (lines - 1) * m.skip);
+    // Placed as Text places them (y downwards from the box's top edge), with each glyph's own bounds.
+    const int col = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
+    const float top = row == 0   ? 0.0f
+                      : row == 1 ? (box.height - blockHeight) * 0.5f
+                                 : box.height - blockHeight;
+    float baseline = static_cast<float>(std::lround(box.yMax() - top)) - static_cast<float>(m.ascent);
+    float x0 = 0.0f, x1 = 0.0f, y0 = 0.0f, y1 = 0.0f;
+    bool any = false;
+    size_t i = 0;
+    for (int line = 0; line < lines; ++line) {
+        const float width = static_cast<float>(LineWidth(utf8, i, bold, px, nullptr));
+        const float left = box.x + (col == 0   ? 0.0f
+                                    : col == 1 ? (box.width - width) * 0.5f
+                                               : box.width - width);
+        float pen = static_cast<float>(std::lround(left));
+        while (i < utf8.size() && utf8[i] != '\n') {
+            const uint32_t cp = NextCodepoint(utf8, i);
+            if (cp == '\r') continue;
+            TTF_Font* f = Fonts::Get(Fonts::FaceFor(bold, cp, px), px);
+            int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+            if (!f || TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) != 0) continue;
+            if (maxx > minx && maxy > miny) {
+                const float gx0 = pen + static_cast<float>(minx), gx1 = pen + static_cast<float>(maxx);
+                const float gy0 = baseline + static_cast<float>(miny),
+                            gy1 = baseline + static_cast<float>(maxy);
+                x0 = any ? std::min(x0, gx0) : gx0;
+                x1 = any ? std::max(x1, gx1) : gx1;
+                y0 = any ? std::min(y0, gy0) : gy0;
+                y1 = any ? std::max(y1, gy1) : gy1;
+                any = true;
+            }
+            pen += static_cast<float>(adv);
+        }
+        if (i < utf8.size()) ++i;  // the '\n'
+        baseline -= static_cast<float>(m.skip);
+    }
+    return any ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
+}
+
 void Text(const std::string& utf8, Rect box, float pixelSize, Color c, TextAlign align, bool bold,
           float rasterSize) {
     if (!g_target || utf8.empty() || c.a <= 0.0f) return;

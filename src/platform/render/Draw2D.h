@@ -34,6 +34,11 @@ void Triangle(Vector2 a, Vector2 b, Vector2 c, Color col);
 void Text(const std::string& utf8, Rect box, float pixelSize, Color c,
           TextAlign align = TextAlign::MiddleCenter, bool bold = false, float rasterSize = 0.0f);
 Vector2 MeasureText(const std::string& utf8, float pixelSize, bool bold = false);
+// The pixels the glyphs of Text(utf8, box, pixelSize, ..., align, bold) cover, in the same screen
+// coordinates as `box` (an empty rectangle when nothing would be drawn). Measured with the font at the
+// game's own pixel size, like MeasureText, so it never depends on the output.
+Rect TextInk(const std::string& utf8, Rect box, float pixelSize, TextAlign align = TextAlign::MiddleCenter,
+             bool bold = false);
 // Clip rectangle for following calls (screen pixels); ClearClip restores the whole screen.
 void SetClip(Rect r);
 void ClearClip();

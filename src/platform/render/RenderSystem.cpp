@@ -1310,16 +1310,18 @@ void RenderSystem::Execute(const ScreenOp& op, const SDL_Vertex* vertices, const
             SDL_RenderFillRect(_renderer, &op.dst);
             break;
         case ScreenOp::Kind::Copy: {
+            // A texture's scaling is set in the driver at once (a GPU renderer sends what it has batched
+            // first): only when it differs. Tint and blending go with the copy.
             SDL_ScaleMode mode = SDL_ScaleModeNearest;
             SDL_GetTextureScaleMode(op.texture, &mode);
-            SDL_SetTextureScaleMode(op.texture, op.scale);
+            if (mode != op.scale) SDL_SetTextureScaleMode(op.texture, op.scale);
             SDL_SetTextureBlendMode(op.texture, op.blend);
             SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
             SDL_SetTextureAlphaMod(op.texture, op.color.a);
             SDL_RenderCopy(_renderer, op.texture, &op.src, &op.dst);
             SDL_SetTextureColorMod(op.texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(op.texture, 255);
-            SDL_SetTextureScaleMode(op.texture, mode);
+            if (mode != op.scale) SDL_SetTextureScaleMode(op.texture, mode);
             break;
         }
         case ScreenOp::Kind::Geometry:

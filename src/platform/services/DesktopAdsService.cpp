@@ -187,7 +187,9 @@ Rect DesktopAdsService::BannerRect(AdSize size, AdPosition position) {
     float h = static_cast<float>(size.height) * s;
     Rect safe = Screen::safeArea();
     float x = safe.x + (safe.width - w) * 0.5f;
-    float y = position == AdPosition::Bottom ? safe.y : safe.yMax() - h;
+    // Clear of the screen's edge: a stand-in flush against it reads as cut off.
+    const float margin = EdgeMargin * UiScale();
+    float y = position == AdPosition::Bottom ? safe.y + margin : safe.yMax() - h - margin;
     return {x, y, w, h};
 }
 

@@ -30,6 +30,7 @@ public:
     static constexpr float VideoLength = 2.0f;
     static constexpr double RewardAmount = 1.0;
     static constexpr float DesignPixelsPerDp = 2.0f;  // the 750 x 1334 design is a 375 x 667 dp phone
+    static constexpr float EdgeMargin = 16.0f;        // design pixels between a banner and its screen edge
     // Above the game's UI, under the rate prompt (29000), the fade cover (30000) and the quit dialog: a
     // stand-in fades with the scene and dims under a dialog like everything else on the screen.
     static constexpr int AdsDrawOrder = 28000;

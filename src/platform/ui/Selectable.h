@@ -18,6 +18,9 @@ public:
     Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.8f, 0.8f, 0.8f, 0.4f};
+    // The control a keyboard's or a game controller's first key lands on among those it can reach (a
+    // screen's main action); without one, the first in reading order.
+    bool focusFirst = false;
 
     // Interactable, active and enabled, and no CanvasGroup above it switches interaction off.
     bool IsInteractable() const;

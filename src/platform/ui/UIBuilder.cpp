@@ -88,7 +88,9 @@ Button* CreateButton(Transform* parent, const std::string& name, const std::stri
     GameObject* o = bg->gameObject();
     auto* b = o->AddComponent<Button>();
     o->AddComponent<UIButtonEffect>();
-    RectTransform* lr = CreateStretched(o->transform(), "Label");
+    // The words keep clear of the rounded corners: a label that has to shrink stops short of the edge.
+    const float inset = std::min(UIStyle::ButtonLabelInset, size.x * 0.15f);
+    RectTransform* lr = CreateStretched(o->transform(), "Label", inset, 0.0f, inset, 0.0f);
     auto* t = lr->gameObject()->AddComponent<Text>();
     t->text = label;
     t->fontSize = fontSize;

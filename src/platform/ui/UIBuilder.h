@@ -26,8 +26,9 @@ constexpr Color TextLight = Color::Hex(0xf7f3ea);   // text on dark and on butto
 constexpr Color TextMuted = Color::Hex(0xa9b0d6);   // captions, secondary text
 constexpr Color Shadow = Color(0.0f, 0.0f, 0.0f, 0.35f);
 constexpr float ButtonRadius = 28.0f;
-constexpr float ButtonBaseDepth = 8.0f;            // how far the darker base shows below a button's face
-constexpr float ButtonBaseShade = 0.62f;           // the base's colour: the face's, this much darker
+constexpr float ButtonLabelInset = 18.0f;  // a button's words keep this far from its left and right edges
+constexpr float ButtonBaseDepth = 8.0f;    // how far the darker base shows below a button's face
+constexpr float ButtonBaseShade = 0.62f;   // the base's colour: the face's, this much darker
 constexpr Color LabelDark = Color::Hex(0x141830);  // text on light faces
 
 // The contrast ratio of two opaque colours (1 to 21), from their relative luminance in sRGB.

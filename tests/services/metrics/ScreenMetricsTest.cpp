@@ -69,11 +69,25 @@ TEST_F(MetricsTest, VisibleSizeAndRatios) {
     EXPECT_FLOAT_EQ(ScreenMonitor::DesignOrthographicSize, 6.67f);
 }
 
-TEST_F(MetricsTest, FiguresAreTakenOnceButOrientationIsLive) {
+TEST_F(MetricsTest, AChangedScreenIsMeasuredAgainAndItsPanelsFittedAgain) {
     Use({1125, 2436, {0, 102, 1125, 2202}});
-    Screen::SetSize(2436, 1125);  // turned after start-up
-    EXPECT_EQ(ScreenMonitor::ScreenSize(), (Vector2{1125, 2436}));
-    EXPECT_NEAR(ScreenMonitor::VisibleSize().y, 1624.0f, 0.01f);
+    RectTransform* panel =
+        UIBuilder::CreateStretched(UIBuilder::CreateCanvas("Canvas", 0)->transform(), "Panel");
+    panel->gameObject()->AddComponent<UISafeAreaBounds>();
+    ASSERT_NEAR(panel->transform()->localScale().x, 0.9039409f, 1e-6f);
+    // The page's phone turned back with other bars: the figures and the fit follow, from the panel as it
+    // was made (a second fit never stacks on the first).
+    Screen::SetSize(1080, 2340);
+    Screen::SetSafeArea({0, 0, 1080, 2340});
+    ScreenMonitor::Update();
+    EXPECT_EQ(ScreenMonitor::ScreenSize(), (Vector2{1080, 2340}));
+    EXPECT_NEAR(ScreenMonitor::VisibleSize().y, 1625.0f, 0.01f);
+    Engine::Frame(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(panel->transform()->localScale().x, 1.0f);
+    EXPECT_EQ(panel->offsetMin(), (Vector2{0, 0}));
+    EXPECT_EQ(panel->offsetMax(), (Vector2{0, 0}));
+    // Orientation reads the live size; a square screen is neither.
+    Screen::SetSize(2436, 1125);
     EXPECT_TRUE(ScreenMonitor::IsLandscape());
     EXPECT_FALSE(ScreenMonitor::IsPortrait());
     Screen::SetSize(1000, 1000);

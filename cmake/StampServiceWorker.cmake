@@ -1,0 +1,15 @@
+# Writes the offline worker (IN) to OUT with @LB_BUILD@ replaced by a digest of every file of the page
+# under SITE, so that the worker, and with it its cache, changes exactly when the page does.
+file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM files sw.js)
+list(SORT files)
+set(all "")
+foreach(f ${files})
+  file(SHA256 ${SITE}/${f} digest)
+  string(APPEND all "${f} ${digest}\n")
+endforeach()
+string(SHA256 build "${all}")
+string(SUBSTRING ${build} 0 16 build)
+file(READ ${IN} text)
+string(REPLACE "@LB_BUILD@" "${build}" text "${text}")
+file(WRITE ${OUT} "${text}")
