@@ -101,7 +101,7 @@ RankingView* OnlineViewsSetup::CreateRanking(Transform* canvas) {
         r.score->bold = true;
         r.watch =
             UIBuilder::CreateButton(b, "ButtonWatch", TextTable::Get(TextId::RankingWatch), {1.0f, 0.5f},
-                                    {-6.0f, 2.0f}, {112.0f, height - 8.0f}, Color::Hex(0x3f4a86), 24.0f);
+                                    {-6.0f, 2.0f}, {120.0f, height}, Color::Hex(0x3f4a86), 18.0f);
         return r;
     };
     constexpr float RowTop = -206.0f, RowStep = 50.0f;
@@ -124,7 +124,7 @@ RankingView* OnlineViewsSetup::CreateRanking(Transform* canvas) {
     parts.textOwn->bold = true;
     for (int i = 0; i < RankingView::OwnRows; ++i)
         parts.own[static_cast<size_t>(i)] =
-            row("OwnRow" + std::to_string(i), ownTop - 40.0f - 42.0f * static_cast<float>(i), 40.0f, 26.0f);
+            row("OwnRow" + std::to_string(i), ownTop - 40.0f - 44.0f * static_cast<float>(i), 42.0f, 26.0f);
     parts.buttonBack = UIBuilder::CreateButton(c, "ButtonBack", TextTable::Get(TextId::RankingBack), Bottom,
                                                {0.0f, 20.0f}, {340.0f, 80.0f}, UIStyle::Secondary, 38.0f);
     view->SetParts(parts);
