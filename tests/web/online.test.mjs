@@ -167,7 +167,9 @@ test('online on a phone: the question, a typed name, a ranked round played offli
       await tap(page, tab);
       const got = await waitForTrace(page, (l) => l.event === 'ranking' && l.board === board && l.state !== 'loading',
         tab);
-      assert.equal(got.state, 'shown', `${tab} shows rows`);
+      // Mine is the local records, which keep only rounds that scored.
+      const want = board === 3 && result.score === 0 ? 'empty' : 'shown';
+      assert.equal(got.state, want, `${tab} shows rows`);
     }
     await tap(page, 'TabAll');
     await pause(800);
