@@ -112,13 +112,14 @@ public:
     template <typename... Args>
     Result Exec(const char* sql, const Args&... args) {
         Open();
-        auto [it, fresh] = _prepared.try_emplace(sql, "s" + std::to_string(_prepared.size()));
+        auto [it, fresh] = _prepared.try_emplace(sql, "s" + std::to_string(++_named));
         if (fresh) {
             Result p(PQprepare(_pg, it->second.c_str(), sql, 0, nullptr));
             try {
                 Check(p);
             } catch (...) {
-                _prepared.erase(it);
+                // By key: a lost connection has cleared the map (and `it` with it) already.
+                _prepared.erase(sql);
                 throw;
             }
         }
@@ -178,6 +179,7 @@ private:
     std::string _conninfo;
     PGconn* _pg = nullptr;
     std::map<const char*, std::string> _prepared;
+    uint64_t _named = 0;  // names are never reused on one connection, even after a failed prepare
 };
 
 class PostgresStorage::Lease {

@@ -117,6 +117,32 @@ TEST_P(FaultTest, KillNineUnderLoadLosesNoAcknowledgedRound) {
     ExpectAllOnTheBoard(acked, round, "");
 }
 
+TEST_P(FaultTest, RoundsLeftPendingAreVerifiedAfterARestart) {
+    // A copy that only stores rounds, killed: what it answered 202 waits in the queue table.
+    auto& first = StartServer({"--role", "api"});
+    std::vector<std::pair<Account, int64_t>> pending;
+    for (int i = 0; i < 3; ++i) {
+        auto who = NewPlayer("Waiting " + std::to_string(i));
+        auto t = Ticket(who);
+        const BotRound& r = BotRound::Play(t["seed"]);
+        auto a = Client().Post("/v1/rounds", r.Claim(t["ticket"], Crypto::Base64(r.log)), who.token);
+        ASSERT_EQ(a.status, 202) << a.body;
+        pending.emplace_back(who, a.json.value("round", int64_t(0)));
+    }
+    first.Kill();
+    StartServer();
+    for (const auto& [who, id] : pending) {
+        json stored;
+        for (int i = 0; i < 300; ++i) {
+            stored = Client(1).Get("/v1/rounds/" + std::to_string(id)).json;
+            if (stored.value("status", "") != "pending") break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(stored.value("status", ""), "accepted") << stored.dump();
+        EXPECT_NE(Client(1).Get("/v1/boards/all/around/me", who.token).json["rank"], nullptr);
+    }
+}
+
 class PostgresFaultTest : public FaultTest {};
 
 TEST_P(PostgresFaultTest, RestartedUnderLoadFailsFastThenRecovers) {
@@ -147,7 +173,8 @@ TEST_P(PostgresFaultTest, RestartedUnderLoadFailsFastThenRecovers) {
             health = probe.Get("/v1/health").status;
             if (health != 200) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        EXPECT_EQ(health, 200);
+        EXPECT_EQ(health, 200) << server.Log().substr(server.Log().size() > 3000 ? server.Log().size() - 3000
+                                                                                 : 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         load.Stop();
         acked = load.acked;
