@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (box.FromJson(in)) {
         Check(static_cast<int>(box.GetRounds().size()) <= RoundOutbox::MaxRounds);
         for (const QueuedRound& q : box.GetRounds())
-            Check(q.local > 0 && !q.ticket.empty() && !q.log.empty() && q.log.size() <= RoundOutbox::MaxLogBytes);
+            Check(q.local > 0 && !q.ticket.empty() && !q.log.empty() &&
+                  q.log.size() <= RoundOutbox::MaxLogBytes);
         const std::string text = box.ToJson();
         RoundOutbox again;
         Check(again.FromJson(text) && again.GetRounds() == box.GetRounds() && again.ToJson() == text);
