@@ -39,6 +39,8 @@
     for (const [key, value] of new URLSearchParams(search)) {
       if (key === 'trace-limit') continue;  // the page's own (traceOptions)
       if (key === 'fixed') args.push('--fixed-step');
+      // ?replay=ROUND (a number): a round of the online boards, which the game fetches itself.
+      else if (key === 'replay' && /^[0-9]+$/.test(value)) continue;
       else if (key === 'trace') args.push('--trace', value || TRACE_FILE);
       else if (key === 'replay' && replayLogAddress(value)) args.push('--replay', REPLAY_FILE);
       else {
