@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "game/AutoPlayer.h"
+#include "game/NextRound.h"
 #include "game/RoundDealer.h"
+#include "online/OnlineService.h"
 #include "platform/app/AppRunner.h"
 #include "platform/app/Application.h"
 #include "platform/app/Process.h"
@@ -15,11 +17,36 @@
 #include "platform/io/Files.h"
 #include "platform/io/ProgramOptions.h"
 #include "platform/io/UserConfig.h"
+#include "platform/net/HttpClient.h"
 #include "rules/RoundLog.h"
 #include "rules/RoundReplay.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
+// Where the score server is: --server, or the configuration's server (a window run); on a page, the
+// page's own address when it answers as one. A headless run is online only with --server, so that runs
+// stay the same on every machine.
+void ConfigureOnline(const ProgramOptions& options) {
+    if (options.headless && !options.serverGiven) return;
+    std::string server = options.server;
+    bool candidate = false;
+    if (server.empty()) {
+        server = HttpClient::PageOrigin();
+        candidate = true;
+    }
+    if (server.empty()) return;
+    HttpClient::SetLockstep(options.netLockstep);
+    if (options.daily) NextRound::Set(NextRound::Kind::Daily);
+    // Headless frames do not wait for the network: the service fetches its tickets as it starts, before
+    // a round can begin, and the rounds played are sent after the last frame.
+    OnlineService::Configure(server, options.serverGiven && !options.askOnline, candidate, options.headless);
+    if (!options.headless) return;
+    AppRunner::AddEndHook([](int) {
+        if (OnlineService* online = OnlineService::Instance())
+            online->Settle(15.0, [online] { return online->GetOutbox().GetRounds().empty(); });
+    });
+}
+
 // Standard output that cannot take the text (a full disk, a closed pipe) is lost output: exit 1.
 int Print(const std::string& text) {
     if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
@@ -90,6 +117,7 @@ int main(int argc, char** argv) {
         if (ProgramOptions::Parse(argc, argv, configured, error)) options = configured;
     }
     ProgramOptions::SetCurrent(options);
+    ConfigureOnline(options);
     RegisterScenes();
     // --bot: one more player beside the pointer, for the whole run. A headless run without a frame limit
     // has no other end, so there it ends once the first result has been read.

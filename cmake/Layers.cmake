@@ -14,7 +14,7 @@
 #
 #   lb_layer(NAME [DEPENDS LAYER...])   lb_NAME from src/NAME/**/*.cpp, on top of lb_LAYER...
 
-set(LB_PLATFORM_ONLY_HEADERS SDL2 AL openssl fontconfig vorbis ogg)
+set(LB_PLATFORM_ONLY_HEADERS SDL2 AL openssl fontconfig vorbis ogg curl)
 
 # LB_GAME_INCLUDE_OPTIONS: the compiler's system include folders, in its order, each folder that holds
 # a platform-only library mirrored without it (an entry that is itself mirrored links to its mirror).
@@ -101,7 +101,7 @@ endfunction()
 lb_layer(platform)
 target_compile_definitions(lb_platform PRIVATE LB_VERSION="${PROJECT_VERSION}")
 target_link_libraries(lb_platform
-  PRIVATE PkgConfig::SDL2 OpenAL::OpenAL OpenSSL::Crypto PkgConfig::VORBISFILE ${CMAKE_DL_LIBS}
+  PRIVATE PkgConfig::SDL2 OpenAL::OpenAL OpenSSL::Crypto PkgConfig::VORBISFILE CURL::libcurl ${CMAKE_DL_LIBS}
   PUBLIC nlohmann_json::nlohmann_json Threads::Threads)
 # SDL_ttf, SDL_image and fontconfig are opened when first called (DrawLibraryCalls.cpp): their headers only.
 target_include_directories(lb_platform PRIVATE
@@ -116,10 +116,11 @@ lb_layer(effects DEPENDS rules services)
 lb_layer(pieces DEPENDS effects rules services)
 lb_layer(board DEPENDS pieces effects rules services)
 lb_layer(ads DEPENDS services)
+lb_layer(online DEPENDS services)
 lb_layer(debug DEPENDS services)
-lb_layer(game DEPENDS ads board effects pieces rules services)
-lb_layer(shell DEPENDS ads debug game services)
-lb_layer(scenes DEPENDS ads board debug effects game pieces rules services shell)
+lb_layer(game DEPENDS ads board effects online pieces rules services)
+lb_layer(shell DEPENDS ads debug game online services)
+lb_layer(scenes DEPENDS ads board debug effects game online pieces rules services shell)
 
 # Everything, for the program, the tests, the fuzzers and the benchmarks.
 add_library(lb_all INTERFACE)

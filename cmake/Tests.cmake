@@ -58,6 +58,11 @@ foreach(dir ${LB_TEST_DIRS})
         set(test_labels soak)
         set(test_timeout 1800)
       endif()
+      if(name STREQUAL "online")
+        # The game against the project's own score server, when this tree builds it.
+        target_compile_definitions(test_${name} PRIVATE
+          LB_SERVER_PROGRAM="$<$<TARGET_EXISTS:loopburst-server>:$<TARGET_FILE:loopburst-server>>")
+      endif()
       if(name STREQUAL "program")
         # The install test writes the whole game into a prefix of its own.
         add_dependencies(test_${name} lb_icons lb_man)

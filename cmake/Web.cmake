@@ -72,6 +72,8 @@ target_link_options(loopburst PRIVATE
   -sEXPORTED_RUNTIME_METHODS=[FS,ENV,addRunDependency,removeRunDependency,ccall]
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
   -sEXIT_RUNTIME=0 -sMAX_WEBGL_VERSION=2
+  # HTTP to the score server through the browser (src/platform/net/HttpClient_web.cpp).
+  -sFETCH=1
   -sENVIRONMENT=web
   "SHELL:--preload-file ${LB_WEB_ASSETS}@/assets")
 set_target_properties(loopburst PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${LB_WEB_SITE}")

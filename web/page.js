@@ -39,6 +39,8 @@
     for (const [key, value] of new URLSearchParams(search)) {
       if (key === 'trace-limit') continue;  // the page's own (traceOptions)
       if (key === 'fixed') args.push('--fixed-step');
+      // ?replay=ROUND (a number): a round of the online boards, which the game fetches itself.
+      else if (key === 'replay' && /^[0-9]+$/.test(value)) continue;
       else if (key === 'trace') args.push('--trace', value || TRACE_FILE);
       else if (key === 'replay' && replayLogAddress(value)) args.push('--replay', REPLAY_FILE);
       else {
@@ -618,9 +620,9 @@
   // Tests and tools that compare pictures set window.LoopBurstFullResolution to keep every pixel.
   function renderScaleFollowsTheFrames() {
     if (window.LoopBurstFullResolution) return;
-    const steps = [2, 1.5, 1].filter((r) => r < nativeRatio);
-    const SETTLE = 20, SAMPLE = 40, SLOW_MS = 24;  // frames to skip, frames to judge by, a slow frame
-    let last = 0, seen = 0, gaps = [];
+    const SETTLE = 10, SAMPLE = 20, SLOW_MS = 24;  // frames to skip, frames to judge by, a slow frame
+    const STEP = 0.7;  // each step draws half the pixels of the one before
+    let ratio = nativeRatio, last = 0, seen = 0, gaps = [];
     const watch = (t) => {
       if (last && ++seen > SETTLE) gaps.push(t - last);
       last = t;
@@ -630,8 +632,9 @@
         gaps = [];
         seen = 0;
         last = 0;
-        if (!slow || !steps.length) return;
-        window.devicePixelRatio = steps.shift();
+        if (!slow || ratio <= 1) return;
+        ratio = Math.max(1, ratio * STEP);
+        window.devicePixelRatio = ratio;
         window.LoopBurst.renderRatio = window.devicePixelRatio;
         window.dispatchEvent(new Event('resize'));
       }

@@ -23,6 +23,8 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const req = event.request;
   if (req.method !== 'GET' || new URL(req.url).origin !== self.location.origin) return;
+  // The score server's answers are never kept: an old one served offline would say the server is there.
+  if (new URL(req.url).pathname.startsWith('/v1/')) return;
   // The query string picks program options, not a different file.
   const key = req.url.split('?')[0];
   event.respondWith(caches.open(CACHE).then(async (cache) => {

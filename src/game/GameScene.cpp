@@ -7,22 +7,26 @@
 #include "effects/EffectManager.h"
 #include "game/GameManager.h"
 #include "game/Leaderboard.h"
+#include "game/NextRound.h"
 #include "game/PlaneBack.h"
 #include "game/RatePrompt.h"
 #include "game/RecordBook.h"
 #include "game/RoundDealer.h"
+#include "online/OnlineService.h"
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
 #include "platform/input/Input.h"
 #include "platform/io/DataLock.h"
 #include "platform/io/ProgramOptions.h"
 #include "platform/io/Trace.h"
+#include "platform/net/HttpClient.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/AnimationPlayer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "rules/PuzzleConst.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"
@@ -30,6 +34,7 @@
 #include "services/SceneJump.h"
 #include "services/SceneNames.h"
 #include "services/SimpleSoundManager.h"
+#include "services/TextTable.h"
 #include "services/ViewController.h"
 
 namespace {
@@ -66,6 +71,7 @@ const char* GameScene::StateName(State s) {
 void GameScene::Awake() {
     _resultListener.scene = this;
     _optionListener.scene = this;
+    _replayListener.scene = this;
     _telopGoAnimation = PlayerOf(_parts.telopGo);
     _telopReadyAnimation = PlayerOf(_parts.telopReady);
     _telopFinishAnimation = PlayerOf(_parts.telopFinish);
@@ -78,12 +84,18 @@ void GameScene::Start() {
     if (_parts.puzzle) {
         // A round watched again deals from its log's seed and plays its commands; every other round
         // deals from a seed of its own.
-        if (const RoundLog* replay = RoundDealer::Replay()) {
+        // A round watched from the ranking screen plays its log the same way.
+        const bool watching = NextRound::GetKind() == NextRound::Kind::Replay;
+        if (watching) _watched = RoundLog::FromBytes(NextRound::GetReplayLog(), nullptr);
+        if (const RoundLog* replay = _watched ? &*_watched : RoundDealer::Replay()) {
             RoundDealer::NextSeed();
             _parts.puzzle->SetRoundSeed(replay->seed);
             _parts.puzzle->SetReplay(&replay->commands);
         } else {
             _parts.puzzle->SetRoundSeed(RoundDealer::NextSeed());
+            // A ranked round plays the seed its ticket names; without one the round is the player's own.
+            // (A replay whose log would not read plays as practice, never as a ranked round.)
+            if (!watching) TakeTicket();
         }
         _puzzleTrace.Attach(this, _parts.puzzle);
         _parts.puzzle->Initialize(&_puzzleTrace);
@@ -93,11 +105,26 @@ void GameScene::Start() {
     if (_parts.pauseView) _parts.pauseView->Initialize(this);
     if (_parts.resultView) _parts.resultView->Initialize(&_resultListener);
     if (_parts.optionView) _parts.optionView->Initialize(&_optionListener);
+    if (_parts.replayView) _parts.replayView->Initialize(&_replayListener);
+    if (_parts.resultView && _parts.resultView->GetParts().buttonShare)
+        _parts.resultView->GetParts().buttonShare->AddOnClick([this] {
+            if (!_shareLink.empty()) Application::OpenURL(_shareLink);
+        });
     if (AdManager* ads = Ads()) {
         ads->LoadBanner();
         ads->LoadBannerRectangle();
         ads->LoadInterstitial();
-        ads->ShowBanner();
+        // A replay's controls stand where the banner goes.
+        if (_watched)
+            ads->HideBanner();
+        else
+            ads->ShowBanner();
+    }
+    if (_watched && _parts.replayView) {
+        _parts.replayView->Show();
+        _parts.replayView->SetPlayback(false, false);
+        if (_parts.gameView && _parts.gameView->GetParts().buttonPause)
+            _parts.gameView->GetParts().buttonPause->gameObject()->SetActive(false);
     }
     SetActive(_parts.telopReady, false);
     SetActive(_parts.telopGo, false);
@@ -128,12 +155,17 @@ void GameScene::Update() {
         case State::Finish:
             StateFinish();
             break;
+        case State::Result:
+            UpdateOnlineLine();
+            break;
         case State::Play:
         case State::Pause:
-        case State::Result:
             break;
     }
     if (_parts.puzzle) _parts.puzzle->ManagedUpdate();
+    // Double speed: a second step of the watched round in the same frame.
+    if (_watched && _replayFast && !_replayPaused && _state == State::Play && _parts.puzzle)
+        _parts.puzzle->ManagedUpdate();
     if (_comboShowTime > 0.0f) {
         _comboShowTime -= Time::deltaTime();
         if (_comboShowTime <= 0.0f) {
@@ -253,6 +285,14 @@ void GameScene::StateFinish() {
 void GameScene::SetupResult() {
     _playScore = _parts.puzzle ? _parts.puzzle->GetScore() : 0;
     SaveData& save = SaveData::Instance();
+    // Someone's round watched again is theirs: it sets no best and leaves no record here.
+    if (_watched) {
+        _isNewHighScore = false;
+        _highScore = save.GetHighScore();
+        if (_parts.replayView) _parts.replayView->Hide();
+        if (Trace::enabled()) Trace::Write("result", {{"score", _playScore}, {"watched", true}});
+        return;
+    }
     // The save and the records are written as one step for any game sharing the data folder, which reads
     // them under the same lock: none sees a new best in the save before its round is in the records.
     DataLock lock(Application::persistentDataPath());
@@ -273,7 +313,9 @@ void GameScene::SetupResult() {
         if (!RoundDealer::Finished(_parts.puzzle->GetRound(), {_playScore, _bestCombo, _bombs}, &why))
             Log::Warning("cannot write the round log " + ProgramOptions::current().roundLogFile + ": " + why);
     }
+    // The leaderboard submission: the round's log, when it was ranked, goes to the online boards.
     Leaderboard::SubmitScore(static_cast<int64_t>(_highScore));
+    QueueRanked();
     GameManager::Instance().ClearGame(_playScore, _isNewHighScore);
     if (Trace::enabled())
         Trace::Write("result", {{"score", _playScore},
@@ -285,7 +327,7 @@ void GameScene::SetupResult() {
 
 // --- board reports ---
 
-bool GameScene::IsActive() { return _state == State::Play; }
+bool GameScene::IsActive() { return _state == State::Play && !_replayPaused; }
 
 void GameScene::OnUpdateTime(float time, float timeMax) {
     if (_parts.gameView) _parts.gameView->SetTimeGage(time, timeMax);
@@ -402,4 +444,102 @@ void GameScene::OptionBack() {
 void GameScene::JumpScene(const std::string& name) {
     if (Trace::enabled()) Trace::Write("jump", {{"from", "Game"}, {"to", name}});
     SceneJump::Start(this, name);
+}
+
+void GameScene::TakeTicket() {
+    OnlineService* online = OnlineService::Instance();
+    if (!online || !online->IsEnabled() || !_parts.puzzle) return;
+    _ticket = online->TakeTicket(NextRound::GetKind() == NextRound::Kind::Daily ? "daily" : "all");
+    if (_ticket) _parts.puzzle->SetRoundSeed(_ticket->seed);
+}
+
+void GameScene::QueueRanked() {
+    const RoundLog* log = RoundDealer::LastLog();
+    if (!log) return;
+    const std::string bytes = log->ToBinary();
+    // The best round is kept to be watched again offline.
+    if (_isNewHighScore) RecordBook::SaveBestLog(bytes);
+    if (!_ticket) return;
+    if (OnlineService* online = OnlineService::Instance())
+        _queued = online->QueueRound(*_ticket, bytes, _playScore, _bestCombo, _bombs);
+}
+
+void GameScene::UpdateOnlineLine() {
+    Text* line = _parts.resultView ? _parts.resultView->GetParts().textOnline : nullptr;
+    if (!line) return;
+    OnlineService* online = OnlineService::Instance();
+    // Offline-only runs have no line to write: nothing here runs for them.
+    if (!_watched && (!online || online->GetServer().empty())) return;
+    // The words change only with the round's state: the frames in between build nothing.
+    const OnlineService::RoundState* state = online && _queued ? online->FindRoundState(_queued) : nullptr;
+    const int64_t key[4] = {state ? static_cast<int64_t>(state->kind) + 1 : 0, state ? state->rank : 0,
+                            online ? static_cast<int64_t>(online->GetStatus()) : -1,
+                            (_watched ? 1 : 0) + (online && online->IsEnabled() ? 2 : 0)};
+    if (_onlineKeyKnown && std::equal(std::begin(key), std::end(key), std::begin(_onlineKey))) return;
+    _onlineKeyKnown = true;
+    std::copy(std::begin(key), std::end(key), std::begin(_onlineKey));
+    std::string text;
+    if (_watched) {
+        text = TextTable::Get(TextId::ReplayCaption);
+    } else if (_queued && online) {
+        const OnlineService::RoundState s = online->GetRoundState(_queued);
+        using Kind = OnlineService::RoundState::Kind;
+        switch (s.kind) {
+            case Kind::Accepted:
+                text = s.rank > 0 ? TextTable::Format(TextId::ResultRank, std::to_string(s.rank))
+                                  : TextTable::Get(TextId::ResultChecking);
+                break;
+            case Kind::Pending:
+                text = TextTable::Get(TextId::ResultChecking);
+                break;
+            case Kind::Rejected:
+                text = TextTable::Format(TextId::ResultNotRanked, s.reason);
+                break;
+            case Kind::Queued:
+            case Kind::None:
+                text = online->GetStatus() == OnlineService::Status::Online
+                           ? TextTable::Get(TextId::ResultChecking)
+                           : TextTable::Get(TextId::ResultWillSend);
+                break;
+        }
+    } else if (online && online->IsEnabled()) {
+        text = TextTable::Get(TextId::ResultUnranked);
+    }
+    if (text != _onlineLine) {
+        _onlineLine = text;
+        line->SetText(text);
+        if (Trace::enabled()) Trace::Write("result_online", {{"text", text}});
+        // On the page a ranked round's link can be shared: it opens the page on that round.
+        Button* share = _parts.resultView->GetParts().buttonShare;
+        const OnlineService::RoundState s =
+            online && _queued ? online->GetRoundState(_queued) : OnlineService::RoundState{};
+        const std::string origin = HttpClient::PageOrigin();
+        if (share && !origin.empty() && s.round > 0 && !share->gameObject()->activeSelf()) {
+            _shareLink = origin + "/?replay=" + std::to_string(s.round);
+            share->gameObject()->SetActive(true);
+            UISafeControl::SetButtonEnable(share, true);
+        }
+    }
+}
+
+void GameScene::ReplayListener::OnButtonClickPause() {
+    scene->_replayPaused = !scene->_replayPaused;
+    scene->ShowPlayback();
+}
+
+void GameScene::ReplayListener::OnButtonClickFast() {
+    scene->_replayFast = !scene->_replayFast;
+    scene->ShowPlayback();
+}
+
+void GameScene::ShowPlayback() {
+    if (_parts.replayView) _parts.replayView->SetPlayback(_replayPaused, _replayFast);
+    if (Trace::enabled()) Trace::Write("replay", {{"paused", _replayPaused}, {"fast", _replayFast}});
+}
+
+void GameScene::ReplayListener::OnButtonClickLeave() {
+    if (scene->_parts.replayView) scene->_parts.replayView->Hide();
+    NextRound::Reset();
+    Time::SetTimeScale(1.0f);
+    scene->JumpScene(SceneNames::Title);
 }

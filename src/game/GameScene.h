@@ -11,9 +11,12 @@
 #include "game/OptionView.h"
 #include "game/PauseView.h"
 #include "game/PuzzleTrace.h"
+#include "game/ReplayView.h"
 #include "game/ResultView.h"
+#include "online/Ticket.h"
 #include "platform/objects/Component.h"
 #include "platform/time/Task.h"
+#include "rules/RoundLog.h"
 
 class AnimationPlayer;
 class GameObject;
@@ -41,6 +44,7 @@ public:
         GameObject* telopReady = nullptr;
         GameObject* telopGo = nullptr;
         GameObject* telopFinish = nullptr;
+        ReplayView* replayView = nullptr;
     };
     void SetParts(const Parts& parts) { _parts = parts; }
     const Parts& GetParts() const { return _parts; }
@@ -78,6 +82,10 @@ public:
     // things, so they listen through adapters of their own.
     ResultView::IListener* GetResultListener() { return &_resultListener; }
     OptionView::IListener* GetOptionListener() { return &_optionListener; }
+    // A round watched from the ranking screen: its playback's state.
+    bool IsWatching() const { return _watched.has_value(); }
+    bool IsReplayPaused() const { return _replayPaused; }
+    bool IsReplayFast() const { return _replayFast; }
 
 protected:
     void Awake() override;
@@ -95,6 +103,11 @@ private:
     void JumpScene(const std::string& name);
     void PlayTelop(AnimationPlayer* player, const char* telop, const char* clip);
     void CheckFocus();
+    // The ranked round's ticket, when one was at hand as the round began, and the round's place online.
+    void TakeTicket();
+    void QueueRanked();
+    void UpdateOnlineLine();
+    void ShowPlayback();
 
     Parts _parts;
     State _state = State::Init;
@@ -111,6 +124,14 @@ private:
     AnimationPlayer* _telopGoAnimation = nullptr;
     AnimationPlayer* _telopFinishAnimation = nullptr;
     int _focusLossSeen = 0;
+    std::optional<Ticket> _ticket;
+    int64_t _queued = 0;
+    std::string _onlineLine;
+    std::string _shareLink;
+    int64_t _onlineKey[4] = {};
+    bool _onlineKeyKnown = false;
+    // A round watched from the ranking screen (its log), played back and never counted as the player's.
+    std::optional<RoundLog> _watched;
     // Stands between the board and this controller, writing the board's reports to the run's trace.
     PuzzleTrace _puzzleTrace;
 
@@ -119,6 +140,14 @@ private:
         void OnButtonClickRetry() override { scene->ResultRetry(); }
         void OnButtonClickTitle() override { scene->ResultTitle(); }
     } _resultListener;
+    struct ReplayListener : ReplayView::IListener {
+        GameScene* scene = nullptr;
+        void OnButtonClickPause() override;
+        void OnButtonClickFast() override;
+        void OnButtonClickLeave() override;
+    } _replayListener;
+    bool _replayPaused = false;
+    bool _replayFast = false;
     struct OptionListener : OptionView::IListener {
         GameScene* scene = nullptr;
         void OnButtonClickBack() override { scene->OptionBack(); }

@@ -8,12 +8,21 @@
 
 #include "services/ButtonView.h"
 
+class GameObject;
 class Slider;
+class Text;
 class Toggle;
 class Transform;
 
 struct OptionViewTypes {
-    enum class Tag : int32_t { ButtonBack = 0, SliderVolumeBgm = 1, SliderVolumeSe = 2, ToggleSymbols = 3 };
+    enum class Tag : int32_t {
+        ButtonBack = 0,
+        SliderVolumeBgm = 1,
+        SliderVolumeSe = 2,
+        ToggleSymbols = 3,
+        ToggleOnline = 4,
+        ButtonDeleteAccount = 5
+    };
     class IListener {
     public:
         virtual ~IListener() = default;
@@ -24,6 +33,12 @@ struct OptionViewTypes {
         Slider* sliderVolumeBgm = nullptr;
         Slider* sliderVolumeSe = nullptr;
         Toggle* toggleSymbols = nullptr;
+        // The online boards (the title's option view, while a score server is known): whether to send,
+        // and deleting the online account, which takes a second press.
+        GameObject* onlineCard = nullptr;
+        Toggle* toggleOnline = nullptr;
+        Button* buttonDeleteAccount = nullptr;
+        Text* textOnline = nullptr;
     };
 };
 
@@ -41,12 +56,18 @@ protected:
 
 private:
     friend ButtonView;
-    auto Controls() const { return std::array{Control{_parts.buttonBack, Tag::ButtonBack}}; }
-    static constexpr std::array Actions{&IListener::OnButtonClickBack};
-    // One action for every button tag, in tag order: a missed one would leave a button doing nothing.
-    static_assert(Actions.size() == static_cast<size_t>(Tag::ButtonBack) + 1);
+    auto Controls() const {
+        return std::array{Control{_parts.buttonBack, Tag::ButtonBack},
+                          Control{_parts.buttonDeleteAccount, Tag::ButtonDeleteAccount}};
+    }
+    void OnButtonClick(Tag tag);
     void OnSliderValueChanged(Tag tag, float value);
+    void ShowOnline();
+    void OnOnlineToggled(bool on);
+    void DeleteAccount();
 
+    bool _deleteAsked = false;
+    bool _deleting = false;
     float _defaultBgmVolume = 0.0f;
     float _defaultSeVolume = 0.0f;
 };

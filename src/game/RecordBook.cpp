@@ -74,6 +74,22 @@ RecordBook& RecordBook::Instance() {
     return instance;
 }
 
+bool RecordBook::SaveBestLog(std::string_view log) {
+    if (log.empty() || log.size() > MaxBestLogSize || Application::persistentDataPath().empty()) return false;
+    return Files::WriteAtomic(Application::persistentDataPath() + BestLogName, log);
+}
+
+bool RecordBook::HasBestLog() { return !LoadBestLog().empty(); }
+
+std::string RecordBook::LoadBestLog() {
+    if (Application::persistentDataPath().empty()) return "";
+    std::string log;
+    if (Files::ReadAll(Application::persistentDataPath() + BestLogName, MaxBestLogSize, log) !=
+        Files::ReadResult::Ok)
+        return "";
+    return log;
+}
+
 std::string RecordBook::Path() { return Application::persistentDataPath() + FileName; }
 
 void RecordBook::SetClock(std::function<int64_t()> clock) { Clock() = std::move(clock); }

@@ -59,6 +59,14 @@ public:
     std::string ToJson() const;
     bool FromJson(std::string_view text);
 
+    // The round log of the best round, kept beside the records when a round sets a new best, so that it
+    // can be watched again without a network. A log over MaxBestLogSize is not kept.
+    static constexpr const char* BestLogName = "best-round.log";
+    static constexpr std::size_t MaxBestLogSize = 256 * 1024;
+    static bool SaveBestLog(std::string_view log);
+    static bool HasBestLog();
+    static std::string LoadBestLog();  // "" when there is none
+
     // Reads the file again (start-up, tests); rounds still waiting stay.
     void Load();
     // An empty book in memory, nothing read or written (tests).

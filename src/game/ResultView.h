@@ -21,6 +21,9 @@ struct ResultViewTypes {
         Text* textScore = nullptr;
         Text* textHighScore = nullptr;
         Text* textNewRecord = nullptr;
+        Text* textOnline = nullptr;  // where a ranked round stands online (its rank, or that it will go)
+        // On the page: opens the link that plays the round just ranked (to share it); hidden elsewhere.
+        Button* buttonShare = nullptr;
     };
 };
 

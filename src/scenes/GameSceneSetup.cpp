@@ -18,6 +18,7 @@
 #include "game/PlaneBack.h"
 #include "game/PopupScore.h"
 #include "game/RecordCelebration.h"
+#include "game/ReplayView.h"
 #include "game/ResultView.h"
 #include "pieces/PuzzlePiecePrefab.h"
 #include "platform/math/Camera.h"
@@ -185,6 +186,32 @@ GameView* BuildHud(Transform* canvas, Camera* camera, RectTransform** hud, RectT
     return view;
 }
 
+// The controls of a replay, along the bottom where the banner is while a round plays (a replay shows none).
+ReplayView* BuildReplay(Transform* canvas) {
+    auto* view = ViewLayout::CreateView<ReplayView>(canvas, "ReplayView");
+    RectTransform* panel = ViewLayout::CreatePanel<ReplayView>(canvas, "ReplayPanel");
+    panel->gameObject()->AddComponent<UISafeAreaBounds>();
+    Transform* p = panel->transform();
+    Image* bar = UIBuilder::CreateImage(p, "ReplayBar", {0.5f, 0.0f}, {0.0f, 16.0f}, {720.0f, 120.0f},
+                                        UIStyle::Panel, 30.0f);
+    Transform* b = bar->transform();
+    ReplayView::Parts parts;
+    parts.textCaption =
+        Label(b, "ReplayCaption", TextTable::Get(TextId::ReplayCaption), {0.0f, 0.5f}, {24.0f, 0.0f},
+              {200.0f, 60.0f}, 34.0f, UIStyle::Primary, TextAlign::MiddleLeft, true);
+    parts.buttonPause =
+        UIBuilder::CreateButton(b, "ButtonReplayPause", TextTable::Get(TextId::ReplayPause), {0.0f, 0.5f},
+                                {226.0f, 4.0f}, {180.0f, 84.0f}, UIStyle::Secondary, 30.0f);
+    parts.buttonFast =
+        UIBuilder::CreateButton(b, "ButtonReplayFast", TextTable::Get(TextId::ReplayFast), {0.0f, 0.5f},
+                                {420.0f, 4.0f}, {110.0f, 84.0f}, UIStyle::Secondary, 34.0f);
+    parts.buttonLeave =
+        UIBuilder::CreateButton(b, "ButtonReplayLeave", TextTable::Get(TextId::ReplayLeave), {1.0f, 0.5f},
+                                {-20.0f, 4.0f}, {150.0f, 84.0f}, UIStyle::Primary, 30.0f);
+    view->SetParts(parts);
+    return view;
+}
+
 Button* MenuButton(Transform* parent, const char* name, const char* label, float y, Color color) {
     return UIBuilder::CreateButton(parent, name, label, {0.5f, 1.0f}, {0.0f, y}, {460.0f, 104.0f}, color,
                                    44.0f);
@@ -235,6 +262,13 @@ ResultView* BuildResult(Transform* canvas) {
     parts.textNewRecord->gameObject()->AddComponent<RecordCelebration>();
     parts.textHighScore = Label(c, "HighScore", "", {0.5f, 1.0f}, {0.0f, -380.0f}, {600.0f, 50.0f}, 36.0f,
                                 UIStyle::TextMuted, TextAlign::MiddleCenter);
+    // Where a ranked round stands online, and on the page its link to share.
+    parts.textOnline = Label(c, "Online", "", {0.5f, 1.0f}, {0.0f, -436.0f}, {600.0f, 40.0f}, 28.0f,
+                             UIStyle::TextLight, TextAlign::MiddleCenter);
+    parts.buttonShare =
+        UIBuilder::CreateButton(c, "ButtonShare", TextTable::Get(TextId::ResultShare), {1.0f, 1.0f},
+                                {-24.0f, -432.0f}, {130.0f, 46.0f}, Color::Hex(0x3f4a86), 24.0f);
+    parts.buttonShare->gameObject()->SetActive(false);
     parts.buttonRetry =
         UIBuilder::CreateButton(c, "ButtonRetry", TextTable::Get(TextId::ResultRetry), {0.5f, 0.0f},
                                 {-140.0f, 60.0f}, {250.0f, 110.0f}, UIStyle::Primary, ResultButtonFont);
@@ -339,10 +373,11 @@ void GameSceneSetup::Setup(Scene&) {
     PauseView* pauseView = BuildPause(ct);
     ResultView* resultView = BuildResult(ct);
     OptionView* optionView = OptionViewSetup::Create(ct);
+    ReplayView* replayView = BuildReplay(ct);
 
     auto* scene = GameObject::Create("GameScene")->AddComponent<GameScene>();
     scene->SetParts(GameScene::Parts{puzzle, gameView, pauseView, resultView, optionView, planeBack,
-                                     telopReady, telopGo, telopFinish});
+                                     telopReady, telopGo, telopFinish, replayView});
 }
 
 GameScene* GameSceneSetup::Find() { return FindFirstActive<GameScene>(); }

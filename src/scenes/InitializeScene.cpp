@@ -1,6 +1,7 @@
 #include "scenes/InitializeScene.h"
 
 #include "ads/AdManager.h"
+#include "online/OnlineService.h"
 #include "platform/objects/GameObject.h"
 #include "scenes/DebugOverlayPrefab.h"
 #include "services/FadeManager.h"
@@ -16,5 +17,6 @@ void InitializeScene::Setup(Scene&) {
     GameObject::Create("SimpleSoundManager")->AddComponent<SimpleSoundManager>();
     GameObject::Create("FadeManager")->AddComponent<FadeManager>();  // builds its full-screen cover
     GameObject::Create("AdManager")->AddComponent<AdManager>();
-    DebugOverlayPrefab::Create();  // the debug monitor with its canvas
+    GameObject::Create("OnlineService")->AddComponent<OnlineService>();  // idle without a server
+    DebugOverlayPrefab::Create();                                        // the debug monitor with its canvas
 }

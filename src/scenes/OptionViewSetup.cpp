@@ -14,7 +14,7 @@
 #include "scenes/ViewLayout.h"
 #include "services/TextTable.h"
 
-OptionView* OptionViewSetup::Create(Transform* canvas) {
+OptionView* OptionViewSetup::Create(Transform* canvas, bool online) {
     SceneManager::BeginBatch();
     auto* view = ViewLayout::CreateView<OptionView>(canvas, "OptionView");
     RectTransform* panel = ViewLayout::CreatePanel<OptionView>(canvas, "OptionPanel");
@@ -43,7 +43,26 @@ OptionView* OptionViewSetup::Create(Transform* canvas) {
         s->maxValue = 1.0f;
         s->wholeNumbers = false;
     }
-    view->SetParts(OptionView::Parts{back, bgm, se, symbols});
+    OptionView::Parts parts{back, bgm, se, symbols};
+    if (online) {
+        // A card of its own under the first, shown while a score server is known.
+        Transform* o = UIBuilder::CreateImage(panel->transform(), "OnlineCard", {0.5f, 0.5f}, {0.0f, -250.0f},
+                                              {620.0f, 250.0f}, UIStyle::Panel, ViewLayout::CardRadius)
+                           ->transform();
+        parts.onlineCard = o->gameObject();
+        UIBuilder::CreateText(o, "LabelOnline", TextTable::Get(TextId::OptionOnline), {0.0f, 1.0f},
+                              {60.0f, -24.0f}, {360.0f, 64.0f}, 38.0f, UIStyle::TextMuted,
+                              TextAlign::MiddleLeft);
+        parts.toggleOnline =
+            UIBuilder::CreateToggle(o, "ToggleOnline", {1.0f, 1.0f}, {-60.0f, -28.0f}, {128.0f, 64.0f});
+        parts.buttonDeleteAccount = UIBuilder::CreateButton(
+            o, "ButtonDeleteAccount", TextTable::Get(TextId::OptionDeleteAccount), {0.5f, 1.0f},
+            {0.0f, -106.0f}, {500.0f, 80.0f}, Color::Hex(0x3f4a86), 32.0f);
+        parts.textOnline = UIBuilder::CreateText(o, "OnlineStatus", "", {0.5f, 1.0f}, {0.0f, -194.0f},
+                                                 {580.0f, 44.0f}, 28.0f, UIStyle::TextMuted);
+        parts.onlineCard->SetActive(false);
+    }
+    view->SetParts(parts);
     SceneManager::EndBatch();
     return view;
 }

@@ -7,5 +7,6 @@ class Transform;
 
 class OptionViewSetup {
 public:
-    static OptionView* Create(Transform* canvas);
+    // `online`: with the card for the online boards (the title's view; the pause keeps to the sound).
+    static OptionView* Create(Transform* canvas, bool online = false);
 };

@@ -17,6 +17,7 @@
 #include "rules/PuzzleConst.h"
 #include "scenes/HowToPlayViewSetup.h"
 #include "scenes/LogoSceneSetup.h"
+#include "scenes/OnlineViewsSetup.h"
 #include "scenes/OptionViewSetup.h"
 #include "scenes/QuitDialogSetup.h"
 #include "scenes/RatePromptDialogSetup.h"
@@ -25,7 +26,10 @@
 #include "services/TextTable.h"
 #include "services/UISafeAreaBounds.h"
 #include "shell/AboutView.h"
+#include "shell/ConsentView.h"
 #include "shell/HowToPlayView.h"
+#include "shell/NameEntryView.h"
+#include "shell/RankingView.h"
 #include "shell/RecordsView.h"
 #include "shell/TitleScene.h"
 #include "shell/TitleView.h"
@@ -139,6 +143,15 @@ TitleView* BuildTitle(Transform* canvas) {
     parts.buttonHowToPlay = UIBuilder::CreateButton(
         corner->transform(), "ButtonHowToPlay", TextTable::Get(TextId::TitleHowToPlay), {1.0f, 1.0f},
         {-28.0f, -28.0f}, {104.0f, 104.0f}, UIStyle::Secondary, 56.0f);
+    // The daily challenge in the other upper corner, hidden until the game is online.
+    parts.buttonDaily =
+        UIBuilder::CreateButton(corner->transform(), "ButtonDaily", TextTable::Get(TextId::DailyButton),
+                                {0.0f, 1.0f}, {28.0f, -28.0f}, {300.0f, 96.0f}, UIStyle::Primary, 30.0f);
+    parts.textDaily =
+        UIBuilder::CreateText(corner->transform(), "DailyInfo", "", {0.0f, 1.0f}, {28.0f, -130.0f},
+                              {340.0f, 40.0f}, 26.0f, UIStyle::TextMuted, TextAlign::MiddleLeft);
+    parts.buttonDaily->gameObject()->SetActive(false);
+    parts.textDaily->gameObject()->SetActive(false);
     parts.imageGameCenter = CreateBubbles(parts.buttonRanking->transform());
     parts.imageGameService = CreatePodium(parts.buttonRanking->transform());
     parts.textBestScore = bestText;
@@ -201,9 +214,12 @@ void TitleSceneSetup::Setup(Scene&) {
     Canvas* canvas = UIBuilder::CreateCanvas("TitleCanvas", 0);
     TitleView* titleView = BuildTitle(canvas->transform());
     AboutView* aboutView = BuildAbout(canvas->transform());
-    OptionView* optionView = OptionViewSetup::Create(canvas->transform());
+    OptionView* optionView = OptionViewSetup::Create(canvas->transform(), true);
     RecordsView* recordsView = RecordsViewSetup::Create(canvas->transform());
     HowToPlayView* howToPlayView = HowToPlayViewSetup::Create(canvas->transform());
+    RankingView* rankingView = OnlineViewsSetup::CreateRanking(canvas->transform());
+    ConsentView* consentView = OnlineViewsSetup::CreateConsent(canvas->transform());
+    NameEntryView* nameView = OnlineViewsSetup::CreateNameEntry(canvas->transform());
     RatePromptDialogSetup::Create();
     // The quit dialog is made when the player asks for it, and only the title asks (the back key, Exit).
     QuitDialog::SetLayout(&QuitDialogSetup::Create);
@@ -211,4 +227,5 @@ void TitleSceneSetup::Setup(Scene&) {
     auto* scene = GameObject::Create("TitleScene")->AddComponent<TitleScene>();
     scene->SetViews(titleView, aboutView, optionView, recordsView);
     scene->SetHowToPlayView(howToPlayView);
+    scene->SetOnlineViews(rankingView, consentView, nameView);
 }

@@ -2,12 +2,18 @@
 
 #include "ads/AdManager.h"
 #include "game/GameManager.h"
+#include "game/NextRound.h"
 #include "game/RatePrompt.h"
 #include "game/RecordBook.h"
+#include "online/OnlineService.h"
 #include "platform/app/Application.h"
+#include "platform/app/Host.h"
 #include "platform/io/Settings.h"
+#include "platform/net/HttpClient.h"
+#include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "services/BgmId.h"
 #include "services/FadeManager.h"
 #include "services/GameConfig.h"
@@ -25,14 +31,78 @@ void TitleScene::Start() {
     if (_optionView) _optionView->Initialize(&_optionListener);
     if (_recordsView) _recordsView->Initialize(&_recordsListener);
     if (_howToPlayView) _howToPlayView->Initialize(&_howToPlayListener);
+    if (_rankingView) _rankingView->Initialize(&_rankingListener);
+    if (_consentView) _consentView->Initialize(&_consentListener);
+    if (_nameView) _nameView->Initialize(&_nameListener);
     if (AdManager* ads = AdManager::Instance()) {
         ads->LoadBanner();
         ads->ShowBanner();
     }
     Tasks::Start(this, CoStartInitialize());
+    OpenLinkedReplay();
 }
 
-void TitleScene::Update() { AndroidEscape::QuitCheck(); }
+// A page opened as "?replay=ROUND" (a link shared from a result screen) plays that round at once, the
+// first time the title comes up.
+void TitleScene::OpenLinkedReplay() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const std::string round = Host::PageParameter("replay");
+    if (round.empty() || round.size() > 18 || round.find_first_not_of("0123456789") != std::string::npos)
+        return;
+    _rankingListener.OnButtonClickWatch(std::stoll(round));
+}
+
+void TitleScene::Update() {
+    AndroidEscape::QuitCheck();
+    UpdateOnline();
+}
+
+void TitleScene::OnDestroy() { HttpClient::Cancel(_replayRequest); }
+
+void TitleScene::UpdateOnline() {
+    OnlineService* online = OnlineService::Instance();
+    if (!online || online->GetServer().empty()) return;
+    if (_nameView && _nameView->IsVisible()) _nameView->PressOkIfSubmitted();
+    FadeManager* fade = FadeManager::Instance();
+    const bool jumping = fade && fade->IsOperate();
+    // The question, once, over the menu: never over another view, never as the scene goes.
+    if (!_asked && online->IsAskingConsent() && _consentView && _titleView && _titleView->IsVisible() &&
+        !jumping) {
+        _asked = true;
+        _titleView->Hide();
+        _consentView->Show();
+    }
+    // The daily button: shown while online with an account; its line says the day's best and what is left.
+    if (!_titleView) return;
+    const TitleView::Parts& p = _titleView->GetParts();
+    const bool daily =
+        online->IsEnabled() && online->HasAccount() && online->GetStatus() != OnlineService::Status::Off;
+    if (p.buttonDaily && p.buttonDaily->gameObject()->activeSelf() != daily) {
+        p.buttonDaily->gameObject()->SetActive(daily);
+        if (p.textDaily) p.textDaily->gameObject()->SetActive(daily);
+        if (daily) UISafeControl::SetButtonEnable(p.buttonDaily, _titleView->IsVisible());
+    }
+    if (!daily) return;
+    if (!_dailyRead || (online->GetDaily().closes > 0 && online->GetDailySecondsLeft() == 0)) {
+        if (!_dailyRead) online->FetchDaily(nullptr);
+        _dailyRead = true;
+    }
+    const int64_t left = online->GetDailySecondsLeft();
+    if (p.textDaily && left / 60 != _dailyShownSeconds) {
+        _dailyShownSeconds = left / 60;
+        const std::string board = online->GetDaily().board.empty() ? OnlineApi::DailyBoardAt(online->NowMs())
+                                                                   : online->GetDaily().board;
+        const int64_t best = online->GetAccount().GetDailyBest(board);
+        const std::string time = std::to_string(left / 3600) + "h " + (left / 60 % 60 < 10 ? "0" : "") +
+                                 std::to_string(left / 60 % 60) + "m";
+        std::string line = best > 0 ? TextTable::Format(TextId::DailyInfo, std::to_string(best))
+                                    : TextTable::Format(TextId::DailyInfoNone, time);
+        if (const auto at = line.find("{1}"); at != std::string::npos) line.replace(at, 3, time);
+        p.textDaily->SetText(line);
+    }
+}
 
 Task TitleScene::CoStartInitialize() {
     co_await WaitForEndOfFrame();
@@ -59,6 +129,16 @@ void TitleScene::OnButtonClickStart() {
         OpenHowToPlay(HowToPlayView::Mode::Start);
         return;
     }
+    StartGame();
+}
+
+void TitleScene::StartGame() {
+    NextRound::Set(NextRound::Kind::Play);
+    JumpScene(GameSceneName);
+}
+
+void TitleScene::OnButtonClickDaily() {
+    NextRound::Set(NextRound::Kind::Daily);
     JumpScene(GameSceneName);
 }
 
@@ -83,7 +163,7 @@ void TitleScene::HowToPlayListener::OnButtonClickPlay() {
     // One press starts one round: the button is off until the scene goes.
     if (_scene._howToPlayView)
         UISafeControl::SetButtonEnable(_scene._howToPlayView->GetParts().buttonClose, false);
-    _scene.JumpScene(GameSceneName);
+    _scene.StartGame();
 }
 
 void TitleScene::HowToPlayListener::OnButtonClickBack() { OnButtonClickClose(); }
@@ -93,9 +173,15 @@ void TitleScene::OnButtonClickOption() {
     if (_optionView) _optionView->Show();
 }
 
-// The desktop has no online board: Ranking opens the local records. A stand-in for an online board would
-// open here too.
+// With a score server Ranking opens the online boards (with the local records as their Mine tab);
+// without one, the local records as before.
 void TitleScene::OnButtonClickRanking() {
+    OnlineService* online = OnlineService::Instance();
+    if (_rankingView && online && online->IsServerKnown()) {
+        if (_titleView) _titleView->Hide();
+        _rankingView->Show();
+        return;
+    }
     if (!_recordsView) return;
     if (_titleView) _titleView->Hide();
     _recordsView->Show();
@@ -136,6 +222,60 @@ void TitleScene::OptionListener::OnButtonClickBack() {
 void TitleScene::RecordsListener::OnButtonClickBack() {
     if (_scene._titleView) _scene._titleView->Show();
     if (_scene._recordsView) _scene._recordsView->Hide();
+}
+
+void TitleScene::RankingListener::OnButtonClickBack() {
+    if (_scene._titleView) _scene._titleView->Show();
+    if (_scene._rankingView) _scene._rankingView->Hide();
+}
+
+// A round of a board is fetched first; the player's own best is on this device. Either plays in the game
+// scene; a log that cannot be had leaves the ranking as it was.
+void TitleScene::RankingListener::OnButtonClickWatch(int64_t round) {
+    if (round == 0) {
+        std::string log = RecordBook::LoadBestLog();
+        if (log.empty()) return;
+        NextRound::Set(NextRound::Kind::Replay, std::move(log));
+        _scene.JumpScene(GameSceneName);
+        return;
+    }
+    OnlineService* online = OnlineService::Instance();
+    if (!online || _scene._replayRequest) return;
+    _scene._replayRequest = online->FetchLog(round, [this](std::optional<std::string> log) {
+        _scene._replayRequest = 0;
+        if (!log || log->empty()) return;
+        NextRound::Set(NextRound::Kind::Replay, std::move(*log));
+        _scene.JumpScene(GameSceneName);
+    });
+}
+
+void TitleScene::ConsentListener::OnButtonClickYes() {
+    if (_scene._consentView) _scene._consentView->Hide();
+    if (_scene._nameView) {
+        if (OnlineService* online = OnlineService::Instance())
+            _scene._nameView->SetInitialName(online->GetAccount().GetName());
+        _scene._nameView->Show();
+    }
+}
+
+void TitleScene::ConsentListener::OnButtonClickNo() {
+    if (OnlineService* online = OnlineService::Instance()) online->AnswerConsent(false);
+    if (_scene._consentView) _scene._consentView->Hide();
+    if (_scene._titleView) _scene._titleView->Show();
+}
+
+void TitleScene::NameListener::OnButtonClickOk() {
+    if (!_scene._nameView) return;
+    const std::string name = _scene._nameView->GetName();
+    if (name.empty()) return;
+    if (OnlineService* online = OnlineService::Instance()) online->AnswerConsent(true, name);
+    _scene._nameView->Hide();
+    if (_scene._titleView) _scene._titleView->Show();
+}
+
+void TitleScene::NameListener::OnButtonClickBack() {
+    if (_scene._nameView) _scene._nameView->Hide();
+    if (_scene._consentView) _scene._consentView->Show();
 }
 
 void TitleScene::JumpScene(const std::string& name) {

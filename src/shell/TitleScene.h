@@ -10,7 +10,10 @@
 #include "platform/time/Task.h"
 #include "services/SceneNames.h"
 #include "shell/AboutView.h"
+#include "shell/ConsentView.h"
 #include "shell/HowToPlayView.h"
+#include "shell/NameEntryView.h"
+#include "shell/RankingView.h"
 #include "shell/RecordsView.h"
 #include "shell/TitleView.h"
 
@@ -29,6 +32,11 @@ public:
         _recordsView = recordsView;
     }
     void SetHowToPlayView(HowToPlayView* view) { _howToPlayView = view; }
+    void SetOnlineViews(RankingView* ranking, ConsentView* consent, NameEntryView* name) {
+        _rankingView = ranking;
+        _consentView = consent;
+        _nameView = name;
+    }
 
     // TitleView::IListener
     void OnButtonClickStart() override;
@@ -37,10 +45,12 @@ public:
     void OnButtonClickAbout() override;
     void OnButtonClickExit() override;
     void OnButtonClickHowToPlay() override;
+    void OnButtonClickDaily() override;
 
 protected:
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     // The about and option views both have a Back button; each gets its own answer.
@@ -83,7 +93,39 @@ private:
         TitleScene& _scene;
     };
 
+    class RankingListener final : public RankingView::IListener {
+    public:
+        explicit RankingListener(TitleScene& scene) : _scene(scene) {}
+        void OnButtonClickBack() override;
+        void OnButtonClickWatch(int64_t round) override;
+
+    private:
+        TitleScene& _scene;
+    };
+    class ConsentListener final : public ConsentView::IListener {
+    public:
+        explicit ConsentListener(TitleScene& scene) : _scene(scene) {}
+        void OnButtonClickYes() override;
+        void OnButtonClickNo() override;
+
+    private:
+        TitleScene& _scene;
+    };
+    class NameListener final : public NameEntryView::IListener {
+    public:
+        explicit NameListener(TitleScene& scene) : _scene(scene) {}
+        void OnButtonClickOk() override;
+        void OnButtonClickBack() override;
+
+    private:
+        TitleScene& _scene;
+    };
+
     void OpenHowToPlay(HowToPlayView::Mode mode);
+    // The online parts of the menu, once a frame: the question when it is due, the daily button.
+    void UpdateOnline();
+    void StartGame();
+    void OpenLinkedReplay();
     Task CoStartInitialize();
     Task CoRateApp();
     void JumpScene(const std::string& name);
@@ -97,4 +139,14 @@ private:
     OptionListener _optionListener{*this};
     RecordsListener _recordsListener{*this};
     HowToPlayListener _howToPlayListener{*this};
+    RankingView* _rankingView = nullptr;
+    ConsentView* _consentView = nullptr;
+    NameEntryView* _nameView = nullptr;
+    RankingListener _rankingListener{*this};
+    ConsentListener _consentListener{*this};
+    NameListener _nameListener{*this};
+    bool _asked = false;
+    bool _dailyRead = false;
+    int64_t _dailyShownSeconds = -1;
+    uint64_t _replayRequest = 0;
 };

@@ -18,7 +18,8 @@ struct TitleViewTypes {
         ButtonOption = 1,
         ButtonRanking = 2,
         ButtonAbout = 3,
-        ButtonHowToPlay = 4
+        ButtonHowToPlay = 4,
+        ButtonDaily = 5
     };
     class IListener {
     public:
@@ -29,6 +30,7 @@ struct TitleViewTypes {
         virtual void OnButtonClickAbout() = 0;
         virtual void OnButtonClickExit() = 0;
         virtual void OnButtonClickHowToPlay() = 0;
+        virtual void OnButtonClickDaily() = 0;
     };
     // Set up in the scene, before the view wakes.
     struct Parts {
@@ -42,6 +44,9 @@ struct TitleViewTypes {
         // The pattern symbols on the logo's six tiles, shown while colour symbols are on.
         Image* logoSymbols[PuzzleConst::PatternMax] = {};
         Text* textBestScore = nullptr;  // "BEST n" under the name once a best score is stored
+        // The daily challenge, in the upper left corner; shown only while playing online.
+        Button* buttonDaily = nullptr;
+        Text* textDaily = nullptr;  // its own best and the time left
     };
 };
 
@@ -60,14 +65,16 @@ protected:
 private:
     friend ButtonView;
     auto Controls() const {
-        return std::array{
-            Control{_parts.buttonStart, Tag::ButtonStart}, Control{_parts.buttonOption, Tag::ButtonOption},
-            Control{_parts.buttonRanking, Tag::ButtonRanking}, Control{_parts.buttonAbout, Tag::ButtonAbout},
-            Control{_parts.buttonHowToPlay, Tag::ButtonHowToPlay}};
+        return std::array{Control{_parts.buttonStart, Tag::ButtonStart},
+                          Control{_parts.buttonOption, Tag::ButtonOption},
+                          Control{_parts.buttonRanking, Tag::ButtonRanking},
+                          Control{_parts.buttonAbout, Tag::ButtonAbout},
+                          Control{_parts.buttonHowToPlay, Tag::ButtonHowToPlay},
+                          Control{_parts.buttonDaily, Tag::ButtonDaily}};
     }
-    static constexpr std::array Actions{&IListener::OnButtonClickStart, &IListener::OnButtonClickOption,
-                                        &IListener::OnButtonClickRanking, &IListener::OnButtonClickAbout,
-                                        &IListener::OnButtonClickHowToPlay};
+    static constexpr std::array Actions{&IListener::OnButtonClickStart,     &IListener::OnButtonClickOption,
+                                        &IListener::OnButtonClickRanking,   &IListener::OnButtonClickAbout,
+                                        &IListener::OnButtonClickHowToPlay, &IListener::OnButtonClickDaily};
     // One action for every button tag, in tag order: a missed one would leave a button doing nothing.
-    static_assert(Actions.size() == static_cast<size_t>(Tag::ButtonHowToPlay) + 1);
+    static_assert(Actions.size() == static_cast<size_t>(Tag::ButtonDaily) + 1);
 };

@@ -39,8 +39,9 @@ TEST(PanelPlacementTest, TitleCardsClearTheBanner) {
         int w, h;
         Rect safe;
     };
-    const std::vector<std::string> cards = {"AboutPanel/Card", "OptionPanel/Card", "RecordsPanel/Card",
-                                            "HowToPlayPanel/Card"};
+    const std::vector<std::string> cards = {
+        "AboutPanel/Card",     "OptionPanel/Card",  "OptionPanel/OnlineCard", "RecordsPanel/Card",
+        "HowToPlayPanel/Card", "RankingPanel/Card", "ConsentPanel/Card",      "NameEntryPanel/Card"};
     for (Size size : {Size{450, 800, {}}, Size{750, 1334, {}}, Size{1125, 2436, {0, 102, 1125, 2202}}}) {
         const flows::Layout title = flows::Layout::Of("Title", size.w, size.h, cards, size.safe);
         Screen::SetSize(size.w, size.h);

@@ -37,6 +37,8 @@ public:
         Add(frame + 2, "up");
     }
     void Key(int frame, const std::string& name) { Add(frame, "key " + name); }
+    // A word typed into the open text field.
+    void Type(int frame, const std::string& word) { Add(frame, "text " + word); }
     // A key held down from `frame` until its release.
     void PressKey(int frame, const std::string& name) { Add(frame, "press " + name); }
     void ReleaseKey(int frame, const std::string& name) { Add(frame, "release " + name); }

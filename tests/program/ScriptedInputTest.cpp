@@ -23,16 +23,18 @@ TEST(InputScriptTest, ParsesEventsCommentsAndOrdersByFrame) {
         "6 up\n"
         "2 key backspace\n"
         "8 down 1 2\n"
-        "9 up 3 4\n";
+        "9 up 3 4\n"
+        "10 text Kumi\n";
     std::vector<ScriptedEvent> ev;
     std::string error;
     ASSERT_TRUE(ParseInputScript(text, ev, error)) << error;
-    ASSERT_EQ(ev.size(), 6u);
-    EXPECT_EQ(ev[0], (ScriptedEvent{2, Kind::Key, false, {}, KeyCode::Backspace}));
-    EXPECT_EQ(ev[1], (ScriptedEvent{3, Kind::Down, true, {100, 200}, KeyCode::None}));
-    EXPECT_EQ(ev[2], (ScriptedEvent{4, Kind::Move, true, {110.5f, -20}, KeyCode::None}));
-    EXPECT_EQ(ev[3], (ScriptedEvent{6, Kind::Up, false, {}, KeyCode::None}));
-    EXPECT_EQ(ev[5], (ScriptedEvent{9, Kind::Up, true, {3, 4}, KeyCode::None}));
+    ASSERT_EQ(ev.size(), 7u);
+    EXPECT_EQ(ev[0], (ScriptedEvent{2, Kind::Key, false, {}, KeyCode::Backspace, ""}));
+    EXPECT_EQ(ev[1], (ScriptedEvent{3, Kind::Down, true, {100, 200}, KeyCode::None, ""}));
+    EXPECT_EQ(ev[2], (ScriptedEvent{4, Kind::Move, true, {110.5f, -20}, KeyCode::None, ""}));
+    EXPECT_EQ(ev[3], (ScriptedEvent{6, Kind::Up, false, {}, KeyCode::None, ""}));
+    EXPECT_EQ(ev[5], (ScriptedEvent{9, Kind::Up, true, {3, 4}, KeyCode::None, ""}));
+    EXPECT_EQ(ev[6], (ScriptedEvent{10, Kind::Text, false, {}, KeyCode::None, "Kumi"}));
 }
 
 TEST(InputScriptTest, BadLinesNameTheLineAndTheFault) {
@@ -50,6 +52,7 @@ TEST(InputScriptTest, BadLinesNameTheLineAndTheFault) {
         {"5 key", "line 1: key needs"},
         {"5 key hyperspace", "unknown key 'hyperspace'"},
         {"5 jump", "unknown event 'jump'"},
+        {"5 text", "line 1: text needs one word"},
         {"5 down 1 2\n5 up", "frame 5: the pointer goes down and up in the same frame"},
     };
     for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Subprocess.h"
+#include "game/RecordBook.h"
 #include "platform/io/DataLock.h"
 #include "platform/io/Files.h"
 #include "platform/io/Settings.h"
@@ -68,7 +69,7 @@ inline void ExpectFolderHolds(const std::string& data, std::vector<Round> rounds
     for (const auto& e : std::filesystem::directory_iterator(data)) {
         const std::string name = e.path().filename().string();
         EXPECT_TRUE(name == SaveData::FilePath || name == "records.json" || name == DataLock::FileName ||
-                    name == "options.json" || name == "rate_prompt.json")
+                    name == "options.json" || name == "rate_prompt.json" || name == RecordBook::BestLogName)
             << "left in the folder: " << name;
     }
 }

@@ -1,6 +1,7 @@
 // The page's life on a phone, in headless Chromium: hidden and frozen pages fall silent at once and come
-// back with the round paused; the data folder survives a reload at any moment after the game wrote it;
-// the trace keeps to its bound over a long run; the player's taps count beside the bot.
+// back with the round paused; the data folder survives a reload at any moment after the game wrote it,
+// and a load takes the newer of its two copies; the trace keeps to its bound over a long run; the
+// player's taps count beside the bot.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {

@@ -5,6 +5,12 @@
 // from a first traced run, so the pictures follow the layout and the timings when either changes.
 //
 //   lb_screenshots PROGRAM OUTDIR [WORKDIR]
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -88,6 +94,131 @@ struct Run {
         return -1;
     }
 };
+
+// The score server for the online screens: LB_SERVER_PROGRAM, else loopburst-server beside the program.
+std::string ServerProgram() {
+    if (const char* p = std::getenv("LB_SERVER_PROGRAM")) return p;
+    const fs::path beside = fs::path(g_program).parent_path() / "loopburst-server";
+    return fs::exists(beside) ? beside.string() : "";
+}
+
+int FreePort() {
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(sock, reinterpret_cast<sockaddr*>(&a), &len);
+    const int port = ntohs(a.sin_port);
+    close(sock);
+    return port;
+}
+
+// The online screens, against a server of our own on the loopback: the question and the name, a ranked
+// round's result, the ranking's boards, the option view's online card, the daily button and a replay.
+// Every run waits for the server's answers frame by frame (--net-lockstep), so the frames repeat.
+void ShootOnline(const Shape& s, const flows::Layout& game) {
+    const std::string server = ServerProgram();
+    if (server.empty()) {
+        std::cerr
+            << "lb_screenshots: no loopburst-server (LB_SERVER_PROGRAM): the online screens are skipped\n";
+        return;
+    }
+    const int port = FreePort();
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+    const std::string serverData = g_work + "/" + g_lang + "-" + s.Name() + "-server";
+    fs::remove_all(serverData);
+    fs::create_directories(serverData);
+    const std::string start = "'" + server + "' --listen 127.0.0.1:" + std::to_string(port) + " --data '" +
+                              serverData + "' --rate-address off --rate-token off > '" + serverData +
+                              "/log.txt' 2>&1 & echo $! > '" + serverData + "/pid'";
+    if (std::system(start.c_str()) != 0) return;
+    for (int i = 0; i < 200; ++i) {
+        const std::string probe =
+            "bash -c 'echo > /dev/tcp/127.0.0.1/" + std::to_string(port) + "' 2>/dev/null";
+        if (std::system(probe.c_str()) == 0) break;
+        usleep(20000);
+    }
+    const std::string online = "--server " + url + " --net-lockstep";
+    const auto title =
+        flows::Layout::Of("Title", s.w, s.h,
+                          {"ButtonRanking", "ButtonOption", "ConsentPanel/ButtonYes",
+                           "NameEntryPanel/ButtonOk", "RankingPanel/TabAll", "RankingPanel/TabMine",
+                           "RankingPanel/Row0/ButtonWatch", "RankingPanel/ButtonBack"});
+
+    // Two other players' rounds first, so that the boards have rows.
+    for (int other = 1; other <= 2; ++other) {
+        const std::string data = g_work + "/" + g_lang + "-" + s.Name() + "-player" + std::to_string(other);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        Run r{s,
+              "other" + std::to_string(other),
+              {"--scene Game", "--bot", "--seed " + std::to_string(other), online},
+              data};
+        r.Go();
+    }
+
+    // The question and the name, on a fresh install.
+    const std::string data = g_work + "/" + g_lang + "-" + s.Name() + "-online";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    Run ask{s, "ask", {"--scene Title", online, "--ask-online"}, data};
+    ask.frames = 200;
+    ask.input = {"60 down " + At(title["ConsentPanel/ButtonYes"]), "62 up", "90 text Kumi",
+                 "140 down " + At(title["NameEntryPanel/ButtonOk"]), "142 up"};
+    ask.shots = {{"online-consent", 50}, {"online-name", 120}};
+    ask.Go();
+
+    // A ranked round and its rank: played twice from the same install (the same ticket, so the same
+    // round), once to find the frames.
+    const std::string kept = data + "-kept";
+    fs::remove_all(kept);
+    fs::copy(data, kept, fs::copy_options::recursive);
+    Run ranked{s, "ranked", {"--scene Game", "--bot", "--seed 7", online}, data};
+    ranked.Go();
+    const int result = ranked.FrameOf({"\"to\":\"Result\""});
+    const int sent = ranked.FrameOf({"\"what\":\"sent\""});
+    fs::remove_all(data);
+    fs::copy(kept, data, fs::copy_options::recursive);
+    ranked.frames = std::max(result, sent) + 90;
+    ranked.shots = {{"online-result", std::max(result, sent) + 80}};
+    ranked.Go();
+
+    // The title with the daily button, the ranking's boards, the option view's online card, a replay.
+    Run boards{s, "boards", {"--scene Title", online}, data};
+    boards.frames = 1000;
+    boards.input = {"40 down " + At(title["ButtonRanking"]),
+                    "42 up",
+                    "100 down " + At(title["RankingPanel/TabAll"]),
+                    "102 up",
+                    "160 down " + At(title["RankingPanel/TabMine"]),
+                    "162 up",
+                    "220 down " + At(title["RankingPanel/ButtonBack"]),
+                    "222 up",
+                    "260 down " + At(title["ButtonOption"]),
+                    "262 up",
+                    "320 key backspace",
+                    "360 down " + At(title["ButtonRanking"]),
+                    "362 up",
+                    "420 down " + At(title["RankingPanel/TabAll"]),
+                    "422 up",
+                    "470 down " + At(title["RankingPanel/Row0/ButtonWatch"]),
+                    "472 up"};
+    boards.shots = {{"title-online", 30},  {"ranking-today", 90},  {"ranking-online", 150},
+                    {"ranking-mine", 210}, {"option-online", 310}, {"replay", 980}};
+    boards.Go();
+    (void)game;
+
+    // The ranking with the server gone.
+    std::system(("kill $(cat '" + serverData + "/pid') 2>/dev/null; sleep 0.3").c_str());
+    Run offline{s, "offline", {"--scene Title", online}, data};
+    offline.frames = 120;
+    offline.input = {"40 down " + At(title["ButtonRanking"]), "42 up",
+                     "70 down " + At(title["RankingPanel/TabAll"]), "72 up"};
+    offline.shots = {{"ranking-offline", 110}};
+    offline.Go();
+}
 
 void Shoot(const Shape& s) {
     fs::create_directories(ShotDir(s.Name()));
@@ -181,6 +312,8 @@ void Shoot(const Shape& s) {
                   "180 down " + At(title["ButtonRanking"]), "182 up"};
     help.shots = {{"how-to-play", 110}, {"records", 230}};
     help.Go();
+
+    ShootOnline(s, game);
 
     std::cout << g_lang << " " << s.Name() << ": ready " << ready << ", go " << go << ", play " << play
               << ", finish " << finish << ", result " << result << "\n";

@@ -10,3 +10,5 @@ bool Host::browserPaced() { return false; }
 bool Host::canQuit() { return true; }
 // Window sizes are in pixels on the desktops we run on (SDL scales nothing on X11).
 void Host::WindowSizeFor(int&, int&) {}
+
+std::string Host::PageParameter(const std::string&) { return ""; }

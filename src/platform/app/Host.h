@@ -2,6 +2,7 @@
 // What the program runs in: a desktop process (Host.cpp) or a web page (Host_web.cpp). The rest of the
 // engine asks here instead of testing the platform itself.
 #include <functional>
+#include <string>
 
 class Host {
 public:
@@ -15,4 +16,7 @@ public:
     static bool canQuit();
     // The window size to ask for so that its drawing area is w x h pixels (changed in place).
     static void WindowSizeFor(int& w, int& h);
+    // A parameter of the page's address ("?replay=12" gives "12" for "replay"), "" when absent or outside
+    // a page. Only letters, digits, '-' and '_' come back; anything else gives "".
+    static std::string PageParameter(const std::string& name);
 };

@@ -49,3 +49,19 @@ void Host::WindowSizeFor(int& w, int& h) {
         h = static_cast<int>(std::lround(h / ratio));
     }
 }
+
+std::string Host::PageParameter(const std::string& name) {
+    char buffer[128] = {};
+    EM_ASM(
+        {
+            var v = "";
+            try {
+                v = new URLSearchParams(location.search).get(UTF8ToString($0)) || "";
+            } catch (e) {
+            }
+            if (v.length > 100 || !new RegExp("^[A-Za-z0-9_-]*$").test(v)) v = "";
+            stringToUTF8(v, $1, $2);
+        },
+        name.c_str(), buffer, sizeof buffer);
+    return buffer;
+}

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/input/TextInput.h"
 #include "platform/io/Files.h"
 
 namespace {
@@ -60,8 +61,12 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedEvent>& event
             if (args != 1) return fail(verb + " needs one key name");
             e.key = KeyFromName(tok[2]);
             if (e.key == KeyCode::None) return fail("unknown key '" + tok[2] + "'");
+        } else if (verb == "text") {
+            e.kind = ScriptedEvent::Kind::Text;
+            if (args != 1 || tok[2].size() > 64) return fail("text needs one word of at most 64 bytes");
+            e.text = tok[2];
         } else {
-            return fail("unknown event '" + verb + "' (down, move, up, key, press or release)");
+            return fail("unknown event '" + verb + "' (down, move, up, key, press, release or text)");
         }
         out.push_back(e);
     }
@@ -108,6 +113,8 @@ std::string FormatInputEvent(const ScriptedEvent& e) {
         case ScriptedEvent::Kind::Release:
             std::snprintf(buf, sizeof buf, "%d release %s", e.frame, KeyName(e.key));
             break;
+        case ScriptedEvent::Kind::Text:
+            return std::to_string(e.frame) + " text " + e.text;
     }
     return buf;
 }
@@ -150,6 +157,9 @@ void ScriptedInput::Sample(int frame, InputState& state) {
             case ScriptedEvent::Kind::Release:
                 state.keysHeld.erase(std::remove(state.keysHeld.begin(), state.keysHeld.end(), e.key),
                                      state.keysHeld.end());
+                break;
+            case ScriptedEvent::Kind::Text:
+                TextInput::Insert(e.text);
                 break;
         }
     }

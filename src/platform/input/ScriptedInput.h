@@ -17,12 +17,13 @@
 #include "platform/io/OutputFile.h"
 
 struct ScriptedEvent {
-    enum class Kind { Down, Move, Up, Key, Press, Release };
+    enum class Kind { Down, Move, Up, Key, Press, Release, Text };
     int frame = 0;
     Kind kind = Kind::Move;
     bool hasPosition = false;
     Vector2 position{};
     KeyCode key = KeyCode::None;
+    std::string text;  // Text: typed into the open text field
     bool operator==(const ScriptedEvent&) const = default;
 };
 

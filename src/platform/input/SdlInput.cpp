@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/input/TextInput.h"
+
 KeyCode SdlInput::MapKey(SDL_Keycode key) {
     switch (key) {
         case SDLK_BACKSPACE:
@@ -121,7 +123,20 @@ void SdlInput::HandleEvent(const SDL_Event& e, const Letterbox& lb, Vector2 ppp,
                 Release(fromTouch(e.tfinger.x, e.tfinger.y));
             }
             break;
+        case SDL_TEXTINPUT:
+            TextInput::Insert(e.text.text);
+            break;
         case SDL_KEYDOWN:
+            // While a text field is open Backspace and Return edit it: they are not keys of the game.
+            if (TextInput::active() &&
+                (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_RETURN ||
+                 e.key.keysym.sym == SDLK_KP_ENTER || e.key.keysym.sym == SDLK_SPACE)) {
+                if (e.key.keysym.sym == SDLK_BACKSPACE)
+                    TextInput::Erase();
+                else if (!e.key.repeat && e.key.keysym.sym != SDLK_SPACE)
+                    TextInput::Submit();
+                break;
+            }
             if (!e.key.repeat) KeyDown(MapKey(e.key.keysym.sym));
             break;
         case SDL_KEYUP:

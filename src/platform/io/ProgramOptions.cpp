@@ -101,6 +101,10 @@ Running
                        (default: the whole screen)
   --mute               no sound
   --lang en|ja         language of the texts instead of the system's
+  --server URL         play online on the score server at URL (http:// or
+                       https://): ranked rounds, the online boards, the daily
+                       challenge; naming it here is the yes to sending rounds
+                       (a random id, the chosen name and the round logs)
 
 Input and output
   --input FILE         play the pointer and keys scripted in FILE (see below)
@@ -122,6 +126,14 @@ Testing aids
                        --frames ends once the first round's result is shown
   --no-ads             draw no advertisement stand-ins
   --debug-overlay      show the debug overlay (frame rate, memory)
+  --ask-online         with --server: put the question whether to send rounds,
+                       as a window run with the server in its configuration
+                       does, instead of taking --server as the yes
+  --daily              with --server: the first round is today's daily
+                       challenge, as the title's Daily challenge plays it
+  --net-lockstep       wait for every answer of the server before the next
+                       frame, so that a headless run against a server repeats
+                       (without it nothing ever waits for the network)
   --help               show this text
   --version            show the program's version
   --                   end the options
@@ -133,6 +145,7 @@ Input files: one event per line, '#' starts a comment, blank lines are ignored.
   FRAME key NAME       key NAME is tapped: down in this frame, not held
   FRAME press NAME     key NAME goes down and stays held
   FRAME release NAME   held key NAME goes up
+  FRAME text WORD      WORD is typed into the open text field (the online name)
 NAME is one of escape, backspace, return, space, f1, f2, left, right, up,
 down, or a game controller's pad_a, pad_b, pad_start, pad_up, pad_down,
 pad_left, pad_right. FRAME is the frame number (the first frame is 1) whose
@@ -143,7 +156,8 @@ the bottom-left. A press and its release need different frames.
 Configuration: a window run first reads loopburst.conf in the loopburst folder
 of the XDG config folder ($XDG_CONFIG_HOME, else ~/.config): one "key = value"
 a line, '#' starts a comment, for the keys window-size, fullscreen (true or
-false), lang and ads (off: as --no-ads). Options on the command line win.
+false), lang, ads (off: as --no-ads) and server (the game then asks before it
+sends anything). Options on the command line win.
 
 Exit status: 0 on a normal end, 1 when the program cannot run or an output is
 lost (it could not be written, this text too, or its reader went away), 2 for
@@ -277,6 +291,19 @@ bool ProgramOptions::Parse(const std::vector<std::string>& args, ProgramOptions&
             o.safeArea = Rect{v[0], v[1], v[2], v[3]};
             safeAreaGiven = true;
             safeAreaText = value;
+        } else if (arg == "--server") {
+            if (!take()) return false;
+            if ((value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) || value.size() > 512 ||
+                value.find_first_of(" \t\r\n") != std::string::npos)
+                return bad("an http:// or https:// address, e.g. http://127.0.0.1:8080");
+            o.server = value;
+            o.serverGiven = true;
+        } else if (arg == "--daily") {
+            if (!flag(o.daily)) return false;
+        } else if (arg == "--net-lockstep") {
+            if (!flag(o.netLockstep)) return false;
+        } else if (arg == "--ask-online") {
+            if (!flag(o.askOnline)) return false;
         } else if (arg == "--lang") {
             if (!take()) return false;
             if (value != "en" && value != "ja") return bad("en or ja");

@@ -43,6 +43,13 @@ struct ProgramOptions {
     std::string scene;  // "": the registry's first scene
     bool help = false;
     bool version = false;
+    // The score server's address ("http://host:port"); given on the command line, it is also the
+    // player's yes to sending rounds there (serverGiven). The configuration file sets only the address.
+    std::string server;
+    bool serverGiven = false;
+    bool askOnline = false;    // --ask-online: the question is put even so (tests, screenshots)
+    bool daily = false;        // --daily: the first round plays today's daily board
+    bool netLockstep = false;  // --net-lockstep: each answer from the server comes the frame after
 
     // argv[0] is the program name. Options given set their fields on top of what `out` holds (the
     // defaults, or the configuration file's values). On failure returns false, leaves `out` as it was

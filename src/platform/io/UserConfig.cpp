@@ -57,6 +57,17 @@ void UserConfig::Apply(const std::string& text, const std::string& name, Program
             options.fullscreen = value == "true";
             continue;
         }
+        if (key == "server") {
+            // Only the address: the question whether to send is still the player's, in the game.
+            ProgramOptions parsed;
+            std::string error;
+            if (!ProgramOptions::Parse({"--server=" + value}, parsed, error)) {
+                warn(error);
+                continue;
+            }
+            options.server = parsed.server;
+            continue;
+        }
         if (key == "ads") {
             // "off" draws no ad stand-ins, as --no-ads does; the ads' calls and trace lines stay.
             if (value != "on" && value != "off") {

@@ -1,9 +1,9 @@
 #pragma once
 // The player's configuration file: what is not game data (window size, full screen, language, the ad
-// stand-ins), in $XDG_CONFIG_HOME/loopburst/loopburst.conf (else ~/.config/...). It is read as untrusted
-// input: bounded in size, never throwing, and a bad line is skipped with a warning. Each key is spelt like
-// its option (window-size, fullscreen, lang; ads = off is --no-ads), so the command line, parsed on top,
-// wins.
+// stand-ins, the score server's address), in $XDG_CONFIG_HOME/loopburst/loopburst.conf (else
+// ~/.config/...). It is read as untrusted input: bounded in size, never throwing, and a bad line is skipped
+// with a warning. Each key is spelt like its option (window-size, fullscreen, lang, server; ads = off is
+// --no-ads), so the command line, parsed on top, wins.
 #include <string>
 #include <vector>
 
