@@ -1,8 +1,9 @@
 #pragma once
 // A round's own random stream: xoshiro128** seeded through SplitMix64, the same on every machine, so a
 // round's seed alone gives its boards, wherever it is played or replayed. Nothing outside the round
-// draws from it. It is the same generator as the game's general one, so a run's first round keeps the
-// boards its seed has always dealt.
+// draws from it. It is the same generator as the game's general one (platform/math/Random), written
+// again here because the rules stand on the standard library alone, so that the score server links them
+// without the engine.
 #include <cstdint>
 
 class RoundRandom {
