@@ -17,7 +17,7 @@ struct PassListStore {
                                            PassList(PassList::Pass::LateUpdate)};
 };
 namespace {
-constinit PassListStore g_lists{};
+LB_PASS_LIST_CONSTINIT PassListStore g_lists{};
 }  // namespace
 
 PassList& PassList::Of(Pass pass) { return g_lists.lists[static_cast<int>(pass)]; }

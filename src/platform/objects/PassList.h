@@ -11,6 +11,16 @@
 #include <functional>
 #include <vector>
 
+// Where the standard library makes an empty vector at compile time (libstdc++), the lists are constant-
+// initialised; with the page's older libc++ they are made before main instead, which nothing precedes.
+#if defined(__cpp_lib_constexpr_vector)
+#define LB_PASS_LIST_CONSTEXPR constexpr
+#define LB_PASS_LIST_CONSTINIT constinit
+#else
+#define LB_PASS_LIST_CONSTEXPR
+#define LB_PASS_LIST_CONSTINIT
+#endif
+
 class Component;
 class GameObject;
 
@@ -56,7 +66,7 @@ private:
     static bool Before(const Entry& a, const Entry& b);
     void Insert(Component* c);
     size_t UpperBound(const Entry& e) const;
-    explicit constexpr PassList(Pass pass) : _pass(pass) {}
+    explicit LB_PASS_LIST_CONSTEXPR PassList(Pass pass) : _pass(pass) {}
 
     Pass _pass;
     std::vector<Entry> _entries;
