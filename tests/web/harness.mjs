@@ -64,6 +64,19 @@ export async function launch() {
   return browser;
 }
 
+// Keeps every console error and uncaught exception of `page` in `page.errors`. The page asks its own
+// origin whether a score server answers there (/v1/health); a static server's 404 is the expected no, not
+// a fault of the page.
+export function keepErrors(page) {
+  page.errors = [];
+  page.on('console', (m) => {
+    if (m.type() !== 'error') return;
+    if (/Failed to load resource/.test(m.text()) && /\/v1\//.test((m.location() || {}).url || '')) return;
+    page.errors.push(m.text());
+  });
+  page.on('pageerror', (e) => page.errors.push(String(e)));
+}
+
 // A page at the phone's size that keeps every console error and uncaught exception in `errors`.
 export async function phonePage(browser) {
   const page = await browser.newPage();
@@ -71,9 +84,7 @@ export async function phonePage(browser) {
   await page.emulate(PHONE);
   // Every pixel drawn, however slowly this machine draws them: the pictures and timings compare.
   await page.evaluateOnNewDocument(() => { window.LoopBurstFullResolution = true; });
-  page.errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
-  page.on('pageerror', (e) => page.errors.push(String(e)));
+  keepErrors(page);
   return page;
 }
 

@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  serve, launch, PHONE, traceOf, waitForTrace, frameOf, gameLines, desktopTrace, DATA_DIR, folderInPage,
+  keepErrors, serve, launch, PHONE, traceOf, waitForTrace, frameOf, gameLines, desktopTrace, DATA_DIR, folderInPage,
   dataFolderOf,
 } from './harness.mjs';
 
@@ -33,9 +33,7 @@ async function freshPage({ scale = 0 } = {}) {
     ...PHONE,
     viewport: { ...PHONE.viewport, width: Math.round(width * scale), height: Math.round(height * scale), deviceScaleFactor: 1 },
   } : PHONE);
-  page.errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
-  page.on('pageerror', (e) => page.errors.push(String(e)));
+  keepErrors(page);
   page.closeAll = () => context.close();
   return page;
 }
