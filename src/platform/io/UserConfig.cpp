@@ -62,7 +62,8 @@ void UserConfig::Apply(const std::string& text, const std::string& name, Program
             ProgramOptions parsed;
             std::string error;
             if (!ProgramOptions::Parse({"--server=" + value}, parsed, error)) {
-                warn(error);
+                // Said in the configuration's own words: the value cut short and printable.
+                warn("server is an http:// or https:// address, not '" + Printable(value) + "'");
                 continue;
             }
             options.server = parsed.server;
